@@ -1,0 +1,32 @@
+# Helpers shared by every subsystem's CMakeLists.
+
+set(BG_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/src)
+
+# Warnings are errors in our own code only (library headers are SYSTEM includes).
+function(bg_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wold-style-cast -Woverloaded-virtual -Werror)
+endfunction()
+
+# bg_library(NAME DIR dir DEPS deps...): a static library of every .cpp in DIR.
+function(bg_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${BG_SOURCE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  bg_warnings(${name})
+endfunction()
+
+# bg_test(NAME DIR dir DEPS deps...): one GoogleTest program of every .cpp in DIR, run by CTest.
+function(bg_test name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE BG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             BG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  bg_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

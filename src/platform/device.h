@@ -1,0 +1,65 @@
+// Rendering, audio and device services that game code uses: sun light, sky, material colours,
+// quality, audio volume, the developer log, the data folder, text files, web addresses, quit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace bg {
+
+enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
+
+// A render material; game code sets its main colour (paint).
+class Material : public Asset {
+ public:
+  Color color;
+  Color emission{0, 0, 0, 1};
+  float smoothness = 0.3f;
+};
+
+// A sky for a scene (day, dusk, night are materials the clock switches).
+class SkyMaterial : public Asset {
+ public:
+  Color zenith{0.25f, 0.45f, 0.85f, 1};
+  Color horizon{0.75f, 0.85f, 0.95f, 1};
+  Color ground{0.35f, 0.33f, 0.3f, 1};
+  float ambient = 0.4f;  // ambient light intensity the sky gives the scene
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Developer log: one line, to stderr and the log file.
+  virtual void Log(std::string_view line) = 0;
+
+  // Persistent data folder (ends without a separator).
+  virtual const std::string& dataFolder() const = 0;
+  // False when the file is missing or unreadable.
+  virtual bool ReadTextFile(std::string_view path, std::string& text) const = 0;
+  // Atomic replace: the file holds either the old or the new text, never a mix.
+  virtual bool WriteTextFile(std::string_view path, std::string_view text) = 0;
+
+  // Opens an http or https address in the user's browser; anything else is refused (false).
+  virtual bool OpenUrl(std::string_view url) = 0;
+  virtual void Quit() = 0;
+
+  // Rendering settings.
+  virtual void SetSunColor(Color c) = 0;
+  virtual Color sunColor() const = 0;
+  virtual void SetShadowMode(ShadowMode mode) = 0;
+  virtual ShadowMode shadowMode() const = 0;
+  virtual void SetSky(SkyMaterial* sky) = 0;
+  virtual SkyMaterial* sky() const = 0;
+  virtual int qualityLevel() const = 0;   // 0..5
+  virtual void SetQualityLevel(int level) = 0;
+  virtual float audioVolume() const = 0;  // 0..1, class-wide
+  virtual void SetAudioVolume(float volume) = 0;
+  virtual int screenWidth() const = 0;
+  virtual int screenHeight() const = 0;
+};
+
+}  // namespace bg
