@@ -18,6 +18,9 @@ class Material : public Asset {
   Color color;
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
+  static void Describe(Fields<Material>& f) {
+    f("color", &Material::color)("emission", &Material::emission)("smoothness", &Material::smoothness);
+  }
 };
 
 // A sky for a scene (day, dusk, night are materials the clock switches).
@@ -27,6 +30,10 @@ class SkyMaterial : public Asset {
   Color horizon{0.75f, 0.85f, 0.95f, 1};
   Color ground{0.35f, 0.33f, 0.3f, 1};
   float ambient = 0.4f;  // ambient light intensity the sky gives the scene
+  static void Describe(Fields<SkyMaterial>& f) {
+    f("zenith", &SkyMaterial::zenith)("horizon", &SkyMaterial::horizon)("ground", &SkyMaterial::ground);
+    f("ambient", &SkyMaterial::ambient);
+  }
 };
 
 class Device {

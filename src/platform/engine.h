@@ -118,6 +118,32 @@ class ComponentRegistry {
   std::vector<std::unique_ptr<ComponentType>> types_;
 };
 
+// A registered asset type that scene files can define ("assets": [{"type": "PhysicsMaterial", ...}]).
+struct AssetType {
+  std::string name;
+  const RecordDesc* fields = nullptr;
+  Asset* (*create)() = nullptr;
+};
+
+class AssetRegistry {
+ public:
+  static AssetRegistry& Get();
+  // T needs a default constructor and a static Describe(Fields<T>&).
+  template <class T>
+  void Add(const char* name) {
+    AssetType type;
+    type.name = name;
+    type.fields = &detail::RecordOf<T>(name);
+    type.create = []() -> Asset* { return new T(); };
+    Register(std::move(type));
+  }
+  const AssetType* Find(std::string_view name) const;
+
+ private:
+  void Register(AssetType type);
+  std::vector<std::unique_ptr<AssetType>> types_;
+};
+
 class Object {
  public:
   Object(const Object&) = delete;
