@@ -1,0 +1,42 @@
+// The one input state that keyboard, gamepad, touch drags and input scripts feed. Game code reads
+// it through the platform Input interface.
+#pragma once
+
+#include <array>
+
+#include "platform/input.h"
+
+namespace bg {
+
+class InputState final : public Input {
+ public:
+  // Starts a frame: "went down" and "released" flags and this frame's mouse movement reset.
+  void BeginFrame();
+
+  void SetKey(Key key, bool down);
+  // Pointer-movement axes ("Mouse X", "Mouse Y") for this frame, accumulated.
+  void AddMouseDelta(float dx, float dy);
+  // Gamepad sticks, -1..1 each; the left stick adds to Horizontal/Vertical, the right one to the
+  // mouse axes.
+  void SetLeftStick(float x, float y);
+  void SetRightStick(float x, float y);
+  void setTouchMode(bool on) { touchMode_ = on; }
+
+  float GetAxisRaw(std::string_view axis) const override;
+  bool GetKey(Key key) const override { return held_[Index(key)]; }
+  bool GetKeyDown(Key key) const override { return pressed_[Index(key)]; }
+  bool GetKeyUp(Key key) const override { return released_[Index(key)]; }
+  bool touchMode() const override { return touchMode_; }
+
+ private:
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
+  float KeyAxis(Key negA, Key negB, Key posA, Key posB) const;
+
+  std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+  float mouseX_ = 0, mouseY_ = 0;
+  float leftX_ = 0, leftY_ = 0, rightX_ = 0, rightY_ = 0;
+  bool touchMode_ = false;
+};
+
+}  // namespace bg
