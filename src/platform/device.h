@@ -19,7 +19,8 @@ class Material : public Asset {
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
   static void Describe(Fields<Material>& f) {
-    f("color", &Material::color)("emission", &Material::emission)("smoothness", &Material::smoothness);
+    f("color", &Material::color)("emission", &Material::emission)("smoothness",
+                                                                  &Material::smoothness);
   }
 };
 
@@ -31,7 +32,8 @@ class SkyMaterial : public Asset {
   Color ground{0.35f, 0.33f, 0.3f, 1};
   float ambient = 0.4f;  // ambient light intensity the sky gives the scene
   static void Describe(Fields<SkyMaterial>& f) {
-    f("zenith", &SkyMaterial::zenith)("horizon", &SkyMaterial::horizon)("ground", &SkyMaterial::ground);
+    f("zenith", &SkyMaterial::zenith)("horizon", &SkyMaterial::horizon)("ground",
+                                                                        &SkyMaterial::ground);
     f("ambient", &SkyMaterial::ambient);
   }
 };
@@ -61,7 +63,7 @@ class Device {
   virtual ShadowMode shadowMode() const = 0;
   virtual void SetSky(SkyMaterial* sky) = 0;
   virtual SkyMaterial* sky() const = 0;
-  virtual int qualityLevel() const = 0;   // 0..5
+  virtual int qualityLevel() const = 0;  // 0..5
   virtual void SetQualityLevel(int level) = 0;
   virtual float audioVolume() const = 0;  // 0..1, class-wide
   virtual void SetAudioVolume(float volume) = 0;

@@ -118,7 +118,8 @@ class ComponentRegistry {
   std::vector<std::unique_ptr<ComponentType>> types_;
 };
 
-// A registered asset type that scene files can define ("assets": [{"type": "PhysicsMaterial", ...}]).
+// A registered asset type that scene files can define ("assets": [{"type": "PhysicsMaterial",
+// ...}]).
 struct AssetType {
   std::string name;
   const RecordDesc* fields = nullptr;
@@ -374,6 +375,10 @@ class Scene {
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   Engine& engine() const { return *engine_; }
+  void SetIdentity(std::string name, int buildIndex) {
+    name_ = std::move(name);
+    buildIndex_ = buildIndex;
+  }
 
   // A new, active object at the root (or under `parent`). Callbacks of components added to it
   // run as they are added (OnCreate, OnEnable) when it is active in the hierarchy.
@@ -481,10 +486,21 @@ class Engine {
   // The engine whose frame is running (routines find their scheduler through it).
   static Engine* Current();
 
+  // While building (a scene load or an instantiation), created objects and added components get
+  // no callbacks; ActivateTree then runs OnCreate for every component of the tree, then OnEnable.
+  void BeginBuild() { ++building_; }
+  void EndBuild() { --building_; }
+  bool building() const { return building_ > 0; }
+  void ActivateTree(Object& root);
+
   // Internal hooks used by Object/Component.
-  void NotifyEnabled(Component& c);
-  void NotifyDisabled(Component& c);
+  void ComponentAdded(Component& c);
+  void ComponentEnabledChanged(Component& c);
+  void ObjectActivated(Object& o);
+  void ObjectDeactivated(Object& o);
   void ScheduleRoutine(Routine::Handle h, double resumeAt, bool nextFrame);
+  // Suspended routines (for tests).
+  std::size_t routineCount() const;
 
  private:
   struct Impl;
@@ -495,9 +511,15 @@ class Engine {
   void ResumeRoutines();
   void ApplyPendingLoad();
   void UnloadScene();
+  void GoLive(Component& c);
+  void GoDormant(Component& c);
+  void DestroyNow(Object& o);
+  void DestroyNow(Component& c);
 
   Time time_;
-  float accumulator_ = 0;
+  double accumulatorD_ = 0;
+  int building_ = 0;
+  bool inFrame_ = false;
   Services services_;
   std::vector<EngineHook*> hooks_;
   SceneSource* sceneSource_ = nullptr;
@@ -515,9 +537,15 @@ Component* FindComponentOn(Object& object) {
 }
 }  // namespace detail
 
-inline Engine& Object::engine() const { return scene_->engine(); }
-inline Engine& Component::engine() const { return object_->engine(); }
-inline Scene& Component::scene() const { return object_->scene(); }
+inline Engine& Object::engine() const {
+  return scene_->engine();
+}
+inline Engine& Component::engine() const {
+  return object_->engine();
+}
+inline Scene& Component::scene() const {
+  return object_->scene();
+}
 
 template <class T, class... Args>
 T* Object::AddComponent(Args&&... args) {
@@ -574,12 +602,14 @@ T* Object::GetComponentInParent() const {
 template <class F>
 void Scene::Walk(Object* o, F& f) {
   f(*o);
-  for (Object* c : o->children_) Walk(c, f);
+  for (Object* c : o->children_)
+    Walk(c, f);
 }
 
 template <class F>
 void Scene::ForEachObject(F&& f) const {
-  for (Object* r : roots_) Walk(r, f);
+  for (Object* r : roots_)
+    Walk(r, f);
 }
 
 template <class T>

@@ -3,7 +3,8 @@
 //
 //   struct PedalAdjustments {
 //     float crankRadius = 0;
-//     static void Describe(Fields<PedalAdjustments>& f) { f("crankRadius", &PedalAdjustments::crankRadius); }
+//     static void Describe(Fields<PedalAdjustments>& f) { f("crankRadius",
+//     &PedalAdjustments::crankRadius); }
 //   };
 //
 // Supported member types: bool, int, float, std::string, Vec2, Vec3, Quat (Euler degrees in
@@ -74,9 +75,7 @@ struct FieldDesc {
   bool required = false;
 
   void* Address(void* owner) const { return access->Address(owner); }
-  const void* Address(const void* owner) const {
-    return access->Address(const_cast<void*>(owner));
-  }
+  const void* Address(const void* owner) const { return access->Address(const_cast<void*>(owner)); }
 };
 
 struct RecordDesc {
@@ -93,7 +92,7 @@ struct ArrayOps {
 
 struct TypeDesc {
   FieldKind kind = FieldKind::Int;
-  std::string name;                      // for messages: "float", "Vec3", "RigidBody", ...
+  std::string name;                       // for messages: "float", "Vec3", "RigidBody", ...
   const EnumDesc* enumeration = nullptr;  // Enum
   const RecordDesc* record = nullptr;     // Record
   const TypeDesc* element = nullptr;      // Array
@@ -127,10 +126,14 @@ class MemberAccess final : public FieldAccess {
 };
 
 template <class T>
-concept DescribedRecord = requires(Fields<T>& f) { T::Describe(f); };
+concept DescribedRecord = requires(Fields<T>& f) {
+  T::Describe(f);
+};
 
 template <class T>
-concept DescribedEnum = std::is_enum_v<T> && requires { EnumInfo<T>::Get(); };
+concept DescribedEnum = std::is_enum_v<T> && requires {
+  EnumInfo<T>::Get();
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -274,8 +277,7 @@ const TypeDesc& TypeOf() {
       return t;
     }();
     return d;
-  } else if constexpr (std::is_pointer_v<T> &&
-                       std::is_base_of_v<Asset, std::remove_pointer_t<T>>) {
+  } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Asset, std::remove_pointer_t<T>>) {
     using A = std::remove_pointer_t<T>;
     static const TypeDesc d = [] {
       TypeDesc t = MakeScalar(FieldKind::AssetRef, "asset");

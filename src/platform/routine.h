@@ -32,7 +32,9 @@ class Routine {
     Component* owner = nullptr;
 
     static void* operator new(std::size_t size) { return RoutinePool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) { RoutinePool::Release(block, size); }
+    static void operator delete(void* block, std::size_t size) {
+      RoutinePool::Release(block, size);
+    }
 
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
