@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace bg {
+namespace {
+
+class Waiter : public Component {
+ public:
+  int phase = 0;
+  int64_t resumedFrame = -1;
+  Routine WaitThenMark(float seconds) {
+    phase = 1;
+    co_await WaitSeconds{seconds};
+    phase = 2;
+    resumedFrame = engine().time().frameCount();
+    co_await NextFrame{};
+    phase = 3;
+  }
+};
+
+struct RoutineFixture : ::testing::Test {
+  Engine engine;
+  Waiter* waiter = nullptr;
+  void SetUp() override {
+    engine.NewEmptyScene();
+    waiter = engine.scene().CreateObject("W")->AddComponent<Waiter>();
+  }
+};
+
+TEST_F(RoutineFixture, StartingRunsAtOnceUpToTheFirstWait) {
+  waiter->StartRoutine(waiter->WaitThenMark(0.5f));
+  EXPECT_EQ(waiter->phase, 1);
+  EXPECT_EQ(engine.routineCount(), 1u);
+}
+
+TEST_F(RoutineFixture, HalfSecondWaitResumesInTheFirstFrameAtOrAfterItsEnd) {
+  struct Case {
+    float frame;
+    int64_t expectedFrame;
+  };
+  // Started before frame 1; 0.5 s is reached by the sum of frame times in frame N.
+  const Case cases[] = {{1.0f / 60, 30}, {1.0f / 30, 15}, {0.3f, 2}, {0.25f, 2}};
+  for (const Case& c : cases) {
+    Engine e;
+    e.NewEmptyScene();
+    auto* w = e.scene().CreateObject("W")->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitThenMark(0.5f));
+    for (int i = 0; i < 40 && w->phase < 3; ++i)
+      e.Tick(c.frame);
+    EXPECT_EQ(w->resumedFrame, c.expectedFrame) << "frame " << c.frame;
+    EXPECT_EQ(w->phase, 3) << "next frame after the wait";
+    EXPECT_EQ(e.routineCount(), 0u);
+  }
+}
+
+TEST_F(RoutineFixture, WaitsCountScaledTime) {
+  engine.time().setTimeScale(0.5f);
+  waiter->StartRoutine(waiter->WaitThenMark(0.5f));
+  for (int i = 0; i < 100 && waiter->phase < 2; ++i)
+    engine.Tick(1.0f / 60);
+  EXPECT_EQ(waiter->resumedFrame, 60);
+}
+
+TEST_F(RoutineFixture, DestroyingTheOwnerMidWaitEndsTheRoutineWithoutResuming) {
+  waiter->StartRoutine(waiter->WaitThenMark(0.1f));
+  engine.Tick(1.0f / 60);
+  engine.Destroy(&waiter->object());
+  engine.Tick(1.0f / 60);
+  EXPECT_EQ(engine.routineCount(), 0u);
+  for (int i = 0; i < 20; ++i)
+    engine.Tick(1.0f / 60);
+  EXPECT_EQ(waiter->phase, 1);
+}
+
+TEST_F(RoutineFixture, DisablingTheOwnerDoesNotStopItsRoutines) {
+  waiter->StartRoutine(waiter->WaitThenMark(0.1f));
+  waiter->SetEnabled(false);
+  waiter->object().SetActive(false);
+  for (int i = 0; i < 20; ++i)
+    engine.Tick(1.0f / 60);
+  EXPECT_EQ(waiter->phase, 3);
+}
+
+TEST_F(RoutineFixture, SteadyRestartsReuseFramesFromThePool) {
+  for (int i = 0; i < 3; ++i) {
+    waiter->StartRoutine(waiter->WaitThenMark(0.02f));
+    for (int f = 0; f < 4; ++f)
+      engine.Tick(1.0f / 60);
+  }
+  std::size_t before = RoutinePool::heapBlocks();
+  for (int i = 0; i < 50; ++i) {
+    waiter->StartRoutine(waiter->WaitThenMark(0.02f));
+    for (int f = 0; f < 4; ++f)
+      engine.Tick(1.0f / 60);
+  }
+  EXPECT_EQ(RoutinePool::heapBlocks(), before);
+}
+
+}  // namespace
+}  // namespace bg
