@@ -94,6 +94,10 @@ TEST(RandomTest, RangesStayInsideBounds) {
   }
   for (int count : seen)
     EXPECT_GT(count, 1500);
+  // A span below float resolution would round up to hi for half the draws.
+  const float justAboveOne = std::nextafter(1.0f, 2.0f);
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(random.Range(1.0f, justAboveOne), 1.0f);
   EXPECT_EQ(random.Range(4, 4), 4);
   const int wide = random.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   EXPECT_LT(wide, std::numeric_limits<int>::max());

@@ -90,6 +90,29 @@ TEST(QuaternionTest, EulerReadbackRoundTrips) {
   }
 }
 
+// At the poles yaw and roll share one axis: the whole turn reads back as yaw, roll 0.
+TEST(QuaternionTest, EulerReadbackAtPolesPutsTurnInYaw) {
+  struct Case {
+    Vec3 built, expected;
+  } cases[] = {
+      {{90, 30, 40}, {90, 350, 0}},   // nose down: only yaw - roll matters
+      {{270, 30, 40}, {270, 70, 0}},  // nose up: only yaw + roll matters
+      {{-90, 0, 25}, {270, 25, 0}},
+  };
+  for (const Case& c : cases) {
+    const Vec3 read = Quat::Euler(c.built).EulerAngles();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LT(WrappedDifference(read[i], c.expected[i]), 0.01f) << c.built << " read " << read;
+    }
+  }
+  // Quaternions with all components +-0.5 include exact pole orientations.
+  for (int signs = 0; signs < 16; ++signs) {
+    auto component = [&](int bit) { return (signs >> bit) & 1 ? -0.5f : 0.5f; };
+    const Quat q{component(0), component(1), component(2), component(3)};
+    EXPECT_TRUE(SameRotation(Quat::Euler(q.EulerAngles()), q, 0.01f)) << q;
+  }
+}
+
 TEST(QuaternionTest, FromToRotationTurnsFromOntoTo) {
   struct Case {
     Vec3 from, to;
@@ -126,8 +149,14 @@ TEST(QuaternionTest, LookRotationPointsForwardAndKeepsUp) {
     EXPECT_TRUE(Near(q * Vec3::Right(), Cross(c.up, f).Normalized())) << c.forward;
   }
   EXPECT_TRUE(SameRotation(Quat::LookRotation(Vec3::Right()), Quat::Euler(0, 90, 0)));
-  // Forward along up leaves roll free, but forward must still be met.
-  EXPECT_TRUE(Near(Quat::LookRotation(Vec3::Up()) * Vec3::Forward(), Vec3::Up()));
+  // Forward along up (or a zero up) leaves roll free, but forward must still be met.
+  for (Vec3 forward : {Vec3::Up(), Vec3::Down(), Vec3{0, -3, 0}}) {
+    for (Vec3 up : {Vec3::Up(), Vec3::Down(), Vec3::Zero()}) {
+      const Quat q = Quat::LookRotation(forward, up);
+      EXPECT_TRUE(IsUnit(q)) << forward << " up " << up;
+      EXPECT_TRUE(Near(q * Vec3::Forward(), forward.Normalized())) << forward << " up " << up;
+    }
+  }
   EXPECT_EQ(Quat::LookRotation(Vec3::Zero()), Quat::Identity());
 }
 

@@ -64,6 +64,28 @@ TEST(SmoothDampTest, MaxSpeedLimitsRate) {
   EXPECT_GT(value, 0.9f * maxSpeed * 600 * dt);
 }
 
+// Already moving fast towards a close target, the spring would swing past it: it stops on it.
+TEST(SmoothDampTest, FastApproachStopsOnTarget) {
+  struct Case {
+    float start, velocity;
+  } cases[] = {{0, 50}, {2, -50}, {0.9f, 5}};
+  for (const Case& c : cases) {
+    float value = c.start, velocity = c.velocity;
+    for (int i = 0; i < 60; ++i) {
+      value = SmoothDamp(value, 1, velocity, 0.3f, 1 / 60.0f);
+      ASSERT_GE((value - 1) * (c.start - 1), 0.0f)
+          << "overshoot from " << c.start << ", frame " << i;
+    }
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(velocity, 0.0f);
+  }
+  Vec3 value{}, velocity{0, 0, 50};
+  for (int i = 0; i < 60; ++i) {
+    value = SmoothDamp(value, Vec3{0, 0, 1}, velocity, 0.3f, 1 / 60.0f);
+    ASSERT_LE(value.z, 1.0f) << "frame " << i;
+  }
+}
+
 TEST(SmoothDampTest, ZeroFrameTimeChangesNothing) {
   float velocity = 1.5f;
   EXPECT_EQ(SmoothDamp(2.0f, 5.0f, velocity, 0.3f, 0.0f), 2.0f);

@@ -11,8 +11,10 @@
 namespace bg {
 namespace {
 
-// Cosine of pitch below which yaw and roll turn about the same axis (gimbal lock).
-constexpr double kGimbalCosine = 1e-9;
+// Cosine of pitch below which yaw and roll are treated as one axis (gimbal lock). Below it a
+// float quaternion's rounding decides how the turn splits between them, so all of it goes to yaw;
+// the rebuilt rotation is off by at most this many radians.
+constexpr double kGimbalCosine = 1e-6;
 
 Quat FromDoubles(double x, double y, double z, double w) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
