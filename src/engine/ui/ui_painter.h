@@ -1,0 +1,33 @@
+// Draws the interface into ImGui's background draw list: elements of every active canvas in
+// draw order (parents before children, canvases by sort order), an open dropdown's list, then
+// the immediate-mode labels. The only ImGui user of the interface library.
+#pragma once
+
+#include "engine/ui/ui_system.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace bg {
+
+struct CanvasSpace;
+
+class UiPainter {
+ public:
+  UiPainter(const UiSystem& ui, ImDrawList& list);
+  void DrawAll();
+
+ private:
+  void DrawTree(const Object& o, const CanvasSpace& space);
+  void DrawElement(const Object& o, const CanvasSpace& space);
+  void DrawImage(const Image& image, const Rect& r, bool pressed);
+  void DrawDropdownList(const Dropdown& d);
+  void DrawText(const Rect& r, std::string_view text, float sizePx, TextAnchor alignment, bool wrap,
+                Color color);
+
+  const UiSystem& ui_;
+  ImDrawList& list_;
+  ImFont* font_;
+};
+
+}  // namespace bg

@@ -1,0 +1,106 @@
+#include "engine/ui/ui_log.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace bg {
+namespace {
+
+// Runs scene-data calls; a broken one is reported and skipped so the others still run.
+void RunCalls(const Component& owner, const std::vector<UiCall>& calls, int argument,
+              const char* event) {
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    std::string error;
+    if (!UiActions::Invoke(calls[i], argument, error))
+      LogUiProblem(owner, std::string(event) + "[" + std::to_string(i) + "]: " + error);
+  }
+}
+
+}  // namespace
+
+const EnumDesc& EnumInfo<TextAnchor>::Get() {
+  static const EnumDesc desc{{{"UpperLeft", 0},
+                              {"UpperCenter", 1},
+                              {"UpperRight", 2},
+                              {"MiddleLeft", 3},
+                              {"MiddleCenter", 4},
+                              {"MiddleRight", 5},
+                              {"LowerLeft", 6},
+                              {"LowerCenter", 7},
+                              {"LowerRight", 8}}};
+  return desc;
+}
+
+void Canvas::Describe(Fields<Canvas>& f) {
+  f("referenceResolution", &Canvas::referenceResolution)(
+      "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("sortOrder", &Canvas::sortOrder)(
+      "worldCamera", &Canvas::worldCamera);
+}
+
+void RectTransform::Describe(Fields<RectTransform>& f) {
+  f("anchorMin", &RectTransform::anchorMin)("anchorMax", &RectTransform::anchorMax)(
+      "pivot", &RectTransform::pivot)("sizeDelta", &RectTransform::sizeDelta)(
+      "anchoredPosition", &RectTransform::anchoredPosition);
+}
+
+void Image::Describe(Fields<Image>& f) {
+  f("color", &Image::color)("texture", &Image::texture)("raycastTarget", &Image::raycastTarget);
+}
+
+void Text::Describe(Fields<Text>& f) {
+  f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
+      "alignment", &Text::alignment)("raycastTarget", &Text::raycastTarget);
+}
+
+void UiCall::Describe(Fields<UiCall>& f) {
+  f("target", &UiCall::target)("method", &UiCall::method)("argument", &UiCall::argument);
+}
+
+void Button::Describe(Fields<Button>& f) {
+  f("interactable", &Button::interactable)("onClick", &Button::clickCalls);
+}
+
+void Button::ReplaceClick(std::function<void()> action) {
+  clickCalls.clear();
+  onClick = std::move(action);
+}
+
+void Button::Click() {
+  RunCalls(*this, clickCalls, 0, "onClick");
+  if (onClick) onClick();
+}
+
+void Dropdown::Describe(Fields<Dropdown>& f) {
+  f("options", &Dropdown::options)("value", &Dropdown::value)(
+      "interactable", &Dropdown::interactable)("fontSize", &Dropdown::fontSize)(
+      "textColor", &Dropdown::textColor)("onValueChanged", &Dropdown::valueChangedCalls);
+}
+
+bool Dropdown::SetValue(int newValue) {
+  if (newValue < 0 || newValue >= static_cast<int>(options.size())) return false;
+  if (newValue == value) return true;
+  value = newValue;
+  RunCalls(*this, valueChangedCalls, newValue, "onValueChanged");
+  if (onValueChanged) onValueChanged(newValue);
+  return true;
+}
+
+void Dropdown::SetValueWithoutNotify(int newValue) {
+  if (newValue >= 0 && newValue < static_cast<int>(options.size())) value = newValue;
+}
+
+void TouchOnly::OnCreate() {
+  const Input* input = engine().services().input;
+  if (!input || !input->touchMode()) object().SetActive(false);
+}
+
+void RegisterUiTypes(ComponentRegistry& components, AssetRegistry& /*assets*/) {
+  components.Add<Canvas>("Canvas");
+  components.Add<RectTransform>("RectTransform");
+  components.Add<Image>("Image");
+  components.Add<Text>("Text");
+  components.Add<Button>("Button");
+  components.Add<Dropdown>("Dropdown");
+  components.Add<TouchOnly>("TouchOnly");
+}
+
+}  // namespace bg
