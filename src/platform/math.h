@@ -101,6 +101,7 @@ struct Quat {
 
   // Pitch (x), yaw (y), roll (z), each in [0, 360).
   Vec3 EulerAngles() const;
+  // The conjugate: the inverse of a unit quaternion.
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const;
   friend constexpr bool operator==(Quat a, Quat b) = default;
@@ -134,7 +135,7 @@ constexpr Vec3 LerpClamped(Vec3 a, Vec3 b, float t) { return Lerp(a, b, Clamp01(
 constexpr float SmoothLerp(float a, float b, float k, float dt) { return LerpClamped(a, b, k * dt); }
 constexpr Vec3 SmoothLerp(Vec3 a, Vec3 b, float k, float dt) { return LerpClamped(a, b, k * dt); }
 float MoveTowards(float current, float target, float maxDelta);
-// Interpolates angles in degrees the short way round.
+// Interpolates angles in degrees the short way round; t limited to [0, 1].
 float LerpAngle(float a, float b, float t);
 // Signed difference b - a wrapped to (-180, 180].
 float DeltaAngle(float a, float b);
@@ -148,6 +149,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                  float maxSpeed = INFINITY);
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt,
                 float maxSpeed = INFINITY);
+// The angle variant turns the short way; its result is not wrapped into [0, 360).
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt,
                       float maxSpeed = INFINITY);
 
