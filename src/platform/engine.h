@@ -85,6 +85,8 @@ struct ComponentType {
   const RecordDesc* fields = nullptr;
   Component* (*create)() = nullptr;
   bool (*isInstance)(const Component& c) = nullptr;
+  // The address that the type's FieldDesc accessors expect (the derived object).
+  void* (*fieldOwner)(Component& c) = nullptr;
 };
 
 class ComponentRegistry {
@@ -99,6 +101,7 @@ class ComponentRegistry {
     type.fields = &detail::RecordOf<T>(name);
     type.create = []() -> Component* { return new T(); };
     type.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    type.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };
     Register(std::move(type), TypeSlot<T>());
   }
   const ComponentType* Find(std::string_view name) const;
@@ -359,6 +362,8 @@ class EngineHook {
   // that the accumulator holds (for render interpolation).
   virtual void AfterPhysicsSteps(float /*alpha*/) {}
   virtual void Animate(float /*dt*/) {}
+  // Before each interface pass (0 .. Engine::kGuiPassesPerFrame - 1).
+  virtual void BeginGuiPass(int /*pass*/) {}
   virtual void EndFrame() {}
   virtual void SceneUnloading(Scene& /*scene*/) {}
   // World velocity of an object's rigid body, for the trace.
