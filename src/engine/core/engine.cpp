@@ -309,8 +309,10 @@ void Engine::Tick(float frameDuration) {
   for (EngineHook* h : hooks_)
     h->Animate(scaled);
   RunPhase(Component::kAfterFrame);
-  for (int pass = 0; pass < kGuiPassesPerFrame; ++pass)
+  for (int pass = 0; pass < kGuiPassesPerFrame; ++pass) {
+    for (EngineHook* h : hooks_) h->BeginGuiPass(pass);
     RunPhase(Component::kGui);
+  }
   for (EngineHook* h : hooks_)
     h->EndFrame();
   inFrame_ = false;
