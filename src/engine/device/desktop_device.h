@@ -1,0 +1,100 @@
+// Device services of the desktop build: developer log, data folder, text files, web addresses,
+// quit, and the rendering and audio settings that game code sets and the renderer reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace bg {
+
+class DesktopDevice : public Device {
+ public:
+  struct Options {
+    // Headless runs never start a browser; OpenUrl logs the address instead.
+    bool headless = false;
+    bool logToStderr = true;
+    // log.txt is renamed to log.old.txt before it would grow past this many bytes.
+    size_t maxLogBytes = size_t{1} << 20;
+    std::function<void()> onQuit;
+    // Sees every log line as written (tests, an on-screen console).
+    std::function<void(std::string_view)> onLogLine;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+  };
+
+  static constexpr const char* kLogFile = "log.txt";
+  static constexpr const char* kOldLogFile = "log.old.txt";
+  static constexpr int kMaxQualityLevel = 5;
+
+  // The override (the --data-dir value) if given, else $XDG_DATA_HOME/bikegame, else
+  // $HOME/.local/share/bikegame; created with its parents. Returns an absolute path without a
+  // trailing separator, or "" with `error` saying what failed and where.
+  static std::string ResolveDataFolder(std::optional<std::string> override, std::string& error);
+
+  // `dataFolder` must exist (see ResolveDataFolder).
+  DesktopDevice(std::string dataFolder, Options options);
+  ~DesktopDevice() override;
+  DesktopDevice(const DesktopDevice&) = delete;
+  DesktopDevice& operator=(const DesktopDevice&) = delete;
+
+  void Log(std::string_view line) override;
+
+  const std::string& dataFolder() const override { return dataFolder_; }
+  // Relative paths are taken inside the data folder. On failure `text` is left unchanged.
+  bool ReadTextFile(std::string_view path, std::string& text) const override;
+  bool WriteTextFile(std::string_view path, std::string_view text) override;
+
+  bool OpenUrl(std::string_view url) override;
+  void Quit() override;
+  bool quitRequested() const { return quitRequested_; }
+
+  void SetSunColor(Color c) override { sunColor_ = c; }
+  Color sunColor() const override { return sunColor_; }
+  void SetShadowMode(ShadowMode mode) override { shadowMode_ = mode; }
+  ShadowMode shadowMode() const override { return shadowMode_; }
+  void SetSky(SkyMaterial* sky) override { sky_ = sky; }
+  SkyMaterial* sky() const override { return sky_; }
+  int qualityLevel() const override { return qualityLevel_; }
+  void SetQualityLevel(int level) override;
+  float audioVolume() const override { return audioVolume_; }
+  void SetAudioVolume(float volume) override;
+  int screenWidth() const override { return screenWidth_; }
+  int screenHeight() const override { return screenHeight_; }
+  // For the window code when the window opens or is resized.
+  void SetScreenSize(int width, int height);
+
+ private:
+  std::string Resolve(std::string_view path) const;
+  // Logging is not part of the device's observable state, so const reads may log failures.
+  void WriteLog(std::string_view line) const;
+  void OpenLogFile() const;
+  void WriteToLogFile(std::string_view text) const;
+  void RotateLog() const;
+  void ReapBrowsers();
+
+  std::string dataFolder_;
+  Options options_;
+  mutable int logFd_ = -1;
+  mutable size_t logBytes_ = 0;
+  unsigned tempCounter_ = 0;
+  std::vector<pid_t> browsers_;  // started xdg-open processes not yet reaped
+  bool quitRequested_ = false;
+
+  Color sunColor_{1, 1, 1, 1};
+  ShadowMode shadowMode_ = ShadowMode::Soft;
+  SkyMaterial* sky_ = nullptr;
+  int qualityLevel_ = 3;
+  float audioVolume_ = 1;
+  int screenWidth_;
+  int screenHeight_;
+};
+
+}  // namespace bg

@@ -1,0 +1,336 @@
+#include "engine/device/desktop_device.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "prefs/temp_folder.h"
+
+namespace bg {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+// Sets or unsets one environment variable for the life of the guard.
+class EnvGuard {
+ public:
+  EnvGuard(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~EnvGuard() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DesktopDeviceTest : public ::testing::Test {
+ protected:
+  DesktopDevice::Options QuietOptions() {
+    DesktopDevice::Options options;
+    options.headless = true;
+    options.logToStderr = false;
+    options.onLogLine = [this](std::string_view line) { log.emplace_back(line); };
+    return options;
+  }
+  bool Logged(const std::string& fragment) const {
+    for (const auto& line : log) {
+      if (line.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  TempFolder folder;
+  std::vector<std::string> log;
+};
+
+TEST_F(DesktopDeviceTest, DataFolderComesFromOverrideThenXdgThenHome) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> xdg, home, override;
+    std::string expected;
+  };
+  const std::string root = folder.path();
+  const Case cases[] = {
+      {"xdg", root + "/xdg", root + "/home", std::nullopt, root + "/xdg/bikegame"},
+      {"no xdg", std::nullopt, root + "/home", std::nullopt, root + "/home/.local/share/bikegame"},
+      {"empty xdg", "", root + "/home", std::nullopt, root + "/home/.local/share/bikegame"},
+      {"relative xdg is ignored", "rel", root + "/home", std::nullopt,
+       root + "/home/.local/share/bikegame"},
+      {"override wins", root + "/xdg", root + "/home", root + "/over/a/b/", root + "/over/a/b"},
+      {"override is normalised", std::nullopt, std::nullopt, root + "/x/../y//z", root + "/y/z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EnvGuard xdg("XDG_DATA_HOME", c.xdg);
+    EnvGuard home("HOME", c.home);
+    std::string error;
+    EXPECT_EQ(DesktopDevice::ResolveDataFolder(c.override, error), c.expected);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(fs::is_directory(c.expected));
+  }
+}
+
+TEST_F(DesktopDeviceTest, RelativeOverrideBecomesAbsolute) {
+  fs::path previous = fs::current_path();
+  fs::current_path(folder.path());
+  std::string error;
+  std::string resolved = DesktopDevice::ResolveDataFolder("run/data", error);
+  fs::current_path(previous);
+  EXPECT_EQ(resolved, fs::canonical(folder.path()).string() + "/run/data");
+}
+
+TEST_F(DesktopDeviceTest, UnusableDataFolderIsAnErrorNamingThePath) {
+  std::ofstream(folder / "file") << "x";
+  struct Case {
+    const char* name;
+    std::optional<std::string> override;
+    std::string mentioned;
+  };
+  const Case cases[] = {
+      {"a file", folder / "file", folder / "file"},
+      {"under a file", folder / "file/sub", folder / "file/sub"},
+      {"empty override", "", "--data-dir"},
+      {"no home at all", std::nullopt, "HOME"},
+  };
+  EnvGuard xdg("XDG_DATA_HOME", std::nullopt);
+  EnvGuard home("HOME", std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(DesktopDevice::ResolveDataFolder(c.override, error), "");
+    EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
+  }
+}
+
+TEST_F(DesktopDeviceTest, TextFilesAreReplacedWholeWithoutLeftovers) {
+  DesktopDevice device(folder.path(), QuietOptions());
+  std::string text = "unchanged";
+  EXPECT_FALSE(device.ReadTextFile("FCP_SavedColors.txt", text));
+  EXPECT_EQ(text, "unchanged");
+
+  const std::string big(300000, 'b');
+  for (const std::string& content : {std::string("paint#FF0000FF"), big, std::string()}) {
+    ASSERT_TRUE(device.WriteTextFile("FCP_SavedColors.txt", content));
+    ASSERT_TRUE(device.ReadTextFile("FCP_SavedColors.txt", text));
+    EXPECT_TRUE(text == content);
+  }
+  ASSERT_TRUE(device.WriteTextFile("sub/dir/notes.txt", "a\r\nb"));
+  ASSERT_TRUE(device.ReadTextFile(folder / "sub/dir/notes.txt", text)) << "absolute path";
+  EXPECT_EQ(text, "a\r\nb");
+  EXPECT_EQ(FileNames(folder.path()),
+            (std::vector<std::string>{"FCP_SavedColors.txt", "log.txt", "sub"}));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DesktopDeviceTest, FailedWriteIsLoggedAndLeavesNoTemporaryFile) {
+  DesktopDevice device(folder.path(), QuietOptions());
+  fs::create_directory(folder / "taken");
+  std::ofstream(folder / "taken/keep") << "x";
+  EXPECT_FALSE(device.WriteTextFile("taken", "text"));
+  EXPECT_TRUE(Logged(folder / "taken"));
+  EXPECT_TRUE(fs::exists(folder / "taken/keep"));
+  EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"log.txt", "taken"}));
+
+  std::string text;
+  EXPECT_FALSE(device.ReadTextFile("taken", text));
+  EXPECT_TRUE(Logged("ReadTextFile"));
+}
+
+// A writer killed at any moment leaves the whole old or the whole new text.
+TEST_F(DesktopDeviceTest, KilledWriterLeavesOldOrNewTextNeverAMix) {
+  const std::string a(200000, 'a'), b(200000, 'b');
+  {
+    DesktopDevice device(folder.path(), QuietOptions());
+    ASSERT_TRUE(device.WriteTextFile("colors.txt", a));
+  }
+  for (int delayMs : {20, 55, 90, 140}) {
+    SCOPED_TRACE(delayMs);
+    pid_t pid = fork();
+    if (pid == 0) {
+      DesktopDevice device(folder.path(), QuietOptions());
+      for (int i = 0;; ++i)
+        device.WriteTextFile("colors.txt", i % 2 ? a : b);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::string content = ReadBytes(folder / "colors.txt");
+    EXPECT_TRUE(content == a || content == b) << "size " << content.size();
+  }
+}
+
+TEST_F(DesktopDeviceTest, OnlyWellFormedWebAddressesAreOpened) {
+  DesktopDevice device(folder.path(), QuietOptions());
+  const std::string refused[] = {
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "http://x; rm -rf /",
+      "https://example.com/a b",
+      "https://example.com/\n",
+      std::string("https://e.com/\0x", 16),
+      "https://e.com/\"><script>",
+      "https://ex\xC3\xA4mple.com/",
+      "ftp://example.com/",
+      "market://details?id=game",
+      "mailto:someone@example.com",
+      "http:/example.com",
+      "https://",
+      "http:///path",
+      "",
+  };
+  for (const std::string& url : refused) {
+    log.clear();
+    EXPECT_FALSE(device.OpenUrl(url)) << url;
+    ASSERT_EQ(log.size(), 1u) << url;
+    EXPECT_NE(log[0].find("refused"), std::string::npos) << log[0];
+  }
+  const char* accepted[] = {
+      "https://example.com/more-games?from=pause&lang=pt#top",
+      "HTTP://EXAMPLE.COM",
+      "HtTpS://a.b/c%20d",
+      "https://user@host:8080/p;x=(1)*!$'+,",
+  };
+  for (const char* url : accepted) {
+    log.clear();
+    EXPECT_TRUE(device.OpenUrl(url)) << url;
+    ASSERT_EQ(log.size(), 1u) << url;
+    EXPECT_NE(log[0].find(url), std::string::npos) << log[0];
+  }
+  EXPECT_FALSE(device.OpenUrl(std::string("https://e.com/") + std::string(5000, 'x')));
+}
+
+// A stand-in xdg-open on PATH records the argument it got; a shell would have run $(...).
+TEST_F(DesktopDeviceTest, WindowedOpenUrlPassesTheAddressAsOneArgument) {
+  const std::string bin = folder / "bin";
+  fs::create_directory(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > \"$BG_URL_OUT\"\n";
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  EnvGuard path("PATH", bin);
+  EnvGuard out("BG_URL_OUT", folder / "got");
+
+  DesktopDevice::Options options = QuietOptions();
+  options.headless = false;
+  DesktopDevice device(folder.path(), options);
+  const std::string url = "https://e.com/?q=$(touch%20pwned)&x='1'";
+  ASSERT_TRUE(device.OpenUrl(url));
+  for (int i = 0; i < 500 && ReadBytes(folder / "got").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ReadBytes(folder / "got"), url + "|1");
+  EXPECT_FALSE(fs::exists(folder / "pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+
+  fs::remove(bin + "/xdg-open");
+  log.clear();
+  EXPECT_FALSE(device.OpenUrl("https://example.com/"));
+  EXPECT_TRUE(Logged("could not start xdg-open"));
+}
+
+TEST_F(DesktopDeviceTest, LogStaysWithinItsBoundAndKeepsOnePreviousFile) {
+  DesktopDevice::Options options = QuietOptions();
+  options.maxLogBytes = 4096;
+  {
+    DesktopDevice device(folder.path(), options);
+    std::string last;
+    for (int i = 0; i < 1000; ++i) {
+      last = "line " + std::to_string(i) + " " + std::string(40, '-');
+      device.Log(last);
+      ASSERT_LE(fs::file_size(folder / "log.txt"), 4096u) << i;
+    }
+    EXPECT_LE(fs::file_size(folder / "log.old.txt"), 4096u);
+    std::string both = ReadBytes(folder / "log.old.txt") + ReadBytes(folder / "log.txt");
+    EXPECT_NE(both.find(last + "\n"), std::string::npos);
+    device.Log(std::string(10000, 'L'));
+    device.Log("two\nlines\x01");
+    EXPECT_LE(fs::file_size(folder / "log.txt"), 4096u);
+  }
+  EXPECT_EQ(log.size(), 1002u);
+  EXPECT_EQ(log.back(), "two\nlines\x01") << "listeners see the line as logged";
+  std::string current = ReadBytes(folder / "log.txt");
+  EXPECT_NE(current.find("two\\x0Alines\\x01\n"), std::string::npos) << "one line in the file";
+
+  // A new run appends to the same file and keeps rotating.
+  DesktopDevice again(folder.path(), options);
+  again.Log("next run");
+  EXPECT_NE(ReadBytes(folder / "log.txt").find("next run\n"), std::string::npos);
+  EXPECT_LE(fs::file_size(folder / "log.txt"), 4096u);
+}
+
+TEST_F(DesktopDeviceTest, SettingsAreClampedAndQuitCallsBack) {
+  int quits = 0;
+  DesktopDevice::Options options = QuietOptions();
+  options.onQuit = [&quits] { ++quits; };
+  DesktopDevice device(folder.path(), options);
+
+  const std::pair<int, int> qualities[] = {{-3, 0}, {0, 0}, {3, 3}, {5, 5}, {9, 5}};
+  for (auto [set, expected] : qualities) {
+    device.SetQualityLevel(set);
+    EXPECT_EQ(device.qualityLevel(), expected) << set;
+  }
+  const std::pair<float, float> volumes[] = {{0.5f, 0.5f}, {1.5f, 1}, {-1, 0}, {NAN, 0}};
+  for (auto [set, expected] : volumes) {
+    device.SetAudioVolume(set);
+    EXPECT_EQ(device.audioVolume(), expected) << set;
+  }
+  device.SetScreenSize(1920, 0);
+  EXPECT_EQ(device.screenWidth(), 1920);
+  EXPECT_EQ(device.screenHeight(), 1);
+
+  SkyMaterial night;
+  device.SetSky(&night);
+  device.SetShadowMode(ShadowMode::None);
+  device.SetSunColor({0.2f, 0.3f, 0.5f, 1});
+  EXPECT_EQ(device.sky(), &night);
+  EXPECT_EQ(device.shadowMode(), ShadowMode::None);
+  EXPECT_EQ(device.sunColor(), (Color{0.2f, 0.3f, 0.5f, 1}));
+
+  EXPECT_FALSE(device.quitRequested());
+  device.Quit();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(device.quitRequested());
+}
+
+}  // namespace
+}  // namespace bg
