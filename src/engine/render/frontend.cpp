@@ -1,0 +1,353 @@
+#include "engine/render/frontend.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/input/input_state.h"
+#include "engine/render/offscreen_surface.h"
+#include "engine/render/window_surface.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace bg {
+
+std::unique_ptr<Frontend> Frontend::CreateWindow(const FrontendOptions& options,
+                                                 std::string& error) {
+  std::unique_ptr<Frontend> f(new Frontend());
+  f->window_ = WindowSurface::Open(options, error);
+  if (!f->window_) return nullptr;
+  f->escapeQuits_ = options.escapeQuits;
+  if (!f->InitGraphics(error)) return nullptr;
+  f->imguiPlatform_ = ImGui_ImplSDL2_InitForOpenGL(f->window_->window(), f->window_->context());
+  return f;
+}
+
+std::unique_ptr<Frontend> Frontend::CreateOffscreen(int width, int height, std::string& error) {
+  if (width < 1 || height < 1) {
+    error = "offscreen rendering: size " + std::to_string(width) + "x" + std::to_string(height) +
+            " is not positive";
+    return nullptr;
+  }
+  std::unique_ptr<Frontend> f(new Frontend());
+  f->offscreen_ = OffscreenSurface::Open(error);
+  if (!f->offscreen_) return nullptr;
+  f->headlessWidth_ = width;
+  f->headlessHeight_ = height;
+  if (!f->InitGraphics(error)) return nullptr;
+  return f;
+}
+
+bool Frontend::InitGraphics(std::string& error) {
+  if (!renderer_.Init(error)) return false;
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no imgui.ini next to the player's working folder
+  io.LogFilename = nullptr;
+  imguiRenderer_ = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!imguiRenderer_) {
+    error = "Dear ImGui: the OpenGL 3 backend did not start";
+    return false;
+  }
+  EnsureFrameSize();
+  if (!frame_.id()) {
+    error = "cannot create a " + std::to_string(pixelWidth()) + "x" +
+            std::to_string(pixelHeight()) + " framebuffer";
+    return false;
+  }
+  return true;
+}
+
+Frontend::~Frontend() {
+  if (window_) window_->MakeCurrent();
+  if (offscreen_) offscreen_->MakeCurrent();
+  if (imgui_) {
+    ImGui::SetCurrentContext(imgui_);
+    if (uiFrameOpen_) ImGui::EndFrame();
+    if (imguiRenderer_) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiPlatform_) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(imgui_);
+  }
+  for (SDL_GameController* c : controllers_)
+    SDL_GameControllerClose(c);
+}
+
+int Frontend::pixelWidth() const {
+  int w = headlessWidth_, h = 0;
+  if (window_) window_->DrawableSize(w, h);
+  return std::max(w, 1);
+}
+
+int Frontend::pixelHeight() const {
+  int w = 0, h = headlessHeight_;
+  if (window_) window_->DrawableSize(w, h);
+  return std::max(h, 1);
+}
+
+void Frontend::Resize(int width, int height) {
+  if (width < 1 || height < 1) return;
+  if (window_) {
+    window_->SetSize(width, height);
+  } else {
+    headlessWidth_ = width;
+    headlessHeight_ = height;
+  }
+}
+
+void Frontend::SetFullscreen(bool on) {
+  if (window_) window_->SetFullscreen(on);
+}
+
+bool Frontend::fullscreen() const {
+  return window_ && window_->fullscreen();
+}
+
+bool Frontend::touchDevicePresent() const {
+  return window_ && SDL_GetNumTouchDevices() > 0;
+}
+
+void Frontend::EnsureFrameSize() {
+  frame_.Ensure(pixelWidth(), pixelHeight(), 0);
+}
+
+Vec2 Frontend::WindowPointToPixels(float x, float y) const {
+  int pw = 1, ph = 1;
+  window_->PointSize(pw, ph);
+  return {x * static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pw, 1)),
+          y * static_cast<float>(pixelHeight()) / static_cast<float>(std::max(ph, 1))};
+}
+
+// ---- events ----
+
+bool Frontend::PumpEvents(InputState& input, PointerSink* pointers) {
+  if (!window_) return true;
+  ImGui::SetCurrentContext(imgui_);
+  bool keepRunning = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    switch (e.type) {
+      case SDL_QUIT:
+        keepRunning = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
+        // Keys held while the window loses focus would never see their release.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys(input);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        HandleKey(e.key, input, keepRunning);
+        break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        HandleMouse(e, input, pointers);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        HandleFinger(e.tfinger, pointers);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        HandleController(e, input);
+        break;
+      default:
+        break;
+    }
+  }
+  return keepRunning;
+}
+
+void Frontend::HandleKey(const SDL_KeyboardEvent& e, InputState& input, bool& keepRunning) {
+  if (e.repeat) return;
+  const bool down = e.type == SDL_KEYDOWN;
+  const Key key = KeyFromScancode(e.keysym.scancode);
+  if (key == Key::Unknown) return;
+  input.SetKey(key, down);
+  if (!down) return;
+  if (key == Key::F11) SetFullscreen(!fullscreen());
+  if (key == Key::F1) overlay_.Toggle();
+  if (key == Key::Escape && escapeQuits_) keepRunning = false;
+}
+
+void Frontend::HandleMouse(const SDL_Event& e, InputState& input, PointerSink* pointers) {
+  // Touch screens also send emulated mouse events; the fingers are reported on their own.
+  if (e.type == SDL_MOUSEMOTION) {
+    if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+    if (e.motion.state & SDL_BUTTON_RMASK) {
+      input.AddMouseDelta(static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel,
+                          -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
+    }
+    const Vec2 at =
+        WindowPointToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    if (mouseDown_ && pointers) pointers->PointerMove(kMousePointer, at);
+    return;
+  }
+  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+  const Vec2 at =
+      WindowPointToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    // A press on an ImGui window (the colour picker) belongs to ImGui, not to the toolkit.
+    if (mouseDown_ || ImGui::GetIO().WantCaptureMouse) return;
+    mouseDown_ = true;
+    if (pointers) pointers->PointerDown(kMousePointer, at);
+  } else if (mouseDown_) {
+    mouseDown_ = false;
+    if (pointers) pointers->PointerUp(kMousePointer, at);
+  }
+}
+
+int Frontend::FingerSlot(SDL_FingerID finger, bool create) {
+  for (std::size_t i = 0; i < fingers_.size(); ++i) {
+    if (fingerUsed_[i] && fingers_[i] == finger) return static_cast<int>(i);
+  }
+  if (!create) return -1;
+  for (std::size_t i = 0; i < fingers_.size(); ++i) {
+    if (!fingerUsed_[i]) {
+      fingerUsed_[i] = true;
+      fingers_[i] = finger;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;  // more fingers than slots: the extra ones are ignored
+}
+
+void Frontend::HandleFinger(const SDL_TouchFingerEvent& e, PointerSink* pointers) {
+  const Vec2 at{e.x * static_cast<float>(pixelWidth()), e.y * static_cast<float>(pixelHeight())};
+  const int slot = FingerSlot(e.fingerId, e.type == SDL_FINGERDOWN);
+  if (slot < 0) return;
+  if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<std::size_t>(slot)] = false;
+  if (!pointers) return;
+  if (e.type == SDL_FINGERDOWN) pointers->PointerDown(slot, at);
+  if (e.type == SDL_FINGERMOTION) pointers->PointerMove(slot, at);
+  if (e.type == SDL_FINGERUP) pointers->PointerUp(slot, at);
+}
+
+void Frontend::HandleController(const SDL_Event& e, InputState& input) {
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+        controllers_.push_back(c);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which);
+      auto it = std::find(controllers_.begin(), controllers_.end(), c);
+      if (it != controllers_.end()) {
+        SDL_GameControllerClose(c);
+        controllers_.erase(it);
+      }
+      ReleaseAllKeys(input);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const Key key =
+          KeyFromControllerButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      if (key != Key::Unknown) input.SetKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+      sticks_.Apply(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, input);
+      break;
+    default:
+      break;
+  }
+}
+
+void Frontend::ReleaseAllKeys(InputState& input) {
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+    const Key key = static_cast<Key>(k);
+    if (input.GetKey(key)) input.SetKey(key, false);
+  }
+  input.SetLeftStick(0, 0);
+  input.SetRightStick(0, 0);
+  sticks_ = {};
+}
+
+// ---- frames ----
+
+void Frontend::BeginUiFrame() {
+  if (uiFrameOpen_) return;
+  ImGui::SetCurrentContext(imgui_);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  if (window_) {
+    ImGui_ImplSDL2_NewFrame();
+    // The toolkit, the pointer events and Device::screenWidth all use pixels, so ImGui does too.
+    const Vec2 mouse = WindowPointToPixels(io.MousePos.x, io.MousePos.y);
+    if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(mouse.x, mouse.y);
+  } else {
+    io.DeltaTime = 1.0f / 60.0f;  // headless runs are deterministic; ImGui must not read a clock
+  }
+  io.DisplaySize = ImVec2(static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  ImGui::NewFrame();
+  uiFrameOpen_ = true;
+}
+
+void Frontend::Render(Engine& engine, const Device& device) {
+  if (window_) window_->MakeCurrent();
+  if (offscreen_) offscreen_->MakeCurrent();
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (lastFrameTicks_) {
+    frameSeconds_ = static_cast<float>(static_cast<double>(now - lastFrameTicks_) /
+                                       static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
+  lastFrameTicks_ = now;
+
+  EnsureFrameSize();
+  RenderSettings settings{device.sunColor(), device.shadowMode(), device.sky(),
+                          device.qualityLevel()};
+  renderer_.Draw(engine.hasScene() ? &engine.scene() : nullptr, settings, frame_);
+
+  BeginUiFrame();
+  if (uiCallback_) uiCallback_();
+  overlay_.Draw(frameSeconds_, stepCounter_.stepsLastFrame(), renderer_.stats(), settings);
+  ImGui::Render();
+  uiFrameOpen_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_.id());
+  glViewport(0, 0, frame_.width(), frame_.height());
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  hasFrame_ = true;
+  if (window_) window_->Present(frame_);
+}
+
+bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {
+  if (!hasFrame_) {
+    error = "screenshot " + path + ": no frame has been rendered yet";
+    return false;
+  }
+  if (window_) window_->MakeCurrent();
+  if (offscreen_) offscreen_->MakeCurrent();
+  const int w = frame_.width(), h = frame_.height();
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  std::vector<unsigned char> pixels(stride * static_cast<std::size_t>(h));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL rows run bottom up; PNG rows top down. Alpha is forced opaque: the frame has no holes.
+  std::vector<unsigned char> flipped(pixels.size());
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(&pixels[static_cast<std::size_t>(h - 1 - y) * stride], stride,
+                &flipped[static_cast<std::size_t>(y) * stride]);
+  }
+  for (std::size_t i = 3; i < flipped.size(); i += 4)
+    flipped[i] = 255;
+  if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(stride))) {
+    error = "screenshot " + path + ": cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bg

@@ -1,0 +1,134 @@
+// The application's one entry into windowing and rendering: an SDL2 window with OpenGL 3.3 or a
+// headless EGL context, the event pump, the renderer, Dear ImGui and screenshots.
+//
+// A frame, in this order:
+//   input.BeginFrame();                        // the app's job, before pumping
+//   if (!frontend->PumpEvents(input, sink)) quit;
+//   frontend->BeginUiFrame();                  // optional: lets OnGui code call ImGui
+//   engine.Tick(dt);
+//   frontend->Render(engine, device);          // scene, then the UI callback, then the overlay
+//   frontend->SaveScreenshot(...);             // optional, of the frame just rendered
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/dev_overlay.h"
+#include "engine/render/gl_objects.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sdl_input.h"
+#include "platform/math.h"
+
+struct ImGuiContext;
+
+namespace bg {
+
+class Engine;
+class Device;
+class InputState;
+class WindowSurface;
+class OffscreenSurface;
+
+struct FrontendOptions {
+  std::string title = "Bicycle";
+  int width = 1280;  // window size in screen points
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  // Escape on the keyboard asks to quit (the key still reaches the input state).
+  bool escapeQuits = true;
+};
+
+// Pointer events for the interface toolkit, in window pixels from the top left. The mouse's left
+// button is pointer kMousePointer; touch fingers get ids 0, 1, 2... in the order they land, and an
+// id is reused once its finger lifts. Moves are reported only while a pointer is down.
+struct PointerSink {
+  virtual ~PointerSink() = default;
+  virtual void PointerDown(int id, Vec2 screenPx) = 0;
+  virtual void PointerMove(int id, Vec2 screenPx) = 0;
+  virtual void PointerUp(int id, Vec2 screenPx) = 0;
+};
+
+class Frontend {
+ public:
+  static constexpr int kMousePointer = -1;
+
+  // A window; null with a one-line `error` when there is no display or no GL 3.3 core.
+  static std::unique_ptr<Frontend> CreateWindow(const FrontendOptions& options, std::string& error);
+  // Headless: never touches a display. Null with `error` when EGL cannot give a context.
+  static std::unique_ptr<Frontend> CreateOffscreen(int width, int height, std::string& error);
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+  ~Frontend();
+
+  // Feeds this frame's SDL events to `input` and `pointers` (may be null). False when the user
+  // asked to quit (close button, Escape when FrontendOptions::escapeQuits). F11 toggles
+  // fullscreen, F1 the developer overlay. Headless: nothing to pump, always true.
+  bool PumpEvents(InputState& input, PointerSink* pointers);
+  bool touchDevicePresent() const;
+
+  // Opens the ImGui frame early so that code running in engine.Tick may use ImGui. Render opens
+  // it itself when this was not called.
+  void BeginUiFrame();
+  // Draws the scene's active camera view, then `uiCallback` and the overlay through ImGui, and
+  // presents it (windowed).
+  void Render(Engine& engine, const Device& device);
+  // Drawn inside the ImGui frame after the scene (the interface toolkit draws here).
+  void setUiCallback(std::function<void()> draw) { uiCallback_ = std::move(draw); }
+  // PNG of the last rendered frame at pixel size. False with a one-line `error` when nothing was
+  // rendered yet or the file cannot be written.
+  bool SaveScreenshot(const std::string& path, std::string& error);
+
+  bool windowed() const { return window_ != nullptr; }
+  // Size of the rendered frame in pixels (what Device::screenWidth/Height report).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // Window: its size in points; headless: the frame size in pixels. Ignores sizes below 1.
+  void Resize(int width, int height);
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+
+  DevOverlay& overlay() { return overlay_; }
+  // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.
+  StepCounter& stepCounter() { return stepCounter_; }
+  const RenderStats& stats() const { return renderer_.stats(); }
+
+ private:
+  Frontend() = default;
+  bool InitGraphics(std::string& error);
+  void EnsureFrameSize();
+  Vec2 WindowPointToPixels(float x, float y) const;
+  void HandleKey(const SDL_KeyboardEvent& e, InputState& input, bool& keepRunning);
+  void HandleMouse(const SDL_Event& e, InputState& input, PointerSink* pointers);
+  void HandleFinger(const SDL_TouchFingerEvent& e, PointerSink* pointers);
+  void HandleController(const SDL_Event& e, InputState& input);
+  void ReleaseAllKeys(InputState& input);
+  int FingerSlot(SDL_FingerID finger, bool create);
+
+  std::unique_ptr<WindowSurface> window_;
+  std::unique_ptr<OffscreenSurface> offscreen_;
+  ImGuiContext* imgui_ = nullptr;
+  bool imguiPlatform_ = false, imguiRenderer_ = false;
+  Renderer renderer_;
+  GlFramebuffer frame_;
+  int headlessWidth_ = 0, headlessHeight_ = 0;
+  bool hasFrame_ = false;
+  bool uiFrameOpen_ = false;
+  bool escapeQuits_ = true;
+  bool mouseDown_ = false;
+  std::array<SDL_FingerID, 10> fingers_{};
+  std::array<bool, 10> fingerUsed_{};
+  ControllerSticks sticks_;
+  std::vector<SDL_GameController*> controllers_;
+  std::function<void()> uiCallback_;
+  DevOverlay overlay_;
+  StepCounter stepCounter_;
+  uint64_t lastFrameTicks_ = 0;
+  float frameSeconds_ = 0;
+};
+
+}  // namespace bg

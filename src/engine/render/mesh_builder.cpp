@@ -1,0 +1,150 @@
+#include "engine/render/mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bg {
+namespace {
+
+// A point of a profile swept round the y axis: distance from the axis, height, and the normal
+// in the same (r, y) plane.
+struct ProfilePoint {
+  float r, y, nr, ny;
+};
+
+uint32_t Index(std::size_t i) {
+  return static_cast<uint32_t>(i);
+}
+
+// Sweeps `profile` (ordered bottom to top on the outside) round the y axis. The seam column is
+// duplicated so that every slice has its own vertices.
+void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int slices) {
+  const std::size_t base = mesh.vertices.size();
+  const std::size_t columns = static_cast<std::size_t>(slices) + 1;
+  for (const ProfilePoint& p : profile) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+      float c = std::cos(a), s = std::sin(a);
+      mesh.vertices.push_back({{p.r * c, p.y, p.r * s}, {p.nr * c, p.ny, p.nr * s}});
+    }
+  }
+  for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
+    for (std::size_t j = 0; j + 1 < columns; ++j) {
+      std::size_t a = base + i * columns + j, up = a + columns;
+      for (std::size_t v : {a, up, a + 1, up, up + 1, a + 1})
+        mesh.indices.push_back(Index(v));
+    }
+  }
+}
+
+// A disc of radius 1 at height y facing +y (up) or -y.
+void Disc(MeshData& mesh, float y, bool up, int slices) {
+  const std::size_t centre = mesh.vertices.size();
+  const Vec3 n{0, up ? 1.0f : -1.0f, 0};
+  mesh.vertices.push_back({{0, y, 0}, n});
+  for (int j = 0; j <= slices; ++j) {
+    float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(slices);
+    mesh.vertices.push_back({{std::cos(a), y, std::sin(a)}, n});
+  }
+  for (std::size_t j = 1; j <= static_cast<std::size_t>(slices); ++j) {
+    std::size_t first = centre + j, second = first + 1;
+    if (!up) std::swap(first, second);
+    for (std::size_t v : {centre, second, first})
+      mesh.indices.push_back(Index(v));
+  }
+}
+
+// A unit square centred at `centre`, spanned by u and v, facing cross(u, v).
+void Quad(MeshData& mesh, Vec3 centre, Vec3 u, Vec3 v) {
+  const std::size_t base = mesh.vertices.size();
+  const Vec3 n = Cross(u, v);
+  for (Vec3 corner : {-u - v, u - v, u + v, v - u})
+    mesh.vertices.push_back({centre + corner * 0.5f, n});
+  for (std::size_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+    mesh.indices.push_back(Index(base + k));
+}
+
+// Quarter-circle arc of radius 1 from latitude `from` to `to` (radians), raised by `dy`.
+void AddArc(std::vector<ProfilePoint>& profile, float from, float to, float dy, int steps) {
+  for (int i = 0; i <= steps; ++i) {
+    float phi = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+    float c = std::cos(phi), s = std::sin(phi);
+    profile.push_back({c, s + dy, c, s});
+  }
+}
+
+}  // namespace
+
+float MeshData::BoundingRadius() const {
+  float r2 = 0;
+  for (const MeshVertex& v : vertices)
+    r2 = std::max(r2, v.position.SqrLength());
+  return std::sqrt(r2);
+}
+
+MeshData BuildBox() {
+  MeshData m;
+  const Vec3 x = Vec3::Right(), y = Vec3::Up(), z = Vec3::Forward();
+  Quad(m, x * 0.5f, y, z);
+  Quad(m, x * -0.5f, z, y);
+  Quad(m, y * 0.5f, z, x);
+  Quad(m, y * -0.5f, x, z);
+  Quad(m, z * 0.5f, x, y);
+  Quad(m, z * -0.5f, y, x);
+  return m;
+}
+
+MeshData BuildPlane() {
+  MeshData m;
+  Quad(m, Vec3::Zero(), Vec3::Forward(), Vec3::Right());
+  return m;
+}
+
+MeshData BuildSphere(int slices, int stacks) {
+  MeshData m;
+  std::vector<ProfilePoint> profile;
+  AddArc(profile, -kPi / 2, kPi / 2, 0, stacks);
+  Lathe(m, profile, slices);
+  return m;
+}
+
+MeshData BuildCylinder(int slices) {
+  MeshData m;
+  Lathe(m, {{1, -0.5f, 1, 0}, {1, 0.5f, 1, 0}}, slices);
+  Disc(m, 0.5f, true, slices);
+  Disc(m, -0.5f, false, slices);
+  return m;
+}
+
+MeshData BuildCone(int slices) {
+  MeshData m;
+  const float n = std::sqrt(0.5f);  // slant normal of radius 1, height 1
+  Lathe(m, {{1, -0.5f, n, n}, {0, 0.5f, n, n}}, slices);
+  Disc(m, -0.5f, false, slices);
+  return m;
+}
+
+MeshData BuildCapsule(float height, int slices, int capStacks) {
+  MeshData m;
+  const float halfCylinder = std::max(0.0f, height / 2 - 1);
+  std::vector<ProfilePoint> profile;
+  AddArc(profile, -kPi / 2, 0, -halfCylinder, capStacks);
+  AddArc(profile, 0, kPi / 2, halfCylinder, capStacks);
+  Lathe(m, profile, slices);
+  return m;
+}
+
+MeshData BuildTorus(float tubeRadius, int rings, int sides) {
+  MeshData m;
+  std::vector<ProfilePoint> profile;
+  // Round the tube starting at its outer equator and going up, so the sweep faces outwards.
+  for (int i = 0; i <= sides; ++i) {
+    float phi = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+    float c = std::cos(phi), s = std::sin(phi);
+    profile.push_back({1 + tubeRadius * c, tubeRadius * s, c, s});
+  }
+  Lathe(m, profile, rings);
+  return m;
+}
+
+}  // namespace bg

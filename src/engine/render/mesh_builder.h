@@ -1,0 +1,38 @@
+// Procedural primitives as indexed triangle lists. Outward faces satisfy
+// cross(b - a, c - a) . normal > 0 in world numbers; the renderer's z flip into GL's right-handed
+// eye space turns them clockwise there (glFrontFace(GL_CW)).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render.h"
+
+namespace bg {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  // Radius of a sphere about the origin holding every vertex.
+  float BoundingRadius() const;
+};
+
+// Unit shapes, scaled by the renderer: a cube of edge 1, a sphere of radius 1, a cylinder and a
+// cone of radius 1 and height 1, a 1x1 plane.
+MeshData BuildBox();
+MeshData BuildSphere(int slices = 24, int stacks = 16);
+MeshData BuildCylinder(int slices = 24);
+MeshData BuildCone(int slices = 24);
+MeshData BuildPlane();
+// Shapes whose proportions matter: a capsule of radius 1 with `height` (>= 2) from end to end,
+// a torus whose ring has radius 1 and whose tube has `tubeRadius` (< 1).
+MeshData BuildCapsule(float height, int slices = 24, int capStacks = 6);
+MeshData BuildTorus(float tubeRadius, int rings = 32, int sides = 12);
+
+}  // namespace bg

@@ -1,0 +1,20 @@
+// What each of the six quality levels buys. Lower levels exist for software GL and small
+// devices: shadow resolution and multisampling cost the most fragments there.
+#pragma once
+
+namespace bg {
+
+struct QualityLevel {
+  int shadowMapSize;     // texels per side
+  int msaaSamples;       // 0 = none
+  float renderScale;     // scene resolution relative to the window; the interface stays sharp
+  float drawDistance;    // metres; objects beyond it are not drawn and fog reaches full
+  float shadowDistance;  // metres from the camera that the shadow map covers
+};
+
+inline constexpr int kQualityLevels = 6;
+
+// Levels outside 0..5 are clamped.
+const QualityLevel& QualityFor(int level);
+
+}  // namespace bg

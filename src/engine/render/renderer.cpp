@@ -1,0 +1,489 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/shaders.h"
+
+namespace bg {
+namespace {
+
+constexpr int kProportionSteps = 64;
+const Material& DefaultMaterial() {
+  static const Material m = [] {
+    Material d;
+    d.color = {0.7f, 0.7f, 0.7f, 1};
+    return d;
+  }();
+  return m;
+}
+const SkyMaterial& DefaultSky() {
+  static const SkyMaterial sky;
+  return sky;
+}
+
+float MaxAbs(Vec3 v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+// Keeps a zero scale from turning the normal's inverse-scale into a division by zero.
+float NonZero(float s) {
+  return std::fabs(s) < 1e-6f ? (s < 0 ? -1e-6f : 1e-6f) : s;
+}
+void SetUniform(GLint location, Vec3 v) {
+  glUniform3f(location, v.x, v.y, v.z);
+}
+void SetUniform(GLint location, Color c) {
+  glUniform3f(location, c.r, c.g, c.b);
+}
+
+MeshData BuildShape(MeshShape shape, float proportion) {
+  switch (shape) {
+    case MeshShape::Box:
+      return BuildBox();
+    case MeshShape::Sphere:
+      return BuildSphere();
+    case MeshShape::Cylinder:
+      return BuildCylinder();
+    case MeshShape::Capsule:
+      return BuildCapsule(proportion);
+    case MeshShape::Cone:
+      return BuildCone();
+    case MeshShape::Torus:
+      return BuildTorus(proportion);
+    case MeshShape::Plane:
+      return BuildPlane();
+  }
+  return BuildBox();
+}
+
+// The unit mesh's scale and proportion for a renderer's size fields.
+Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
+  proportion = 0;
+  switch (r.mesh) {
+    case MeshShape::Box:
+      return r.size;
+    case MeshShape::Plane:
+      return {r.size.x, 1, r.size.z};
+    case MeshShape::Sphere:
+      return Vec3::One() * r.radius;
+    case MeshShape::Cylinder:
+    case MeshShape::Cone:
+      return {r.radius, r.height, r.radius};
+    case MeshShape::Capsule:
+      proportion = std::max(2.0f, r.height / std::max(r.radius, 1e-4f));
+      return Vec3::One() * r.radius;
+    case MeshShape::Torus:
+      proportion = Clamp(r.tubeRadius / std::max(r.radius, 1e-4f), 0.01f, 0.99f);
+      return Vec3::One() * r.radius;
+  }
+  return r.size;
+}
+
+}  // namespace
+
+Renderer::~Renderer() {
+  for (GpuMesh& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertexBuffer);
+    glDeleteBuffers(1, &m.indexBuffer);
+  }
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool Renderer::Init(std::string& error) {
+  if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+      !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
+    return false;
+  }
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &emptyVao_);
+  items_.reserve(256);
+  return true;
+}
+
+uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
+  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+    if (meshes_[i].shape == shape && meshes_[i].proportion == proportion) {
+      return static_cast<uint32_t>(i);
+    }
+  }
+  const MeshData data =
+      BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps));
+  GpuMesh mesh{shape, proportion};
+  mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+  mesh.boundingRadius = data.BoundingRadius();
+  glGenVertexArrays(1, &mesh.vao);
+  glGenBuffers(1, &mesh.vertexBuffer);
+  glGenBuffers(1, &mesh.indexBuffer);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  for (GLuint location = 2; location <= 6; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  meshes_.push_back(mesh);
+  return static_cast<uint32_t>(meshes_.size() - 1);
+}
+
+void Renderer::AddItem(const MeshRenderer& r) {
+  const Object& o = r.object();
+  float proportion = 0;
+  const Vec3 shapeScale = ShapeScale(r, proportion);
+  const int steps = static_cast<int>(std::lround(proportion * kProportionSteps));
+  const uint32_t mesh = MeshIndex(r.mesh, steps);
+  Vec3 scale = Scale(o.lossyScale(), shapeScale);
+  const bool mirrored = scale.x * scale.y * scale.z < 0;
+  scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
+  const Material& m = r.material ? *r.material : DefaultMaterial();
+  DrawItem item;
+  item.bucket = mesh * 2 + (mirrored ? 1 : 0);
+  item.radius = meshes_[mesh].boundingRadius * MaxAbs(scale);
+  item.castShadows = r.castShadows;
+  item.instance = {o.position(),
+                   scale,
+                   o.rotation().Normalized(),
+                   m.color,
+                   {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)}};
+  items_.push_back(item);
+}
+
+void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
+                      const Light*& light) {
+  scene.ForEachObject([&](const Object& o) {
+    if (!o.alive() || !o.activeInHierarchy()) return;
+    for (const Component* c : o.components()) {
+      if (!c->alive() || !c->enabled()) continue;
+      if (auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
+        AddItem(*mesh);
+      } else if (auto* cam = dynamic_cast<const Camera*>(c)) {
+        if (!camera) {
+          camera = cam;
+          cameraObject = &o;
+        }
+      } else if (auto* sun = dynamic_cast<const Light*>(c)) {
+        if (!light) light = sun;
+      }
+    }
+  });
+}
+
+Renderer::View Renderer::MakeView(const Object* cameraObject, const Camera* camera,
+                                  float aspect) const {
+  View v;
+  if (cameraObject) {
+    v.position = cameraObject->position();
+    v.rotation = cameraObject->rotation().Normalized();
+  } else {
+    // No camera: look at the origin from behind and above, so that something shows.
+    v.position = {0, 5, -10};
+    v.rotation = Quat::LookRotation(Vec3::Zero() - v.position);
+  }
+  const float fov = Clamp(camera ? camera->fieldOfView : 60.0f, 1, 179);
+  v.nearClip = std::max(camera ? camera->nearClip : 0.3f, 1e-3f);
+  v.farClip = std::max(camera ? camera->farClip : 1000.0f, v.nearClip * 2);
+  v.tanHalfY = std::tan(fov * kDegToRad * 0.5f);
+  v.tanHalfX = v.tanHalfY * aspect;
+  v.clearToSky = !camera || camera->clear == CameraClear::Sky;
+  v.clear = camera ? camera->backgroundColor : Color{};
+  v.viewProjection =
+      PerspectiveMatrix(fov, aspect, v.nearClip, v.farClip) * ViewMatrix(v.position, v.rotation);
+  return v;
+}
+
+Renderer::Sun Renderer::MakeSun(const Light* light, const RenderSettings& settings) const {
+  Sun s;
+  if (!light) return s;
+  s.towardSun = -light->object().forward().Normalized();
+  const float k = std::max(light->intensity, 0.0f);
+  s.color = {light->color.r * settings.sunColor.r * k, light->color.g * settings.sunColor.g * k,
+             light->color.b * settings.sunColor.b * k};
+  s.shadows = std::min(light->shadows, settings.shadowMode);
+  return s;
+}
+
+void Renderer::CullForView(const View& view) {
+  visible_.clear();
+  const Vec3 right = view.rotation * Vec3::Right(), up = view.rotation * Vec3::Up();
+  const Vec3 forward = view.rotation * Vec3::Forward();
+  // Side planes through the eye: a sphere is out when it lies wholly beyond one.
+  const float cy = 1 / std::sqrt(1 + view.tanHalfY * view.tanHalfY);
+  const float cx = 1 / std::sqrt(1 + view.tanHalfX * view.tanHalfX);
+  for (DrawItem& item : items_) {
+    const Vec3 d = item.instance.position - view.position;
+    const float z = Dot(d, forward), x = Dot(d, right), y = Dot(d, up), r = item.radius;
+    if (z + r < view.nearClip || z - r > view.farClip) continue;
+    if ((std::fabs(x) - z * view.tanHalfX) * cx > r) continue;
+    if ((std::fabs(y) - z * view.tanHalfY) * cy > r) continue;
+    visible_.push_back(&item);
+  }
+  auto byBucket = [](const DrawItem* a, const DrawItem* b) { return a->bucket < b->bucket; };
+  std::sort(visible_.begin(), visible_.end(), byBucket);
+}
+
+Renderer::ShadowFrame Renderer::FitShadow(const View& view, const Sun& sun, float distance,
+                                          int mapSize) const {
+  ShadowFrame f;
+  f.forward = -sun.towardSun;
+  const Vec3 helper = std::fabs(f.forward.y) > 0.99f ? Vec3::Right() : Vec3::Up();
+  f.right = Cross(helper, f.forward).Normalized();
+  f.up = Cross(f.forward, f.right);
+  // Smallest sphere about the view axis holding the frustum slice [0, distance].
+  const float k2 =
+      distance * distance * (view.tanHalfX * view.tanHalfX + view.tanHalfY * view.tanHalfY);
+  float along = (distance * distance + k2) / (2 * distance);
+  f.halfSize = along;
+  if (along > distance) {
+    along = distance;
+    f.halfSize = std::sqrt(k2);
+  }
+  Vec3 centre = view.position + (view.rotation * Vec3::Forward()) * along;
+  // Snap to whole texels across the light so that shadow edges do not crawl as the camera moves.
+  const float texel = 2 * f.halfSize / static_cast<float>(mapSize);
+  const float sx = std::floor(Dot(centre, f.right) / texel) * texel;
+  const float sy = std::floor(Dot(centre, f.up) / texel) * texel;
+  const float sz = Dot(centre, f.forward);
+  f.centre = f.right * sx + f.up * sy + f.forward * sz;
+  f.behind = f.halfSize + 200;  // casters between the sun and the view volume
+  f.lightMatrix =
+      OrthoBoxMatrix(f.centre, f.right, f.up, f.forward, f.halfSize, f.behind, f.halfSize);
+  Mat4 bias;
+  bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+  bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+  f.sampleMatrix = bias * f.lightMatrix;
+  return f;
+}
+
+void Renderer::CullForShadow(const ShadowFrame& f) {
+  casters_.clear();
+  for (DrawItem& item : items_) {
+    if (!item.castShadows) continue;
+    const Vec3 d = item.instance.position - f.centre;
+    const float r = item.radius;
+    if (std::fabs(Dot(d, f.right)) > f.halfSize + r || std::fabs(Dot(d, f.up)) > f.halfSize + r) {
+      continue;
+    }
+    const float z = Dot(d, f.forward);
+    if (z + r < -f.behind || z - r > f.halfSize) continue;
+    casters_.push_back(&item);
+  }
+  auto byBucket = [](const DrawItem* a, const DrawItem* b) { return a->bucket < b->bucket; };
+  std::sort(casters_.begin(), casters_.end(), byBucket);
+}
+
+void Renderer::UploadInstances() {
+  upload_.clear();
+  for (const DrawItem* item : visible_)
+    upload_.push_back(item->instance);
+  for (const DrawItem* item : casters_)
+    upload_.push_back(item->instance);
+  if (upload_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance));
+  if (upload_.size() > instanceCapacity_) {
+    instanceCapacity_ = upload_.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
+                 nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
+}
+
+void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (std::size_t start = 0; start < items.size();) {
+    const uint32_t bucket = items[start]->bucket;
+    std::size_t end = start + 1;
+    while (end < items.size() && items[end]->bucket == bucket)
+      ++end;
+    const GpuMesh& mesh = meshes_[bucket / 2];
+    // A mirroring scale reverses the winding.
+    glFrontFace(bucket % 2 ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh.vao);
+    const std::size_t base = (firstInstance + start) * sizeof(Instance);
+    auto attribute = [&](GLuint location, GLint size, std::size_t offset) {
+      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offset));
+    };
+    attribute(2, 3, offsetof(Instance, position));
+    attribute(3, 3, offsetof(Instance, scale));
+    attribute(4, 4, offsetof(Instance, rotation));
+    attribute(5, 4, offsetof(Instance, color));
+    attribute(6, 4, offsetof(Instance, emission));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(end - start));
+    ++stats_.drawCalls;
+    start = end;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode) {
+  shadowMap_.SetFiltered(mode == ShadowMode::Soft);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo());
+  glViewport(0, 0, mapSize, mapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces cast, so that open planes shadow too; the offset keeps surfaces off themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depth_.id());
+  glUniformMatrix4fv(depth_.Uniform("uLightMatrix"), 1, GL_FALSE, frame.lightMatrix.m);
+  DrawBuckets(casters_, visible_.size());
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+}
+
+void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
+                        const RenderSettings& settings) {
+  const SkyMaterial& sky = settings.sky ? *settings.sky : DefaultSky();
+  glUseProgram(lit_.id());
+  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, view.viewProjection.m);
+  SetUniform(lit_.Uniform("uSunDirection"), sun.towardSun);
+  SetUniform(lit_.Uniform("uSunColor"), sun.color);
+  SetUniform(lit_.Uniform("uSkyUp"), sky.zenith);
+  SetUniform(lit_.Uniform("uSkyDown"), sky.ground);
+  glUniform1f(lit_.Uniform("uAmbient"), sky.ambient);
+  SetUniform(lit_.Uniform("uCameraPosition"), view.position);
+  SetUniform(lit_.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
+  glUniform2f(lit_.Uniform("uFogRange"), view.farClip * 0.6f, view.farClip);
+  glUniform1i(lit_.Uniform("uShadowMode"), shadow ? static_cast<int>(sun.shadows) : 0);
+  glUniform1i(lit_.Uniform("uShadowMap"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
+  if (shadow) {
+    const float texel = 1.0f / static_cast<float>(shadowMap_.size());
+    glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow->sampleMatrix.m);
+    glUniform1f(lit_.Uniform("uShadowTexel"), texel);
+    glUniform1f(lit_.Uniform("uNormalOffset"), 2 * shadow->halfSize * texel * 1.5f);
+  } else {
+    glUniform1f(lit_.Uniform("uNormalOffset"), 0);
+  }
+  DrawBuckets(visible_, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (view.clearToSky) SkyPass(view, sky);
+}
+
+void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {
+  // Drawn after the meshes at the far plane, so only uncovered pixels pay for the gradient.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id());
+  SetUniform(sky_.Uniform("uForward"), view.rotation * Vec3::Forward());
+  SetUniform(sky_.Uniform("uRight"), (view.rotation * Vec3::Right()) * view.tanHalfX);
+  SetUniform(sky_.Uniform("uUp"), (view.rotation * Vec3::Up()) * view.tanHalfY);
+  SetUniform(sky_.Uniform("uZenith"), sky.zenith);
+  SetUniform(sky_.Uniform("uHorizon"), sky.horizon);
+  SetUniform(sky_.Uniform("uGround"), sky.ground);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+bool Renderer::PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
+                             int& width, int& height) {
+  width = std::max(1, static_cast<int>(std::lround(output.width() * quality.renderScale)));
+  height = std::max(1, static_cast<int>(std::lround(output.height() * quality.renderScale)));
+  if (quality.msaaSamples == 0 && width == output.width() && height == output.height()) {
+    fbo = output.id();
+    return true;
+  }
+  // Multisampling the driver refuses falls back to plain rendering.
+  if (!sceneTarget_.Ensure(width, height, quality.msaaSamples) &&
+      !sceneTarget_.Ensure(width, height, 0)) {
+    return false;
+  }
+  fbo = sceneTarget_.id();
+  return true;
+}
+
+void Renderer::Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,
+                       const GlFramebuffer& output) {
+  if (sceneFbo == output.id()) return;
+  GLuint source = sceneFbo;
+  const bool scaled = width != output.width() || height != output.height();
+  // A multisampled buffer resolves only at its own size: resolve first, then scale.
+  if (quality.msaaSamples > 0 && scaled && resolveTarget_.Ensure(width, height, 0)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.id());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = resolveTarget_.id();
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output.id());
+  glBlitFramebuffer(0, 0, width, height, 0, 0, output.width(), output.height(), GL_COLOR_BUFFER_BIT,
+                    scaled ? GL_LINEAR : GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, output.id());
+}
+
+void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
+                    const GlFramebuffer& output) {
+  stats_ = {};
+  const QualityLevel& quality = QualityFor(settings.qualityLevel);
+  items_.clear();
+  const Object* cameraObject = nullptr;
+  const Camera* camera = nullptr;
+  const Light* light = nullptr;
+  if (scene) Gather(*scene, cameraObject, camera, light);
+
+  View view = MakeView(cameraObject, camera,
+                       static_cast<float>(output.width()) / static_cast<float>(output.height()));
+  view.farClip = std::min(view.farClip, std::max(quality.drawDistance, view.nearClip * 2));
+  const Sun sun = MakeSun(light, settings);
+  CullForView(view);
+
+  ShadowFrame shadow;
+  const bool shadowsOn =
+      sun.shadows != ShadowMode::None && shadowMap_.Ensure(quality.shadowMapSize);
+  casters_.clear();
+  if (shadowsOn) {
+    shadow =
+        FitShadow(view, sun, std::min(quality.shadowDistance, view.farClip), quality.shadowMapSize);
+    CullForShadow(shadow);
+  }
+  UploadInstances();
+  stats_.meshesDrawn = static_cast<int>(visible_.size());
+  stats_.shadowCasters = static_cast<int>(casters_.size());
+  stats_.shadows = shadowsOn ? sun.shadows : ShadowMode::None;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  if (shadowsOn) ShadowPass(shadow, quality.shadowMapSize, sun.shadows);
+
+  GLuint fbo = 0;
+  int width = 0, height = 0;
+  if (!PrepareTarget(quality, output, fbo, width, height)) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
+  glClearColor(view.clear.r, view.clear.g, view.clear.b, 1);
+  glClear(view.clearToSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  MainPass(view, sun, shadowsOn ? &shadow : nullptr, settings);
+  Resolve(quality, fbo, width, height, output);
+  glFrontFace(GL_CCW);
+  glUseProgram(0);
+}
+
+}  // namespace bg

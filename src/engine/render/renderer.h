@@ -1,0 +1,123 @@
+// Draws a scene's meshes, sun, shadows and sky with OpenGL 3.3. One instanced draw per distinct
+// mesh and pass keeps software GL fast; buffers grow to the largest scene seen and are reused, so
+// a steady frame allocates nothing.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl_objects.h"
+#include "engine/render/mat4.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/quality.h"
+#include "platform/device.h"
+#include "platform/render.h"
+
+namespace bg {
+
+// Device settings the renderer follows, read afresh every frame.
+struct RenderSettings {
+  Color sunColor{1, 1, 1, 1};
+  ShadowMode shadowMode = ShadowMode::Soft;
+  const SkyMaterial* sky = nullptr;  // null: the default sky
+  int qualityLevel = 3;
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshesDrawn = 0;                    // instances in the main pass
+  int shadowCasters = 0;                  // instances in the shadow pass
+  ShadowMode shadows = ShadowMode::None;  // as drawn this frame
+};
+
+class Renderer {
+ public:
+  Renderer() = default;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+  ~Renderer();
+
+  // Needs a current GL 3.3 context; false with a one-line `error` when shaders do not build.
+  bool Init(std::string& error);
+  // Draws `scene` (null: sky only) into `output`, a single-sample framebuffer with depth.
+  void Draw(const Scene* scene, const RenderSettings& settings, const GlFramebuffer& output);
+  const RenderStats& stats() const { return stats_; }
+
+  // Per-instance data, laid out as the shaders' instance attributes.
+  struct Instance {
+    Vec3 position;
+    Vec3 scale;
+    Quat rotation;
+    Color color;
+    Color emission;  // a: smoothness
+  };
+
+ private:
+  struct GpuMesh {
+    MeshShape shape;
+    int proportion;  // capsule height or torus tube per radius, in 1/64 steps
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+    float boundingRadius = 1;
+  };
+  struct DrawItem {
+    uint32_t bucket;  // mesh index * 2 + 1 when mirrored by a negative scale
+    float radius;     // world bounding sphere about the position
+    bool castShadows;
+    Instance instance;
+  };
+  struct View {
+    Vec3 position;
+    Quat rotation;
+    float tanHalfY, tanHalfX, nearClip, farClip;
+    Mat4 viewProjection;
+    Color clear;
+    bool clearToSky;
+  };
+  struct Sun {
+    Vec3 towardSun{0, 1, 0};
+    Vec3 color{0, 0, 0};
+    ShadowMode shadows = ShadowMode::None;
+  };
+  struct ShadowFrame {
+    Vec3 centre, right, up, forward;
+    float halfSize, behind;
+    Mat4 lightMatrix, sampleMatrix;
+  };
+
+  void Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
+              const Light*& light);
+  void AddItem(const MeshRenderer& renderer);
+  uint32_t MeshIndex(MeshShape shape, int proportion);
+  View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
+  Sun MakeSun(const Light* light, const RenderSettings& settings) const;
+  ShadowFrame FitShadow(const View& view, const Sun& sun, float distance, int mapSize) const;
+  void CullForView(const View& view);
+  void CullForShadow(const ShadowFrame& frame);
+  void UploadInstances();
+  void DrawBuckets(const std::vector<DrawItem*>& items, std::size_t firstInstance);
+  void ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode);
+  void MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
+                const RenderSettings& settings);
+  void SkyPass(const View& view, const SkyMaterial& sky);
+  bool PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
+                     int& width, int& height);
+  void Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,
+               const GlFramebuffer& output);
+
+  GlProgram lit_, depth_, sky_;
+  GlFramebuffer sceneTarget_, resolveTarget_;
+  GlShadowMap shadowMap_;
+  GLuint instanceBuffer_ = 0, emptyVao_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  std::vector<GpuMesh> meshes_;
+  std::vector<DrawItem> items_;
+  std::vector<DrawItem*> visible_, casters_;
+  std::vector<Instance> upload_;
+  RenderStats stats_;
+};
+
+}  // namespace bg

@@ -1,0 +1,99 @@
+// Components the renderer draws: cameras, meshes with a material, and the directional sun light.
+// The renderer reads world transforms as they are (physics writes interpolated poses), so these
+// components hold only what to draw, never where.
+#pragma once
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+
+namespace bg {
+
+enum class CameraClear { Sky = 0, SolidColor = 1 };
+enum class MeshShape { Box = 0, Sphere, Cylinder, Capsule, Cone, Torus, Plane };
+
+template <>
+struct EnumInfo<MeshShape> {
+  static const EnumDesc& Get() {
+    static const EnumDesc d{{{"Box", 0},
+                             {"Sphere", 1},
+                             {"Cylinder", 2},
+                             {"Capsule", 3},
+                             {"Cone", 4},
+                             {"Torus", 5},
+                             {"Plane", 6}}};
+    return d;
+  }
+};
+
+template <>
+struct EnumInfo<CameraClear> {
+  static const EnumDesc& Get() {
+    static const EnumDesc d{{{"Sky", 0}, {"SolidColor", 1}}};
+    return d;
+  }
+};
+
+template <>
+struct EnumInfo<ShadowMode> {
+  static const EnumDesc& Get() {
+    static const EnumDesc d{{{"None", 0}, {"Hard", 1}, {"Soft", 2}}};
+    return d;
+  }
+};
+
+// A view into the scene. The first enabled camera of the scene renders; it looks along its
+// object's forward (+z) with +y up.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees (1..179)
+  float nearClip = 0.3f;   // metres, > 0
+  float farClip = 1000;    // metres; the quality level's draw distance may cut it shorter
+  CameraClear clear = CameraClear::Sky;
+  Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // used when clear is SolidColor
+
+  static void Describe(Fields<Camera>& f) {
+    f("fieldOfView", &Camera::fieldOfView)("near", &Camera::nearClip)("far", &Camera::farClip);
+    f("clear", &Camera::clear)("backgroundColor", &Camera::backgroundColor);
+  }
+};
+
+// A procedural primitive centred on its object (a plane lies in the object's x-z plane, facing
+// +y; cylinder, capsule and cone run along y, the cone's tip at +height/2; a torus rings the y
+// axis). The object's scale multiplies the shape's size.
+class MeshRenderer : public Component {
+ public:
+  MeshShape mesh = MeshShape::Box;
+  Vec3 size = Vec3::One();   // box edges; plane uses x and z
+  float radius = 0.5f;       // sphere, cylinder, capsule, cone base; torus ring (centre of tube)
+  float height = 1;          // cylinder, cone, capsule (end to end, caps included)
+  float tubeRadius = 0.15f;  // torus tube
+  Material* material = nullptr;  // null draws a neutral grey
+  bool castShadows = true;
+
+  static void Describe(Fields<MeshRenderer>& f) {
+    f("mesh", &MeshRenderer::mesh)("size", &MeshRenderer::size)("radius", &MeshRenderer::radius);
+    f("height", &MeshRenderer::height)("tubeRadius", &MeshRenderer::tubeRadius);
+    f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
+  }
+};
+
+// The directional sun. It shines along its object's forward (+z). Its colour is multiplied by
+// Device::sunColor(); its shadow mode is limited by Device::shadowMode() (the global setting wins
+// when it asks for less).
+class Light : public Component {
+ public:
+  Color color{1, 1, 1, 1};
+  float intensity = 1;  // multiplies the colour; 0 leaves only the sky's ambient light
+  ShadowMode shadows = ShadowMode::Soft;
+
+  static void Describe(Fields<Light>& f) {
+    f("color", &Light::color)("intensity", &Light::intensity)("shadows", &Light::shadows);
+  }
+};
+
+// Registers Camera, MeshRenderer and Light, and the assets "Material" and "SkyMaterial".
+void RegisterRenderTypes(ComponentRegistry& components, AssetRegistry& assets);
+
+}  // namespace bg
