@@ -1,0 +1,39 @@
+// The bikegame command line. Bad arguments give one line saying which and why (exit code 2).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bg {
+
+struct Screenshot {
+  std::string file;
+  double seconds = 0;
+};
+
+struct Options {
+  std::string scene;  // name, build index or .json path; empty: the first scene of the build
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  float frameDt = 1.0f / 60;
+  float fixedDt = 0.02f;
+  std::string inputFile;
+  std::string traceFile;
+  int traceEvery = 1;
+  std::vector<std::string> watches;
+  std::optional<std::string> dataDir;
+  std::vector<Screenshot> screenshots;
+  int width = 1280, height = 720;
+  uint64_t seed = 1;
+  bool touch = false;
+  bool version = false;
+  bool help = false;
+};
+
+// False with `error` set for unknown options, missing or malformed values.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& options, std::string& error);
+const char* UsageText();
+
+}  // namespace bg

@@ -1,0 +1,274 @@
+#include "app/game.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/input_script.h"
+#include "app/trace.h"
+#include "app/type_registry.h"
+#include "engine/device/desktop_device.h"
+#include "engine/device/termination.h"
+#include "engine/input/input_state.h"
+#include "engine/prefs/sqlite_prefs.h"
+#include "engine/render/frontend.h"
+#include "engine/scene_io/json_scene_source.h"
+#include "engine/ui/ui_system.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace bg {
+namespace {
+
+std::string ContentFolder() {
+  if (const char* env = std::getenv("BIKEGAME_CONTENT"); env && *env) return env;
+  return BG_CONTENT_DIR;
+}
+
+// Saves the store and forgets scene-owned settings when a scene goes.
+class SceneChangeHook : public EngineHook {
+ public:
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  void SceneUnloading(Scene&) override {
+    prefs_.Save();
+    device_.SetSky(nullptr);
+  }
+
+ private:
+  SqlitePrefs& prefs_;
+  DesktopDevice& device_;
+};
+
+// Routes window pointers and script events into the interface toolkit.
+class UiBridge final : public PointerSink, public ScriptTarget {
+ public:
+  explicit UiBridge(UiSystem& ui) : ui_(ui) {}
+  void PointerDown(int id, Vec2 p) override { ui_.PointerDown(id, p); }
+  void PointerMove(int id, Vec2 p) override { ui_.PointerMove(id, p); }
+  void PointerUp(int id, Vec2 p) override { ui_.PointerUp(id, p); }
+  bool ElementCenter(const std::string& name, Vec2& p) override {
+    return ui_.ElementCenter(name, p);
+  }
+  bool Choose(const std::string& name, int option, std::string& error) override {
+    return ui_.Choose(name, option, error);
+  }
+
+ private:
+  UiSystem& ui_;
+};
+
+}  // namespace
+
+struct Game::Impl {
+  Options opt;
+  Engine engine;
+  InputState input;
+  std::unique_ptr<DesktopDevice> device;
+  std::unique_ptr<SqlitePrefs> prefs;
+  std::unique_ptr<JsonSceneSource> scenes;
+  std::unique_ptr<SceneChangeHook> sceneHook;
+  std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<UiBridge> uiBridge;
+  std::unique_ptr<Frontend> frontend;
+  InputScript script;
+  bool hasScript = false;
+  TraceWriter trace;
+  std::vector<bool> shotTaken;
+  const Scene* lastScene = nullptr;
+
+  int Fail(int code, const std::string& what) {
+    std::fprintf(stderr, "bikegame: %s\n", what.c_str());
+    return code;
+  }
+
+  int Setup();
+  int SetupServices();
+  int SetupInputAndTrace();
+  bool Frame(float dt, int& exitCode);
+  bool Finished(long framesDone) const;
+  void ApplySceneDefaults();
+  int SetupFrontend();
+  void SyncScreenSize();
+  bool TakeDueScreenshots(int& exitCode);
+};
+
+int Game::Impl::SetupServices() {
+  std::string error;
+  std::string folder = DesktopDevice::ResolveDataFolder(opt.dataDir, error);
+  if (folder.empty()) return Fail(kExitBadInput, error);
+  DesktopDevice::Options deviceOptions;
+  deviceOptions.headless = opt.headless;
+  deviceOptions.onQuit = [this] { engine.RequestQuit(); };
+  deviceOptions.screenWidth = opt.width;
+  deviceOptions.screenHeight = opt.height;
+  device = std::make_unique<DesktopDevice>(folder, deviceOptions);
+  prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
+  scenes = std::make_unique<JsonSceneSource>(ContentFolder());
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+
+  input.setTouchMode(opt.touch);
+  Services& s = engine.services();
+  s.input = &input;
+  s.prefs = prefs.get();
+  s.device = device.get();
+  engine.setSceneSource(scenes.get());
+  engine.AddHook(sceneHook.get());
+  engine.time().setFixedDeltaTime(opt.fixedDt);
+
+  ui = std::make_unique<UiSystem>(engine);
+  ui->SetScreenSize(opt.width, opt.height);
+  uiBridge = std::make_unique<UiBridge>(*ui);
+  s.ui = ui.get();
+  engine.AddHook(ui.get());
+  return kExitOk;
+}
+
+// A window unless headless; headless runs render offscreen only when screenshots are asked for.
+int Game::Impl::SetupFrontend() {
+  std::string error;
+  if (!opt.headless) {
+    FrontendOptions fo;
+    fo.width = opt.width;
+    fo.height = opt.height;
+    frontend = Frontend::CreateWindow(fo, error);
+    if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
+    if (frontend->touchDevicePresent()) input.setTouchMode(true);
+  } else if (!opt.screenshots.empty()) {
+    frontend = Frontend::CreateOffscreen(opt.width, opt.height, error);
+    if (!frontend) return Fail(kExitFailure, error);
+  }
+  if (!frontend) return kExitOk;
+  frontend->setUiCallback([this] { ui->Draw(); });
+  engine.AddHook(&frontend->stepCounter());
+  SyncScreenSize();
+  return kExitOk;
+}
+
+void Game::Impl::SyncScreenSize() {
+  if (!frontend) return;
+  int w = frontend->pixelWidth(), h = frontend->pixelHeight();
+  if (w == device->screenWidth() && h == device->screenHeight()) return;
+  device->SetScreenSize(w, h);
+  ui->SetScreenSize(w, h);
+}
+
+// Screenshots of the frame whose time reached theirs; a file that cannot be written stops the run.
+bool Game::Impl::TakeDueScreenshots(int& exitCode) {
+  for (std::size_t i = 0; i < opt.screenshots.size(); ++i) {
+    if (shotTaken[i] || engine.time().unscaledTime() + 1e-9 < opt.screenshots[i].seconds) continue;
+    shotTaken[i] = true;
+    std::string error;
+    if (!frontend->SaveScreenshot(opt.screenshots[i].file, error)) {
+      exitCode = Fail(kExitBadInput, "--screenshot " + opt.screenshots[i].file + ": " + error);
+      return false;
+    }
+  }
+  return true;
+}
+
+int Game::Impl::SetupInputAndTrace() {
+  std::string error;
+  if (!opt.inputFile.empty()) {
+    if (!script.Load(opt.inputFile, error)) return Fail(kExitBadInput, error);
+    hasScript = true;
+  }
+  std::vector<Watch> watches;
+  for (const std::string& text : opt.watches) {
+    Watch w;
+    if (!ParseWatch(text, w, error)) return Fail(kExitBadInput, error);
+    watches.push_back(std::move(w));
+  }
+  if (!opt.traceFile.empty() &&
+      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error))
+    return Fail(kExitBadInput, error);
+  shotTaken.assign(opt.screenshots.size(), false);
+  return kExitOk;
+}
+
+int Game::Impl::Setup() {
+  RegisterAllTypes();
+  if (int code = SetupServices()) return code;
+  if (int code = SetupInputAndTrace()) return code;
+  if (int code = SetupFrontend()) return code;
+  std::string error;
+  // Until the menu scene exists, a bare start shows the sandbox.
+  std::string scene = opt.scene;
+  if (scene.empty())
+    scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "Sandbox";
+  if (!engine.LoadSceneNow(scene, error)) return Fail(kExitBadInput, error);
+  ApplySceneDefaults();
+  return kExitOk;
+}
+
+// A scene's first sky material is its sky until game code picks another.
+void Game::Impl::ApplySceneDefaults() {
+  if (&engine.scene() == lastScene) return;
+  lastScene = &engine.scene();
+  for (auto& asset : engine.scene().assets()) {
+    if (auto* sky = dynamic_cast<SkyMaterial*>(asset.get())) {
+      device->SetSky(sky);
+      break;
+    }
+  }
+}
+
+bool Game::Impl::Frame(float dt, int& exitCode) {
+  input.BeginFrame();
+  ui->BeginFrame();
+  if (frontend && !frontend->PumpEvents(input, uiBridge.get())) return false;
+  SyncScreenSize();
+  const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);
+  std::string error;
+  if (hasScript && !script.Apply(now, input, uiBridge.get(), error)) {
+    exitCode = Fail(kExitBadInput, error);
+    return false;
+  }
+  if (frontend) frontend->BeginUiFrame();
+  engine.Tick(dt);
+  if (frontend) frontend->Render(engine, *device);
+  if (frontend && !TakeDueScreenshots(exitCode)) return false;
+  if (std::string loadError = engine.TakeLoadError(); !loadError.empty()) device->Log(loadError);
+  ApplySceneDefaults();
+  prefs->Update(engine.time().unscaledTime());
+  trace.Frame(engine);
+  return !engine.quitRequested() && !TerminationRequested();
+}
+
+bool Game::Impl::Finished(long framesDone) const {
+  if (opt.frames) return framesDone >= *opt.frames;
+  if (!opt.seconds) return false;
+  // Headless frames have a fixed length, so the count is exact; a window goes by the clock.
+  if (opt.headless) return framesDone >= std::lround(*opt.seconds / opt.frameDt);
+  return engine.time().unscaledTime() >= *opt.seconds;
+}
+
+Game::Game(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->opt = std::move(options);
+}
+Game::~Game() = default;
+
+int Game::Run() {
+  Impl& g = *impl_;
+  InstallTerminationFlag();
+  if (int code = g.Setup()) return code;
+  int exitCode = kExitOk;
+  long frames = 0;
+  auto last = std::chrono::steady_clock::now();
+  while (!g.Finished(frames)) {
+    float dt = g.opt.frameDt;
+    if (!g.opt.headless) {
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    ++frames;
+    if (!g.Frame(dt, exitCode)) break;
+  }
+  g.prefs->Save();
+  if (g.frontend) g.engine.RemoveHook(&g.frontend->stepCounter());
+  return exitCode;
+}
+
+}  // namespace bg

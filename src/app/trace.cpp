@@ -1,0 +1,173 @@
+#include "app/trace.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/scene_io/field_json.h"
+
+namespace bg {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool MemberFromName(const std::string& name, Watch::Member& member) {
+  if (name == "position")
+    member = Watch::Member::Position;
+  else if (name == "euler")
+    member = Watch::Member::Euler;
+  else if (name == "velocity")
+    member = Watch::Member::Velocity;
+  else if (name == "active")
+    member = Watch::Member::Active;
+  else
+    return false;
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == sep) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// Floats written with the shortest decimals that read back as the same float.
+double Decimal(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v);
+  *end = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+Json VecJson(Vec3 v) {
+  return Json::array({Decimal(v.x), Decimal(v.y), Decimal(v.z)});
+}
+
+bool ParseObjectWatch(const std::string& text, Watch& w, std::string& error) {
+  std::size_t dot = text.rfind('.');
+  if (dot == std::string::npos || dot < 2 || !MemberFromName(text.substr(dot + 1), w.member)) {
+    error = "--watch " + text + ": expected " + text.substr(0, 1) +
+            "Name.position, .euler, .velocity or .active";
+    return false;
+  }
+  w.subject = text[0] == '@' ? Watch::Subject::Name : Watch::Subject::Tag;
+  w.objectKey = text.substr(1, dot - 1);
+  return true;
+}
+
+bool ParseFieldPath(const std::vector<std::string>& parts, Watch& w, std::string& error) {
+  const RecordDesc* record = w.type->fields;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const FieldDesc* f = record ? record->Find(parts[i]) : nullptr;
+    if (!f) {
+      error = "--watch " + w.text + ": " + (record ? record->name : parts[i - 1]) +
+              " has no field \"" + parts[i] + "\"";
+      return false;
+    }
+    w.fieldPath.push_back(f);
+    record = f->type->kind == FieldKind::Record ? f->type->record : nullptr;
+  }
+  return true;
+}
+
+Object* SubjectObject(const Engine& engine, const Watch& w, Component*& component) {
+  const Scene& scene = engine.scene();
+  switch (w.subject) {
+    case Watch::Subject::Name:
+      return scene.FindByName(w.objectKey, true);
+    case Watch::Subject::Tag:
+      return scene.FindWithTag(w.objectKey);
+    case Watch::Subject::Component:
+      component = scene.FindComponentOfType(*w.type, true);
+      return component ? &component->object() : nullptr;
+  }
+  return nullptr;
+}
+
+Json MemberValue(const Engine& engine, const Watch& w, Object& o, Component* component) {
+  switch (w.member) {
+    case Watch::Member::Position:
+      return VecJson(o.position());
+    case Watch::Member::Euler:
+      return VecJson(o.eulerAngles());
+    case Watch::Member::Active:
+      return o.activeInHierarchy();
+    case Watch::Member::Velocity:
+      for (EngineHook* h : engine.hooks()) {
+        Vec3 v;
+        if (h->VelocityOf(o, v)) return VecJson(v);
+      }
+      return nullptr;
+    case Watch::Member::Field:
+      break;
+  }
+  const void* address = w.type->fieldOwner(*component);
+  for (const FieldDesc* f : w.fieldPath)
+    address = f->Address(address);
+  return Json(FieldToJson(*w.fieldPath.back()->type, address));
+}
+
+}  // namespace
+
+bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
+  w = Watch{};
+  w.text = text;
+  if (!text.empty() && (text[0] == '@' || text[0] == '#')) return ParseObjectWatch(text, w, error);
+  std::vector<std::string> parts = Split(text, '.');
+  if (parts.size() < 2 || parts[0].empty()) {
+    error = "--watch " + text + ": expected Type.field, @Name.position or #Tag.position";
+    return false;
+  }
+  w.type = ComponentRegistry::Get().Find(parts[0]);
+  if (!w.type) {
+    error = "--watch " + text + ": unknown component type \"" + parts[0] + "\"";
+    return false;
+  }
+  bool isField = w.type->fields && w.type->fields->Find(parts[1]);
+  if (!isField && parts.size() == 2 && MemberFromName(parts[1], w.member)) return true;
+  return ParseFieldPath(parts, w, error);
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int every,
+                       std::string& error) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    error = "--trace " + path + ": cannot write the file";
+    return false;
+  }
+  watches_ = std::move(watches);
+  every_ = every;
+  return true;
+}
+
+void TraceWriter::Frame(const Engine& engine) {
+  if (!file_ || engine.time().frameCount() % every_ != 0) return;
+  std::string line = Line(engine, watches_);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), file_);
+}
+
+std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& watches) {
+  Json line;
+  line["frame"] = engine.time().frameCount();
+  line["time"] = Decimal(static_cast<float>(engine.time().time()));
+  line["scene"] = engine.hasScene() ? engine.scene().name() : std::string();
+  for (const Watch& w : watches) {
+    Component* component = nullptr;
+    Object* o = engine.hasScene() ? SubjectObject(engine, w, component) : nullptr;
+    line[w.text] = o ? MemberValue(engine, w, *o, component) : Json(nullptr);
+  }
+  return line.dump();
+}
+
+}  // namespace bg

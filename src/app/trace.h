@@ -1,0 +1,48 @@
+// The --trace file: JSON Lines, one object per traced frame with "frame", "time", "scene" and one
+// entry per --watch expression, keyed by the expression's text.
+//
+//   Type.field, Type.record.field     a registered field of the first component of that type
+//   Type.position|euler|velocity|active   of the object carrying that component
+//   @Name.position|...                 of the first object with that name
+//   #Tag.position|...                  of the first active object with that tag
+// A value that does not exist in a frame is null.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+struct Watch {
+  enum class Subject { Component, Name, Tag };
+  enum class Member { Field, Position, Euler, Velocity, Active };
+  std::string text;
+  Subject subject = Subject::Component;
+  Member member = Member::Field;
+  const ComponentType* type = nullptr;
+  std::string objectKey;  // name or tag
+  std::vector<const FieldDesc*> fieldPath;
+};
+
+// False with `error` naming the expression when it names an unknown type or field.
+bool ParseWatch(const std::string& text, Watch& watch, std::string& error);
+
+class TraceWriter {
+ public:
+  ~TraceWriter();
+  bool Open(const std::string& path, std::vector<Watch> watches, int every, std::string& error);
+  // Writes this frame's line when the frame counter says so.
+  void Frame(const Engine& engine);
+  // One line's JSON text (without newline), for tests and the overlay.
+  static std::string Line(const Engine& engine, const std::vector<Watch>& watches);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::vector<Watch> watches_;
+  int every_ = 1;
+};
+
+}  // namespace bg

@@ -1,0 +1,18 @@
+#include "app/type_registry.h"
+
+#include "app/sandbox_components.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bg {
+
+void RegisterAllTypes() {
+  ComponentRegistry& components = ComponentRegistry::Get();
+  AssetRegistry& assets = AssetRegistry::Get();
+  RegisterRenderTypes(components, assets);
+  RegisterUiTypes(components, assets);
+  RegisterSandboxTypes(components);
+}
+
+}  // namespace bg

@@ -1,0 +1,86 @@
+#include "app/trace.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace bg {
+namespace {
+
+struct Gauge {
+  float level = 0;
+  static void Describe(Fields<Gauge>& f) { f("level", &Gauge::level); }
+};
+
+class Meter : public Component {
+ public:
+  float reading = 0.1f;
+  Gauge gauge;
+  Object* pointsAt = nullptr;
+  static void Describe(Fields<Meter>& f) {
+    f("reading", &Meter::reading)("gauge", &Meter::gauge)("pointsAt", &Meter::pointsAt);
+  }
+};
+
+struct TraceFixture : ::testing::Test {
+  Engine engine;
+  void SetUp() override {
+    ComponentRegistry::Get().Add<Meter>("Meter");
+    engine.NewEmptyScene("Lab");
+  }
+  std::vector<Watch> Parse(std::initializer_list<const char*> texts) {
+    std::vector<Watch> out;
+    for (const char* t : texts) {
+      Watch w;
+      std::string error;
+      EXPECT_TRUE(ParseWatch(t, w, error)) << error;
+      out.push_back(w);
+    }
+    return out;
+  }
+};
+
+TEST_F(TraceFixture, LinesHoldFrameTimeSceneAndEachWatchInOrder) {
+  auto watches = Parse({"Meter.reading", "Meter.gauge.level", "Meter.pointsAt", "Meter.position",
+                        "@Probe.active", "#Player.position", "Meter.velocity"});
+  Object* probe = engine.scene().CreateObject("Probe");
+  probe->setLocalPosition({1, 2, 3});
+  auto* meter = probe->AddComponent<Meter>();
+  meter->gauge.level = 0.25f;
+  meter->pointsAt = probe;
+  engine.Tick(1.0f / 60);
+  std::string line = TraceWriter::Line(engine, watches);
+  EXPECT_EQ(line,
+            R"({"frame":1,"time":0.016666668,"scene":"Lab","Meter.reading":0.1,)"
+            R"("Meter.gauge.level":0.25,"Meter.pointsAt":"Probe","Meter.position":[1.0,2.0,3.0],)"
+            R"("@Probe.active":true,"#Player.position":null,"Meter.velocity":null})");
+}
+
+TEST_F(TraceFixture, ValuesOfAbsentComponentsAreNull) {
+  auto watches = Parse({"Meter.reading"});
+  auto line = nlohmann::json::parse(TraceWriter::Line(engine, watches));
+  EXPECT_TRUE(line["Meter.reading"].is_null());
+}
+
+TEST_F(TraceFixture, UnknownTypesAndFieldsAreRefused) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Nothing.x", "unknown component type \"Nothing\""},
+      {"Meter.speed", "Meter has no field \"speed\""},
+      {"Meter.gauge.depth", "Gauge has no field \"depth\""},
+      {"Meter", "expected Type.field"},
+      {"@Probe.colour", "expected @Name.position"},
+  };
+  for (const Case& c : cases) {
+    Watch w;
+    std::string error;
+    EXPECT_FALSE(ParseWatch(c.text, w, error)) << c.text;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace bg

@@ -1,0 +1,29 @@
+// Runs the bikegame program as a scripted check would, in a temporary folder of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bg::testing {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+class GameRunner {
+ public:
+  GameRunner();
+  ~GameRunner();
+  const std::string& dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  // Runs build/bikegame with `args` (plus --data-dir in the temporary folder).
+  RunResult Run(const std::vector<std::string>& args) const;
+  void WriteFile(const std::string& name, const std::string& text) const;
+  std::vector<std::string> ReadLines(const std::string& name) const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace bg::testing
