@@ -38,6 +38,7 @@ class PointerRecorder : public Component {
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
+    RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
     engine.services().input = &input;
     ui.SetScreenSize(800, 600);
     engine.NewEmptyScene();

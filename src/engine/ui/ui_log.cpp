@@ -8,8 +8,13 @@
 
 namespace bg {
 
+std::string DescribeUiComponent(const Component& c) {
+  const std::string_view type = c.typeName().empty() ? "component" : c.typeName();
+  return std::string(type) + " on '" + c.object().path() + "'";
+}
+
 void LogUiProblem(const Component& where, std::string_view message) {
-  std::string line = std::string(where.typeName()) + " on '" + where.object().path() + "': ";
+  std::string line = DescribeUiComponent(where) + ": ";
   line += message;
   if (Device* device = where.engine().services().device) {
     device->Log(line);

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/ui_log.h"
 
 namespace bg {
 namespace {
@@ -398,8 +399,7 @@ bool UiSystem::CheckBindings(std::string& error) const {
       const UiActions::Invoker* invoker = nullptr;
       std::string why;
       if (UiActions::Resolve(calls[i], component, invoker, why)) continue;
-      error = std::string(owner.typeName()) + " on '" + owner.object().path() + "': " + event +
-              "[" + std::to_string(i) + "]: " + why;
+      error = DescribeUiComponent(owner) + ": " + event + "[" + std::to_string(i) + "]: " + why;
       return false;
     }
     return true;

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "engine/ui/ui_log.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -5,11 +7,13 @@
 namespace bg {
 namespace {
 
-// Runs scene-data calls; a broken one is reported and skipped so the others still run.
-void RunCalls(const Component& owner, const std::vector<UiCall>& calls, int argument,
+// Runs scene-data calls, each with its own argument or, for value events, with the value; a
+// broken one is reported and skipped so the others still run.
+void RunCalls(const Component& owner, const std::vector<UiCall>& calls, std::optional<int> value,
               const char* event) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     std::string error;
+    const int argument = value ? *value : calls[i].argument;
     if (!UiActions::Invoke(calls[i], argument, error))
       LogUiProblem(owner, std::string(event) + "[" + std::to_string(i) + "]: " + error);
   }
@@ -65,7 +69,7 @@ void Button::ReplaceClick(std::function<void()> action) {
 }
 
 void Button::Click() {
-  RunCalls(*this, clickCalls, 0, "onClick");
+  RunCalls(*this, clickCalls, std::nullopt, "onClick");
   if (onClick) onClick();
 }
 
