@@ -1,0 +1,154 @@
+#include "engine/scene_io/json_scene_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+
+#include "engine/scene_io/json_document.h"
+#include "engine/scene_io/scene_builder.h"
+
+namespace bg {
+
+using nlohmann::json;
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool IsBuildIndex(std::string_view text) {
+  constexpr std::size_t kMaxDigits = 9;  // fits an int
+  return !text.empty() && text.size() <= kMaxDigits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Names become file names below the content folder and must stay there.
+bool IsContentName(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (std::any_of(name.begin(), name.end(), [](char c) {
+        return c == '\\' || std::iscntrl(static_cast<unsigned char>(c));
+      })) {
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = std::min(name.find('/', start), name.size());
+    std::string_view segment = name.substr(start, slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+json ReadDocument(const std::string& file, const char* what) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) throw SceneError(file, std::string("no such ") + what);
+  std::string text;
+  if (!std::filesystem::is_regular_file(file, ec) || !ReadWholeFile(file, text)) {
+    throw SceneError(file, "cannot read the file");
+  }
+  return ParseJsonDocument(text, file);
+}
+
+}  // namespace
+
+JsonSceneSource::JsonSceneSource(std::string contentFolder) : content_(std::move(contentFolder)) {
+  while (content_.size() > 1 && content_.back() == '/')
+    content_.pop_back();
+}
+
+std::string JsonSceneSource::SceneFile(std::string_view nameOrPath) const {
+  if (EndsWith(nameOrPath, ".json")) return std::string(nameOrPath);
+  std::string name(nameOrPath);
+  if (IsBuildIndex(name)) name = NameOfIndexOrThrow(std::stoi(name));
+  if (!IsContentName(name)) {
+    throw SceneError("scene \"" + name + "\"",
+                     "not a scene name (a name, a build index or a .json path)");
+  }
+  return content_ + "/scenes/" + name + ".json";
+}
+
+bool JsonSceneSource::Load(std::string_view nameOrPath, Scene& scene, std::string& error) {
+  std::string file;
+  try {
+    file = SceneFile(nameOrPath);
+    json document = ReadDocument(file, "scene file");
+    SceneLoad(scene, *this, file).Run(document);
+    return true;
+  } catch (const SceneError& e) {
+    error = e.what();
+  } catch (const std::exception& e) {
+    error = (file.empty() ? std::string(nameOrPath) : file) + ": " + e.what();
+  }
+  return false;
+}
+
+std::string JsonSceneSource::BuildIndexFile() const {
+  return content_ + "/scenes/build_index.json";
+}
+
+std::string JsonSceneSource::NameOfIndexOrThrow(int index) const {
+  const std::string file = BuildIndexFile();
+  json names = ReadDocument(file, "build index");
+  if (!names.is_array()) {
+    throw SceneError(file, "", "expected an array of scene names, got " + DescribeJson(names));
+  }
+  if (index < 0 || static_cast<std::size_t>(index) >= names.size()) {
+    throw SceneError(file, "no scene at build index " + std::to_string(index) + " (it lists " +
+                               std::to_string(names.size()) + ")");
+  }
+  const json& name = names[static_cast<std::size_t>(index)];
+  if (!name.is_string()) {
+    throw SceneError(file, PointerJoin("", static_cast<std::size_t>(index)),
+                     "expected a scene name, got " + DescribeJson(name));
+  }
+  return name.get<std::string>();
+}
+
+bool JsonSceneSource::NameOfIndex(int index, std::string& name) const {
+  try {
+    name = NameOfIndexOrThrow(index);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string JsonSceneSource::FileTemplatePath(const std::string& name) const {
+  return IsContentName(name) ? content_ + "/templates/" + name + ".json" : std::string();
+}
+
+std::shared_ptr<const TemplateDef> JsonSceneSource::FileTemplate(const std::string& name) {
+  if (auto it = fileTemplates_.find(name); it != fileTemplates_.end()) return it->second;
+  const std::string path = FileTemplatePath(name);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return nullptr;
+  json entry = ReadDocument(path, "template file");
+  if (!entry.is_object()) {
+    throw SceneError(path, "", "expected a template (an object entry), got " + DescribeJson(entry));
+  }
+  auto def = std::make_shared<const TemplateDef>(TemplateDef{name, path, "", std::move(entry)});
+  fileTemplates_.emplace(name, def);
+  return def;
+}
+
+Object* JsonSceneSource::Instantiate(Scene& scene, const Template& t, Object* parent) {
+  const auto* jsonTemplate = dynamic_cast<const JsonTemplate*>(&t);
+  if (!jsonTemplate) return nullptr;
+  LoadedSceneAssets assets(scene);
+  SceneBuilder builder(scene, scene, assets, SceneBuilder::Options{true});
+  try {
+    Object* root = builder.BuildTemplate(*jsonTemplate, parent);
+    builder.ResolveReferences();
+    return root;
+  } catch (const std::exception&) {
+    // The load built this template once already, so only a changed scene gets here; leave no
+    // half-built instance behind.
+    if (Object* partial = builder.firstCreated()) scene.engine().Destroy(partial);
+    return nullptr;
+  }
+}
+
+}  // namespace bg

@@ -1,0 +1,87 @@
+// Scenes and templates from JSON files in the content folder.
+//
+//   content/scenes/<Name>.json         a scene, loaded by name
+//   content/scenes/build_index.json    ["Menu", "Ride"]: scene names by build index
+//   content/templates/<name>.json      a template (one object entry), read on first use
+//
+// A scene file:
+//
+//   { "assets": [
+//       {"type": "PhysicsMaterial", "name": "Tyre", "dynamicFriction": 0.8},
+//       {"type": "Material", "name": "Red", "color": "#ff0000"} ],
+//     "templates": {
+//       "Crate": {"components": [{"type": "BoxCollider", "size": [1, 1, 1]}]} },
+//     "objects": [
+//       { "name": "Ground", "tag": "Untagged", "layer": 0, "active": true,
+//         "position": [0, 0, 0], "euler": [0, 0, 0], "scale": [1, 1, 1],
+//         "components": [
+//           {"type": "BoxCollider", "enabled": true, "size": [600, 1, 600], "material": "Tyre"}],
+//         "children": [] },
+//       { "template": "bicycle_allround", "name": "Bike", "position": [0, 0.33, 0],
+//         "overrides": {"Frame/BicycleController": {"topSpeed": 12, "camera": "/Camera"}} } ] }
+//
+// Object entries: every key is optional. "name" defaults to "Object" (a template's root: the
+// template's name); "euler" is in degrees (roll, then pitch, then yaw), "rotation" a quaternion
+// [x, y, z, w]; give one of them. Components are {"type": registered name, "enabled": bool, then
+// fields by their registered names}; fields left out keep the values the code gives them.
+// Field values: see field_json.h.
+//
+// Template instances: {"template": name, then optional "name", "tag", "layer", "active", pose keys
+// for the instance root, and "overrides"}. An override key is "Path/Type" (the first component of
+// that registered type on the object at Path below the instance root) or "Type" (on the root);
+// its value sets fields (and "enabled") over the template's. A template's root entry may itself
+// be a template instance (a variant). Template names are looked up among the scene's "templates"
+// first, then as content/templates/<name>.json; a name defined in both is an error.
+//
+// References: assets and templates by name ("material": "Tyre", "ragdoll": "Ragdoll"). Objects by
+// path of names: in a scene's own objects "A/B/C" from the scene's roots; inside a template (and in
+// an instance's overrides) relative to the instance root, with "" or "." for the root itself; a
+// leading "/" always starts at the scene's roots. A component reference takes the component of the
+// field's type on the object named.
+//
+// Loading checks everything before any callback runs: broken JSON, a key given twice, unknown
+// keys, types or fields, values of the wrong kind, bad enum names, dangling references, missing
+// required references and template names used twice fail the load with one line:
+//   content/scenes/BikeLab.json: /objects/3/components/0/topSpeed: expected a number, got "fast"
+// Every template the scene can reach is built once on the side during the load, so a template
+// instantiated only at run time cannot fail then (its required references are checked when a
+// field refers to it, since it is then instantiated without overrides).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/scene_io/scene_load.h"
+#include "platform/engine.h"
+
+namespace bg {
+
+class JsonSceneSource final : public SceneSource, private TemplateLibrary {
+ public:
+  // `contentFolder` holds scenes/ and templates/; messages name files below it as given.
+  explicit JsonSceneSource(std::string contentFolder);
+
+  // Builds the scene without running any component callback; the engine activates it after.
+  bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) override;
+  bool NameOfIndex(int index, std::string& name) const override;
+  // The new, fully built root (callbacks not yet run), or null for a template not loaded here.
+  Object* Instantiate(Scene& scene, const Template& t, Object* parent) override;
+
+  // The file Load reads for `nameOrPath`; throws SceneError for an unknown build index.
+  std::string SceneFile(std::string_view nameOrPath) const;
+
+ private:
+  std::shared_ptr<const TemplateDef> FileTemplate(const std::string& name) override;
+  std::string FileTemplatePath(const std::string& name) const override;
+  std::string BuildIndexFile() const;
+  std::string NameOfIndexOrThrow(int index) const;
+
+  std::string content_;
+  // Template files parse once; each scene that uses one gets its own asset wrapping the same
+  // definition.
+  std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> fileTemplates_;
+};
+
+}  // namespace bg

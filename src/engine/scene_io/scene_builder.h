@@ -1,0 +1,136 @@
+// Builds objects from scene-file entries (plain objects and template instances) into a scene,
+// without running any component callback, and resolves the references between them once every
+// object exists. Internal to the scene loader.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene_io/field_json.h"
+#include "engine/scene_io/json_template.h"
+#include "platform/engine.h"
+
+namespace bg {
+
+// Assets and templates by name, as the scene being built knows them.
+class AssetScope {
+ public:
+  virtual ~AssetScope() = default;
+  // An asset that suits an asset reference of `type`; null with `whyNot` set otherwise.
+  virtual Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) = 0;
+  // The template an entry's "template" names; null with `whyNot` set otherwise.
+  virtual const JsonTemplate* FindTemplate(const std::string& name, std::string& whyNot) = 0;
+};
+
+class SceneBuilder final : public ReferenceSink {
+ public:
+  struct Options {
+    // A path that names no object leaves the reference null instead of failing (templates
+    // instantiated at run time, whose scene paths were checked when the scene loaded).
+    bool lenientReferences = false;
+  };
+
+  // New objects go into `target`; paths starting with "/" and scene-level paths are looked up
+  // among the roots of `lookup`.
+  SceneBuilder(Scene& target, const Scene& lookup, AssetScope& assets, Options options);
+
+  // An entry of a scene's "objects" (or a child); throws SceneError.
+  Object* Build(const nlohmann::json& entry, const std::string& file, const std::string& pointer,
+                Object* parent);
+  // A template's own tree, as Engine::Instantiate makes it; throws SceneError.
+  Object* BuildTemplate(const JsonTemplate& t, Object* parent);
+  // The fields of an asset entry ("type" and "name" are the caller's).
+  void ReadAsset(Asset& asset, const RecordDesc& fields, const nlohmann::json& entry,
+                 const std::string& file, const std::string& pointer);
+  // Resolves every reference met so far; throws SceneError unless lenient.
+  void ResolveReferences();
+  // Every required reference of what was built is set; throws SceneError otherwise.
+  void CheckRequired() const;
+  // The first object made (the root of a template instance), or null.
+  Object* firstCreated() const { return firstCreated_; }
+
+  void Forget(const std::string& pointer) override;
+  void Defer(const TypeDesc& type, void* field, const std::string& path,
+             const std::string& pointer) override;
+  Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) override;
+
+ private:
+  struct PendingRef {
+    const TypeDesc* type;
+    void* field;
+    std::string path;
+    int frame;  // template instance the path is relative to; -1: the scene roots
+    std::string file, pointer;
+    const void* owner;
+    std::string slot;  // pointer below the owner's record, to match overrides
+  };
+  // A template instance under construction: relative paths start at its root.
+  struct Frame {
+    Object* root = nullptr;
+    std::string templateName;
+  };
+  // Where a template instance placed by the scene file was written: required references
+  // missing inside it are reported there (that is where overrides would set them).
+  struct Site {
+    std::string file, pointer;
+    Object* root = nullptr;
+  };
+  struct Built {
+    void* owner;
+    const RecordDesc* record;
+    std::string file, pointer;
+    int site;  // index in sites_, or -1
+    const Object* object;
+    std::string typeName;
+  };
+
+  Object* BuildPlain(const nlohmann::json& entry, const std::string& file,
+                     const std::string& pointer, Object* parent, const std::string& defaultName);
+  Object* BuildInstance(const nlohmann::json& entry, const std::string& file,
+                        const std::string& pointer, Object* parent);
+  Object* BuildBody(const TemplateDef& def, Object* parent, int& frame);
+  void BuildComponent(Object& o, const nlohmann::json& entry, const std::string& file,
+                      const std::string& pointer);
+  void ApplyObjectProperties(Object& o, const nlohmann::json& entry, const std::string& file,
+                             const std::string& pointer);
+  void ApplyOverrides(Object& root, const nlohmann::json& overrides, const std::string& file,
+                      const std::string& pointer, int frame);
+  void ReadRecordInto(void* owner, const RecordDesc& record, const nlohmann::json& value,
+                      const std::string& file, const std::string& pointer,
+                      std::initializer_list<std::string_view> ignoredKeys);
+  Object* ResolvePath(const PendingRef& ref, std::string& whyNot) const;
+  Object* FindFromRoots(std::string_view path) const;
+  void Note(Object* o);
+  void CheckRecord(const RecordDesc& record, const void* owner, const std::string& file,
+                   const std::string& pointer) const;
+  void CheckValue(const TypeDesc& type, const void* field, bool required, const std::string& file,
+                  const std::string& pointer) const;
+  std::string RequiredPointer(const Built& b) const;
+
+  Scene& target_;
+  const Scene& lookup_;
+  AssetScope& assets_;
+  Options options_;
+  std::vector<PendingRef> pending_;
+  std::vector<Frame> frames_;
+  std::vector<Site> sites_;
+  std::vector<Built> built_;
+  std::vector<const TemplateDef*> instantiating_;
+  int frame_ = -1;
+  int site_ = -1;
+  Object* firstCreated_ = nullptr;
+  // The record being read.
+  const void* owner_ = nullptr;
+  std::string ownerFile_;
+  std::size_t ownerPointerLength_ = 0;
+  bool overriding_ = false;
+};
+
+// Finds `path` ("A/B", no leading '/') below `base`; destroyed objects are skipped.
+Object* FindBelow(const Object& base, std::string_view path);
+
+}  // namespace bg
