@@ -215,9 +215,8 @@ class Ui {
   // Immediate-mode label, from OnGui; `rect` in screen pixels. Every pass may call it; only the
   // drawing pass's labels are shown.
   virtual void Label(const Rect& rect, std::string_view text, const TextStyle& style) = 0;
-  // Called by the engine before each OnGui pass (0 .. Engine::kGuiPassesPerFrame - 1).
-  virtual void BeginGuiPass(int pass) = 0;
-  // The pass running now, -1 outside OnGui.
+  // The OnGui pass running now (0 .. Engine::kGuiPassesPerFrame - 1, the last one draws), -1
+  // outside OnGui.
   virtual int guiPass() const = 0;
 };
 

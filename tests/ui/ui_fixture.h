@@ -40,6 +40,8 @@ class UiFixture : public ::testing::Test {
   UiFixture() {
     RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
     engine.services().input = &input;
+    engine.services().ui = &ui;
+    engine.AddHook(&ui);
     ui.SetScreenSize(800, 600);
     engine.NewEmptyScene();
     canvasObject = engine.scene().CreateObject("Canvas");

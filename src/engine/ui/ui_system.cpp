@@ -76,10 +76,7 @@ bool Usable(const Object* o) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {
-  engine_.AddHook(this);
-  engine_.services().ui = this;
-}
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 UiSystem::~UiSystem() {
   engine_.RemoveHook(this);
@@ -102,8 +99,9 @@ bool UiSystem::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec
 
 // ---- immediate-mode labels ----
 
-void UiSystem::ClearLabelsAtFirstPass() {
-  if (guiPass_ == 0) labelCount_ = 0;
+void UiSystem::BeginGuiPass(int pass) {
+  guiPass_ = pass;
+  if (pass == 0) labelCount_ = 0;
 }
 
 void UiSystem::Label(const Rect& rect, std::string_view text, const TextStyle& style) {

@@ -23,9 +23,10 @@ class UiSystem final : public Ui, public EngineHook {
  public:
   static constexpr int kMaxPointers = 16;
   // Pointer used by Click and Choose, apart from the ids that fingers and scripts use.
-  static constexpr int kScriptClickPointer = 1000;
+  static constexpr int kScriptClickPointer = 1001;
 
-  // Adds itself to the engine's hooks and becomes its interface service.
+  // The owner adds it to the engine's hooks and makes it the interface service
+  // (services().ui); it takes both back when destroyed.
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
   UiSystem(const UiSystem&) = delete;
@@ -39,13 +40,10 @@ class UiSystem final : public Ui, public EngineHook {
   bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
                                           const Object* camera, Vec2& local) const override;
   void Label(const Rect& rect, std::string_view text, const TextStyle& style) override;
-  void BeginGuiPass(int pass) override {
-    guiPass_ = pass;
-    ClearLabelsAtFirstPass();
-  }
   int guiPass() const override { return guiPass_; }
 
   // EngineHook
+  void BeginGuiPass(int pass) override;
   void EndFrame() override { guiPass_ = -1; }
   void SceneUnloading(Scene& scene) override;
 
@@ -121,7 +119,6 @@ class UiSystem final : public Ui, public EngineHook {
   void PickPopupRow(Pointer& p, const Hit& hit);
   bool TapNow(Vec2 screenPoint);
   void CollapsePopup();
-  void ClearLabelsAtFirstPass();
   Object* FindElement(std::string_view name) const;
 
   Engine& engine_;

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ui_fixture.h"
+
+namespace bg::test {
+namespace {
+
+// ImGui without any renderer: enough to build draw lists and read their vertices.
+class DrawTest : public UiFixture {
+ protected:
+  DrawTest() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.DeltaTime = 1 / 60.f;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  }
+  ~DrawTest() override { ImGui::DestroyContext(); }
+
+  struct Box {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    int vertices = 0;
+    ImU32 firstColor = 0;
+  };
+  // Bounds of what one Draw() put into the background list.
+  Box Drawn() {
+    ImGui::NewFrame();
+    ui.Draw();
+    Box b;
+    const ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      if (b.vertices++ == 0) b.firstColor = v.col;
+      b.minX = std::min(b.minX, v.pos.x);
+      b.minY = std::min(b.minY, v.pos.y);
+      b.maxX = std::max(b.maxX, v.pos.x);
+      b.maxY = std::max(b.maxY, v.pos.y);
+    }
+    ImGui::EndFrame();
+    return b;
+  }
+  void DrawLabel(const Rect& r, const char* text, TextAnchor alignment, bool wrap, float alpha) {
+    struct Labeller : Component {
+      Rect rect;
+      const char* text = "";
+      TextStyle style;
+      void OnGui() override { engine().ui().Label(rect, text, style); }
+    };
+    auto* l = engine.scene().CreateObject("Labeller")->AddComponent<Labeller>();
+    l->rect = r;
+    l->text = text;
+    l->style = {alignment, 20, wrap, {1, 1, 1, alpha}};
+    Frame();
+  }
+};
+
+TEST_F(DrawTest, ImagesDrawWhereTheirRectanglesAreWhileActive) {
+  Object* o = AddRect("Swatch", {100, 500}, {50, 40});  // canvas x 75..125, y 480..520
+  o->AddComponent<Image>()->color = {1, 0, 0, 1};
+  Box b = Drawn();
+  EXPECT_EQ(b.vertices, 4);
+  EXPECT_EQ(b.firstColor, IM_COL32(255, 0, 0, 255));
+  EXPECT_FLOAT_EQ(b.minX, 75);
+  EXPECT_FLOAT_EQ(b.minY, 80);  // 600 - 520
+  EXPECT_FLOAT_EQ(b.maxX, 125);
+  EXPECT_FLOAT_EQ(b.maxY, 120);
+
+  o->AddComponent<Button>();
+  ui.PointerDown(0, Px(100, 500));
+  EXPECT_LT(Drawn().firstColor & 0xFF, 255u);  // held: darker red
+  ui.PointerUp(0, Px(100, 500));
+
+  o->SetActive(false);
+  EXPECT_EQ(Drawn().vertices, 0);
+}
+
+TEST_F(DrawTest, LabelsAreAlignedAndWrappedInTheirRectangle) {
+  const Rect r{200, 100, 400, 200};
+  DrawLabel(r, "Hi", TextAnchor::MiddleCenter, false, 1);
+  Box centred = Drawn();
+  ASSERT_GT(centred.vertices, 0);
+  EXPECT_NEAR((centred.minX + centred.maxX) / 2, 400, 3);
+  EXPECT_NEAR((centred.minY + centred.maxY) / 2, 200, 6);
+
+  engine.NewEmptyScene();
+  DrawLabel(r, "Hi", TextAnchor::LowerRight, false, 1);
+  Box corner = Drawn();
+  EXPECT_GT(corner.maxX, 588);  // the glyphs' advance leaves a few pixels on the right
+  EXPECT_LE(corner.maxX, 600);
+  EXPECT_GT(corner.maxY, 285);
+  EXPECT_LE(corner.maxY, 300);
+
+  engine.NewEmptyScene();
+  DrawLabel({200, 100, 120, 200}, "several words that cannot fit on one line",
+            TextAnchor::UpperLeft, true, 1);
+  Box wrapped = Drawn();
+  EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * 20 - 5);  // at least three lines
+  EXPECT_LE(wrapped.maxX, 320 + 1);
+
+  engine.NewEmptyScene();
+  DrawLabel(r, "Hi", TextAnchor::MiddleCenter, false, 0);  // fully faded out
+  EXPECT_EQ(Drawn().vertices, 0);
+}
+
+}  // namespace
+}  // namespace bg::test
