@@ -78,6 +78,9 @@ struct Game::Impl {
   std::vector<bool> shotTaken;
   const Scene* lastScene = nullptr;
 
+  // The scene goes first: its components still talk to the services while they are destroyed.
+  ~Impl() { engine.Shutdown(); }
+
   int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "bikegame: %s\n", what.c_str());
     return code;

@@ -474,6 +474,9 @@ class Engine {
   bool LoadSceneNow(std::string_view nameOrPath, std::string& error);
   // The error of the last failed deferred load ("" when none); cleared when read.
   std::string TakeLoadError();
+  // Unloads the current scene (every OnDisable/OnDestroy runs); call while the services and
+  // hooks the scene's components use still exist.
+  void Shutdown();
   // An empty scene (tests, tools).
   Scene& NewEmptyScene(std::string name = "Untitled");
 

@@ -76,6 +76,10 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
+void Engine::Shutdown() {
+  if (scene_) UnloadScene();
+}
+
 void Engine::AddHook(EngineHook* hook) {
   hooks_.push_back(hook);
 }
