@@ -1,0 +1,154 @@
+#include <cmath>
+#include <set>
+
+#include "render_fixture.h"
+
+namespace bg::test {
+namespace {
+
+int DistinctColours(const Image& image) {
+  std::set<int> colours;
+  for (int y = 0; y < image.height; y += 2) {
+    for (int x = 0; x < image.width; x += 2) {
+      const Rgb c = image.At(x, y);
+      colours.insert((c.r << 16) | (c.g << 8) | c.b);
+    }
+  }
+  return static_cast<int>(colours.size());
+}
+
+int Difference(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST_F(RenderFixture, KnownSceneShowsItsObjectsAndFollowsTheSkyMaterial) {
+  BuildKnownScene();
+  SkyMaterial day;
+  SkyMaterial night;
+  night.zenith = {0.02f, 0.02f, 0.08f, 1};
+  night.horizon = {0.1f, 0.05f, 0.2f, 1};
+  night.ambient = 0.1f;
+  device_->SetSky(&day);
+  const Image a = Shoot("day.png");
+  device_->SetSky(&night);
+  const Image b = Shoot("night.png");
+  ASSERT_EQ(a.width, kWidth);
+  ASSERT_EQ(a.height, kHeight);
+  EXPECT_GT(DistinctColours(a), 50) << "a lit scene has shading, not a flat fill";
+
+  // The red box sits in the middle of the view.
+  int x = 0, y = 0;
+  ScreenOf({0, 0.5f, 0}, x, y);
+  const Rgb box = a.At(x, y);
+  EXPECT_GT(box.r, box.g + 60);
+  EXPECT_GT(box.r, box.b + 60);
+  // Top row: sky, pale blue by day, dark purple by night; the ambient light darkens the box too.
+  const Rgb daySky = a.At(kWidth / 2, 0), nightSky = b.At(kWidth / 2, 0);
+  EXPECT_GT(daySky.b, daySky.r);
+  EXPECT_GT(Difference(daySky, nightSky), 200);
+  EXPECT_LT(b.At(x, y).Sum(), box.Sum());
+}
+
+TEST_F(RenderFixture, SolidColorCameraClearsToItsBackground) {
+  BuildKnownScene();
+  camera_->clear = CameraClear::SolidColor;
+  camera_->backgroundColor = {0, 1, 0, 1};
+  const Rgb corner = Shoot().At(kWidth / 2, 0);
+  EXPECT_EQ(corner.r, 0);
+  EXPECT_EQ(corner.g, 255);
+  EXPECT_EQ(corner.b, 0);
+}
+
+TEST_F(RenderFixture, FloatingBoxShadowsTheGroundInEveryShadowMode) {
+  BuildKnownScene();
+  int x = 0, y = 0;
+  ScreenOf(kShadowedGround, x, y);
+  device_->SetShadowMode(ShadowMode::None);
+  const int unshadowed = Shoot().At(x, y).Sum();
+  for (ShadowMode mode : {ShadowMode::Hard, ShadowMode::Soft}) {
+    device_->SetShadowMode(mode);
+    EXPECT_LT(Shoot().At(x, y).Sum(), unshadowed * 3 / 4) << "mode " << static_cast<int>(mode);
+  }
+  // The light's own setting switches shadows off too (the settings menu does this).
+  device_->SetShadowMode(ShadowMode::Soft);
+  light_->shadows = ShadowMode::None;
+  EXPECT_NEAR(Shoot().At(x, y).Sum(), unshadowed, 6);
+}
+
+TEST_F(RenderFixture, EveryQualityLevelDrawsTheSameSceneAtFullSize) {
+  BuildKnownScene();
+  int x = 0, y = 0;
+  ScreenOf({0, 0.5f, 0}, x, y);
+  device_->SetQualityLevel(3);
+  const Rgb reference = Shoot().At(x, y);
+  for (int level = 0; level <= 5; ++level) {
+    device_->SetQualityLevel(level);
+    const Image image = Shoot();
+    ASSERT_EQ(image.width, kWidth) << "level " << level;
+    ASSERT_EQ(image.height, kHeight) << "level " << level;
+    EXPECT_LT(Difference(image.At(x, y), reference), 30) << "level " << level;
+    EXPECT_EQ(frontend_->stats().meshesDrawn, 3) << "level " << level;
+  }
+}
+
+TEST_F(RenderFixture, EmissiveObjectGlowsWithoutLight) {
+  BuildKnownScene();
+  light_->intensity = 0;
+  SkyMaterial dark;
+  dark.ambient = 0;
+  device_->SetSky(&dark);
+  red_->material = NewMaterial("Lamp", {0, 0, 0, 1}, {1, 0.9f, 0.5f, 1});
+  int x = 0, y = 0;
+  ScreenOf({0, 0.5f, 0}, x, y);
+  const Image image = Shoot();
+  EXPECT_GT(image.At(x, y).Sum(), 600);
+  ScreenOf({-3, 0, 0}, x, y);
+  EXPECT_LT(image.At(x, y).Sum(), 10) << "the unlit ground stays black";
+}
+
+TEST_F(RenderFixture, OnlyActiveEnabledRenderersAreDrawn) {
+  BuildKnownScene();
+  int x = 0, y = 0;
+  ScreenOf({0, 0.5f, 0}, x, y);
+  struct Case {
+    bool objectActive, rendererEnabled, drawn;
+  };
+  for (Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    red_->object().SetActive(c.objectActive);
+    red_->SetEnabled(c.rendererEnabled);
+    const Rgb pixel = Shoot().At(x, y);
+    EXPECT_EQ(pixel.r > pixel.g + 60, c.drawn)
+        << "active " << c.objectActive << " enabled " << c.rendererEnabled;
+  }
+}
+
+TEST_F(RenderFixture, SceneWithoutCameraStillRendersADefaultView) {
+  AddMesh("Box", MeshShape::Box, {0, 0, 0}, NewMaterial("Red", {1, 0, 0, 1}));
+  const Image image = Shoot();
+  ASSERT_EQ(image.width, kWidth);
+  EXPECT_GT(DistinctColours(image), 2);
+  EXPECT_EQ(frontend_->stats().meshesDrawn, 1);
+}
+
+TEST_F(RenderFixture, ScreenshotFailuresNameThePath) {
+  std::string error;
+  EXPECT_FALSE(frontend_->SaveScreenshot((folder_ / "early.png").string(), error));
+  EXPECT_NE(error.find("early.png"), std::string::npos) << error;
+  BuildKnownScene();
+  frontend_->Render(engine_, *device_);
+  const std::string unwritable = (folder_ / "no-such-folder" / "shot.png").string();
+  EXPECT_FALSE(frontend_->SaveScreenshot(unwritable, error));
+  EXPECT_NE(error.find(unwritable), std::string::npos) << error;
+}
+
+TEST_F(RenderFixture, HeadlessResizeChangesTheScreenshotSize) {
+  BuildKnownScene();
+  frontend_->Resize(200, 100);
+  const Image image = Shoot();
+  EXPECT_EQ(image.width, 200);
+  EXPECT_EQ(image.height, 100);
+  EXPECT_EQ(frontend_->pixelWidth(), 200);
+}
+
+}  // namespace
+}  // namespace bg::test
