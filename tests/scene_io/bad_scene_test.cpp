@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "scene_io/scene_fixture.h"
+
+namespace bg::test {
+namespace {
+
+struct BadCase {
+  const char* what;
+  const char* scene;
+  // The whole message after "<scene file>: " ("@Name" names a template file instead). A
+  // trailing "*" matches any rest (text that comes from the JSON library).
+  const char* message;
+};
+
+const BadCase kBadCases[] = {
+    {"broken JSON", R"({"objects": [{"name": "A",, }]})",
+     "/objects/0/name: broken JSON at line 1, column 27: *"},
+    {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
+     "/objects/0/name: key given twice in one object"},
+    {"not an object", R"([1, 2])",
+     "/: expected a scene {\"assets\": [...], \"templates\": {...}, \"objects\": [...]}, got an "
+     "array of 2 elements"},
+    {"unknown top-level key", R"({"object": []})",
+     "/object: unknown key, expected \"assets\", \"templates\" or \"objects\""},
+    {"unknown object key", R"({"objects": [{"nmae": "A"}]})",
+     "/objects/0/nmae: unknown key of an object entry"},
+    {"unknown component type", R"({"objects": [{"components": [{"type": "Probee"}]}]})",
+     "/objects/0/components/0/type: unknown component type \"Probee\""},
+    {"component without type", R"({"objects": [{"components": [{"speed": 1}]}]})",
+     "/objects/0/components/0: a component needs a \"type\""},
+    {"unknown field", R"({"objects": [{"components": [{"type": "Probe", "sped": 1}]}]})",
+     "/objects/0/components/0/sped: unknown field \"sped\" of Probe"},
+    {"string for a float",
+     R"({"objects": [{}, {}, {}, {"components": [{"type": "Probe", "speed": "fast"}]}]})",
+     "/objects/3/components/0/speed: expected a number, got \"fast\""},
+    {"fraction for an int", R"({"objects": [{"components": [{"type": "Probe", "count": 2.5}]}]})",
+     "/objects/0/components/0/count: expected an integer, got 2.5"},
+    {"short vector", R"({"objects": [{"position": [1, 2]}]})",
+     "/objects/0/position: expected an array of 3 numbers [x, y, z], got an array of 2 elements"},
+    {"string inside a vector", R"({"objects": [{"scale": [1, "2", 3]}]})",
+     "/objects/0/scale/1: expected a number, got \"2\""},
+    {"bad enum name", R"({"objects": [{"components": [{"type": "Probe", "mood": "Happy"}]}]})",
+     "/objects/0/components/0/mood: expected one of \"Calm\", \"Angry\", got \"Happy\""},
+    {"bad colour", R"({"objects": [{"components": [{"type": "Probe", "c": "#ff00"}]}]})",
+     "/objects/0/components/0/c: expected a colour [r, g, b], [r, g, b, a] or \"#rrggbb\", got "
+     "\"#ff00\""},
+    {"curve keys out of order",
+     R"({"objects": [{"components": [{"type": "Probe", "curve": [[1, 0], [0, 1]]}]}]})",
+     "/objects/0/components/0/curve/1/0: key times must not decrease"},
+    {"bad tangent mode",
+     R"({"objects": [{"components": [{"type": "Probe", "curve": {"keys": [], "tangents": "x"}}]}]})",
+     "/objects/0/components/0/curve/tangents: expected \"flat\", \"linear\" or \"auto\", got "
+     "\"x\""},
+    {"wrong type in a record",
+     R"({"objects": [{"components": [{"type": "Probe", "gears": [{}, {"teeth": true}]}]}]})",
+     "/objects/0/components/0/gears/1/teeth: expected an integer, got true"},
+    {"both euler and rotation", R"({"objects": [{"euler": [0, 0, 0], "rotation": [0, 0, 0, 1]}]})",
+     "/objects/0/rotation: give either \"euler\" or \"rotation\", not both"},
+    {"layer out of range", R"({"objects": [{"layer": 32}]})",
+     "/objects/0/layer: expected a layer from 0 to 31"},
+    {"dangling object reference",
+     R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/Nope"}]}]})",
+     "/objects/0/components/0/target: no object at \"A/Nope\" in the scene"},
+    {"component reference to an object without it",
+     R"({"objects": [{"name": "A", "components": [{"type": "Probe", "partner": "A"}]}]})",
+     "/objects/0/components/0/partner: object \"A\" has no Partner"},
+    {"dangling reference in an array",
+     R"({"objects": [{"name": "A", "components": [{"type": "Probe", "path": ["A", "B"]}]}]})",
+     "/objects/0/components/0/path/1: no object at \"B\" in the scene"},
+    {"missing required reference", R"({"objects": [{"components": [{"type": "Needy"}]}]})",
+     "/objects/0/components/0/partner: missing required reference, expected a path to an object "
+     "with Partner"},
+    {"unknown asset", R"({"objects": [{"components": [{"type": "Probe", "tyre": "Slick"}]}]})",
+     "/objects/0/components/0/tyre: no asset named \"Slick\""},
+    {"asset of another type",
+     R"({"templates": {"Slick": {}}, "objects": [{"components": [{"type": "Probe", "tyre": "Slick"}]}]})",
+     "/objects/0/components/0/tyre: asset \"Slick\" is a Template, expected a TestTyre"},
+    {"unknown asset type", R"({"assets": [{"type": "Tyre", "name": "A"}]})",
+     "/assets/0/type: unknown asset type \"Tyre\""},
+    {"asset name twice",
+     R"({"assets": [{"type": "TestTyre", "name": "A"}, {"type": "TestTyre", "name": "A"}]})",
+     "/assets/1/name: asset name \"A\" used twice"},
+    {"template named like an asset",
+     R"({"assets": [{"type": "TestTyre", "name": "A"}], "templates": {"A": {}}})",
+     "/templates/A: template name \"A\" is already an asset's name"},
+    {"template named like a template file", R"({"templates": {"Good": {}}})",
+     "/templates/Good: template \"Good\" is also defined by @Good"},
+    {"unknown template", R"({"objects": [{"template": "Nope"}]})",
+     "/objects/0/template: unknown template \"Nope\" (not among the scene's templates, no "
+     "@Nope)"},
+    {"template containing itself",
+     R"({"templates": {"Loop": {"children": [{"template": "Loop"}]}}, "objects": []})",
+     "/templates/Loop/children/0/template: template \"Loop\" contains itself"},
+    {"unknown key of an instance", R"({"objects": [{"template": "Good", "components": []}]})",
+     "/objects/0/components: unknown key of a template instance"},
+    {"override of a missing object",
+     R"({"objects": [{"template": "Good", "overrides": {"Nope/Partner": {}}}]})",
+     "/objects/0/overrides/Nope~1Partner: no object \"Nope\" in template \"Good\""},
+    {"override of a missing component",
+     R"({"objects": [{"template": "Good", "overrides": {"Probe": {}}}]})",
+     "/objects/0/overrides/Probe: no component \"Probe\" on \"Good\" of template \"Good\""},
+    {"bad value in an override",
+     R"({"objects": [{"template": "Good", "overrides": {"Partner": {"id": "x"}}}]})",
+     "/objects/0/overrides/Partner/id: expected an integer, got \"x\""},
+    {"required reference a placed template leaves unset",
+     R"({"objects": [{"template": "NeedyKid"}]})",
+     "/objects/0/overrides/Kid~1Needy/partner: missing required reference, expected a path to an "
+     "object with Partner"},
+    {"fault inside a template file", R"({"objects": [{"template": "Broken"}]})",
+     "@Broken: /components/0/speed: expected a number, got null"},
+    {"dangling path inside a template",
+     R"({"templates": {"T": {"components": [{"type": "Probe", "target": "Nope"}]}}, "objects": [{"template": "T"}]})",
+     "/templates/T/components/0/target: no object at \"Nope\" below the root of template \"T\""},
+    // Built on the side: never placed in the scene, only instantiable through a field.
+    {"fault in a template only code instantiates",
+     R"({"objects": [{"components": [{"type": "Probe", "spawn": "NeedyKid"}]}]})",
+     "@NeedyKid: /children/0/components/0/partner: missing required reference, expected a path to "
+     "an object with Partner"},
+    {"unused inline template with a fault",
+     R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
+     "/templates/T/components/0/type: unknown component type \"Nope\""},
+};
+
+class BadSceneTest : public SceneFixture {
+ protected:
+  // What `message` (see BadCase) expands to for the scene "Bad".
+  std::string Expected(const std::string& message) {
+    std::string out;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+      if (message[i] != '@') {
+        out += message[i];
+        continue;
+      }
+      std::size_t end = message.find_first_of(":) ", i);
+      if (end == std::string::npos) end = message.size();
+      out += folder_ / ("templates/" + message.substr(i + 1, end - i - 1) + ".json");
+      i = end - 1;
+    }
+    if (out.starts_with(folder_.path())) return out;
+    return SceneFile("Bad") + ": " + out;
+  }
+};
+
+TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
+  WriteTemplate("Good", R"({"components": [{"type": "Partner"}]})");
+  WriteTemplate("Broken", R"({"components": [{"type": "Probe", "speed": null}]})");
+  WriteTemplate("NeedyKid",
+                R"({"children": [{"name": "Kid", "components": [{"type": "Needy"}]}]})");
+  WriteScene("Before", R"({"objects": [{"name": "Before", "components": [{"type": "Probe"}]}]})");
+  Load("Before");
+  const int liveBefore = Probe::live;
+  for (const BadCase& c : kBadCases) {
+    SCOPED_TRACE(c.what);
+    WriteScene("Bad", c.scene);
+    Probe::log.clear();
+    std::string error;
+    EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
+    std::string expected = Expected(c.message);
+    if (expected.ends_with('*')) {
+      expected.pop_back();
+      EXPECT_TRUE(error.starts_with(expected)) << error << "\nexpected: " << expected;
+    } else {
+      EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(engine_.scene().name(), "Before");
+    EXPECT_EQ(Probe::live, liveBefore) << "components of the failed load survived";
+    EXPECT_TRUE(Probe::log.empty()) << Probe::log.front();
+  }
+}
+
+TEST_F(BadSceneTest, MissingScenesAndIndicesAreNamed) {
+  std::string error;
+  EXPECT_FALSE(engine_.LoadSceneNow("Nowhere", error));
+  EXPECT_EQ(error, SceneFile("Nowhere") + ": no such scene file");
+  Write("scenes/build_index.json", R"(["Menu"])");
+  EXPECT_FALSE(source_.Load("3", engine_.NewEmptyScene(), error));
+  EXPECT_EQ(error, SceneFile("build_index") + ": no scene at build index 3 (it lists 1)");
+  EXPECT_FALSE(source_.Load("../secrets", engine_.NewEmptyScene(), error));
+  EXPECT_EQ(error,
+            "scene \"../secrets\": not a scene name (a name, a build index or a .json path)");
+}
+
+}  // namespace
+}  // namespace bg::test

@@ -1,0 +1,33 @@
+#include "scene_io/test_types.h"
+
+const bg::EnumDesc& bg::EnumInfo<bg::test::Mood>::Get() {
+  static const EnumDesc desc{{{"Calm", 0}, {"Angry", 3}}};
+  return desc;
+}
+
+namespace bg::test {
+
+void Probe::Describe(Fields<Probe>& f) {
+  f("flag", &Probe::flag)("count", &Probe::count)("speed", &Probe::speed)("label", &Probe::label);
+  f("v2", &Probe::v2)("v3", &Probe::v3)("q", &Probe::q)("c", &Probe::c)("curve", &Probe::curve);
+  f("mood", &Probe::mood)("target", &Probe::target)("partner", &Probe::partner);
+  f("tyre", &Probe::tyre)("spawn", &Probe::spawn)("weights", &Probe::weights);
+  f("path", &Probe::path)("gears", &Probe::gears)("main", &Probe::main);
+}
+
+void Probe::OnCreate() {
+  log.push_back("create " + object().name() + (target ? " target " + target->name() : ""));
+}
+
+void Probe::OnEnable() {
+  log.push_back("enable " + object().name());
+}
+
+void RegisterTestTypes() {
+  ComponentRegistry::Get().Add<Probe>("Probe");
+  ComponentRegistry::Get().Add<Partner>("Partner");
+  ComponentRegistry::Get().Add<Needy>("Needy");
+  AssetRegistry::Get().Add<TestTyre>("TestTyre");
+}
+
+}  // namespace bg::test
