@@ -1,3 +1,5 @@
+#include <imgui.h>
+
 #include <cmath>
 #include <set>
 
@@ -148,6 +150,35 @@ TEST_F(RenderFixture, HeadlessResizeChangesTheScreenshotSize) {
   EXPECT_EQ(image.width, 200);
   EXPECT_EQ(image.height, 100);
   EXPECT_EQ(frontend_->pixelWidth(), 200);
+}
+
+}  // namespace
+}  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+// The interface toolkit draws through the UI callback into ImGui's background list, above the
+// scene; the overlay is an ImGui window.
+TEST_F(RenderFixture, UiCallbackAndOverlayDrawOverTheScene) {
+  BuildKnownScene();
+  const Image plain = Shoot();
+  const Rgb before = plain.At(kWidth - 5, kHeight - 5);
+  frontend_->setUiCallback([] {
+    ImGui::GetBackgroundDrawList()->AddRectFilled(
+        ImVec2(kWidth - 20, kHeight - 20), ImVec2(kWidth, kHeight), IM_COL32(255, 0, 255, 255));
+  });
+  frontend_->overlay().setVisible(true);
+  frontend_->overlay().SetWatch(0, "speed", "12.5");
+  frontend_->Render(engine_, *device_);  // ImGui sizes an auto-fitting window on its first frame
+  const Image image = Shoot("ui.png");
+  const Rgb marked = image.At(kWidth - 5, kHeight - 5);
+  EXPECT_EQ(marked.r, 255);
+  EXPECT_EQ(marked.g, 0);
+  EXPECT_EQ(marked.b, 255);
+  EXPECT_NE(before.g, marked.g);
+  EXPECT_LT(image.At(12, 12).Sum(), plain.At(12, 12).Sum() - 150)
+      << "the overlay's dark panel sits at the top left";
 }
 
 }  // namespace
