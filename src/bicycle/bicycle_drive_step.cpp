@@ -1,0 +1,248 @@
+// The per-physics-step model of BicycleController, in the order its steps must run: later steps
+// read what earlier ones wrote, a few read the previous step's values.
+#include <cmath>
+
+#include "bicycle/bicycle_controller.h"
+
+namespace bg {
+
+namespace {
+
+float SinDeg(float degrees) {
+  return std::sin(degrees * kDegToRad);
+}
+float CosDeg(float degrees) {
+  return std::cos(degrees * kDegToRad);
+}
+
+// Ratio of a speed cap to the current speed, bounded to [1, 1.5]; 1.5 at a standstill.
+float SwayRatio(float cap, float speed) {
+  return speed == 0 ? 1.5f : Clamp(cap / speed, 1.0f, 1.5f);
+}
+
+// The angular velocity `body` keeps when its orientation is rewritten and `keepAxis` is the only
+// turning the code leaves to the physics: the rest follows `carrier` (the frame), as a joint
+// locked on the other two axes would make it.
+Vec3 KeepOnlyAxis(Vec3 bodyOmega, Vec3 carrierOmega, Vec3 keepAxis) {
+  return carrierOmega + keepAxis * Dot(bodyOmega - carrierOmega, keepAxis);
+}
+
+}  // namespace
+
+void BicycleController::OnPhysicsStep() {
+  if (rigMissing_) return;
+  const float dt = engine().time().fixedDeltaTime();
+  const float speed = rb->velocity().Length();
+  SteerFrontWheel(object().eulerAngles(), speed);
+  UpdateSpeedCap(dt);
+  Drive(speed);
+  PlaceCenterOfMass();
+  PoseSteering(speed);
+  TurnCrank(dt);
+  UpdateEffort(speed, dt);
+  UpdateSway(speed);
+  ApplyWheelFriction();
+  DetectImpact(dt);
+  ProbeGround();
+  SetOrientation(dt);
+  DriveWheelie();
+}
+
+void BicycleController::SteerFrontWheel(const Vec3& euler, float speed) {
+  const float steer = customSteerAxis * steerAngle.Evaluate(speed) + oscillationSteerEffect;
+  const Quat steered = Quat::Euler(euler.x, euler.y + steer, 0);
+  fPhysicsWheel->setRotation(steered);
+  // The joint cannot be re-anchored to the new orientation, so it leaves the wheel's angular
+  // axes free; only the spin about the axle is the wheel's own, the rest moves with the frame.
+  fWheelRb->setAngularVelocity(
+      KeepOnlyAxis(fWheelRb->angularVelocity(), rb->angularVelocity(), steered * Vec3::Right()));
+  fWheelJoint->axis = Vec3::Right();
+}
+
+void BicycleController::UpdateSpeedCap(float dt) {
+  const float relaxed = topSpeed * relaxedSpeed;
+  const float first = (!sprintInput && sprintCramInput) ? relaxed : topSpeed;
+  currentTopSpeed = LerpClamped(currentTopSpeed, first, dt);
+  const float second = sprintCramInput ? topSpeed : relaxed;
+  currentTopSpeed = LerpClamped(currentTopSpeed, second, dt);
+}
+
+void BicycleController::Drive(float speed) {
+  const Vec3 forward = object().forward();
+  const float thrust = accelerationCurve.Evaluate(customAccelerationAxis);
+  const bool grounded = !isAirborne && !isBunnyHopping;
+  if (speed < currentTopSpeed && rawCustomAccelerationAxis > 0) {
+    rWheelRb->AddTorque(object().right() * torque * customAccelerationAxis, ForceMode::Force);
+    if (grounded) rb->AddForce(forward * thrust, ForceMode::Force);
+  }
+  if (speed < reversingSpeed && rawCustomAccelerationAxis < 0 && grounded)
+    rb->AddForce(forward * thrust * -0.5f, ForceMode::Force);
+  isReversing = object().InverseTransformDirection(rb->velocity()).z < 0;
+  if (rawCustomAccelerationAxis < 0 && !isReversing && grounded)
+    rb->AddForce(forward * thrust * -2.0f, ForceMode::Force);
+}
+
+void BicycleController::PlaceCenterOfMass() {
+  Vec3 wanted = centerOfMassOffset;
+  if (stuntMode) {
+    const BoxCollider* box = GetComponent<BoxCollider>();
+    wanted = box ? box->center : Vec3{};
+  }
+  // Rewriting an unchanged centre would make the physics rebuild the body's mass every step.
+  if (!(rb->centerOfMass() == wanted)) rb->setCenterOfMass(wanted);
+}
+
+void BicycleController::PoseSteering(float speed) {
+  const float s = customSteerAxis, a = axisAngle, c = steerAngle.Evaluate(speed);
+  const float turn = s * c + 5 * oscillationSteerEffect;
+  CycleGeometry& g = cycleGeometry;
+  g.handles->setLocalRotation(Quat::Euler(0, turn, 0) * handlesRestRotation);
+  g.lowerFork->setLocalRotation(Quat::Euler(0, turn, -(s * a)) * lowerForkRestRotation);
+  const float yaw = object().eulerAngles().y;
+  yawSine = SinDeg(yaw);
+  yawCosine = CosDeg(yaw);
+  g.fWheelVisual->setRotation(Quat::Euler(-(s * a * yawSine), turn, -(yawCosine * s * a)));
+  g.fWheelVisual->child(0)->setLocalRotation(g.RWheel->rotation());
+}
+
+void BicycleController::TurnCrank(float dt) {
+  crankCurrentQuat = cycleGeometry.RWheel->eulerAngles().x;
+  if (customAccelerationAxis > 0 && !isAirborne && !isBunnyHopping) {
+    float d = std::fmod(crankLastQuat - crankCurrentQuat, 360.0f);
+    if (d < 0) d += 360;
+    if (d > 180) d -= 360;
+    const float advance =
+        std::sqrt(customAccelerationAxis * std::fabs(d * pedalAdjustments.pedalingSpeed));
+    crankSpeed = std::fmod(crankSpeed + advance, 360.0f);
+  } else if (std::floor(crankSpeed) > restingCrank) {
+    crankSpeed -= 6;
+  } else if (std::floor(crankSpeed) < restingCrank) {
+    crankSpeed = LerpClamped(crankSpeed, restingCrank, 5 * dt);
+  }
+  crankLastQuat = crankCurrentQuat;
+
+  const PedalAdjustments& p = pedalAdjustments;
+  CycleGeometry& g = cycleGeometry;
+  g.crank->setLocalRotation(Quat::Euler(crankSpeed, 0, 0));
+  const float l = crankSpeed + 180;
+  g.lPedal->setLocalPosition({p.lPedalOffset.x, p.crankRadius * CosDeg(l) + p.lPedalOffset.y,
+                              p.crankRadius * SinDeg(l) + p.lPedalOffset.z});
+  g.rPedal->setLocalPosition({p.rPedalOffset.x,
+                              p.crankRadius * CosDeg(crankSpeed) + p.rPedalOffset.y,
+                              p.crankRadius * SinDeg(crankSpeed) + p.rPedalOffset.z});
+  if (g.fGear) g.fGear->setRotation(g.crank->rotation());
+  if (g.rGear) g.rGear->setRotation(rPhysicsWheel->rotation());
+}
+
+void BicycleController::UpdateEffort(float speed, float dt) {
+  const bool carried = isAirborne || isBunnyHopping;  // isAirborne of the previous step
+  if ((speed > 5 && sprintInput && !isReversing) || carried) {
+    StartRoutine(SprintCramPulse());
+    pickUpSpeed += 2 * dt;
+  } else {
+    pickUpSpeed -= 2 * dt;
+  }
+  if ((speed > 5 && sprintCramInput && !isReversing) || carried)
+    pickUpSpeed += 2 * dt;
+  else
+    pickUpSpeed -= 2 * dt;
+  pickUpSpeed = Clamp(pickUpSpeed, 0.1f, 1.0f);
+}
+
+void BicycleController::UpdateSway(float speed) {
+  cycleOscillation = pickUpSpeed * SinDeg(-(crankSpeed + 90)) * oscillationAmount *
+                     SwayRatio(currentTopSpeed, speed);
+  turnLeanAmount = -(std::min(0.1f * speed, 1.0f) * leanCurve.Evaluate(customLeanAxis));
+  oscillationSteerEffect = cycleOscillation * Clamp01(customAccelerationAxis) *
+                           oscillationAffectSteerRatio * SwayRatio(topSpeed, speed);
+}
+
+void BicycleController::ApplyWheelFriction() {
+  WheelFrictionSettings& w = wheelFrictionSettings;
+  w.fPhysicMaterial->staticFriction = w.fFriction.x;
+  w.fPhysicMaterial->dynamicFriction = w.fFriction.y;
+  w.rPhysicMaterial->staticFriction = w.rFriction.x;
+  w.rPhysicMaterial->dynamicFriction = w.rFriction.y;
+  DampSideways(*fPhysicsWheel, *fWheelRb, w.fFriction);
+  DampSideways(*rPhysicsWheel, *rWheelRb, w.rFriction);
+}
+
+void BicycleController::DampSideways(Object& wheel, RigidBody& body, Vec2 friction) {
+  if (!engine().physics().Raycast(wheel.position(), Vec3::Down(), groundHit)) return;
+  if (groundHit.distance >= 0.5f) return;
+  const float sum = friction.x + friction.y;
+  const float k = sum == 0 ? 1.0f : Clamp01(1.0f / sum);
+  Vec3 local = wheel.InverseTransformDirection(body.velocity());
+  local.x *= k;
+  body.setVelocity(wheel.TransformDirection(local));
+}
+
+void BicycleController::DetectImpact(float dt) {
+  const Vec3 v = fWheelRb->velocity();
+  deceleration = (v - lastVelocity) / dt;
+  lastVelocity = v;
+  impactSteps = static_cast<int>(Clamp(static_cast<float>(impactSteps - 1), 0, 15));
+  if (deceleration.y > 200 && lastDeceleration.y < -1) impactSteps = 30;
+  lastDeceleration = deceleration;
+  if (impactSteps > 0 && inelasticCollision) {
+    for (RigidBody* body : {fWheelRb, rWheelRb}) {
+      Vec3 w = body->velocity();
+      w.y = -std::fabs(w.y);
+      body->setVelocity(w);
+    }
+  }
+}
+
+void BicycleController::ProbeGround() {
+  if (!engine().physics().Raycast(object().position() + Vec3::Up(), Vec3::Down(), groundHit))
+    return;
+  if (groundHit.distance > 1.5f || impactSteps > 0) {
+    isAirborne = true;
+    restingCrank = 100;
+  } else if (isBunnyHopping) {
+    restingCrank = 100;
+  } else {
+    isAirborne = false;
+    restingCrank = 10;
+  }
+  const AirTimeSettings& air = airTimeSettings;
+  stuntMode = groundHit.distance > air.heightThreshold && air.freestyle;
+  if (!stuntMode) return;
+  const float gain = air.airTimeRotationSensitivity;
+  rb->AddTorque(Vec3::Up() * customSteerAxis * 4 * gain, ForceMode::Impulse);
+  rb->AddTorque(object().right() * rawCustomAccelerationAxis * -3 * gain, ForceMode::Impulse);
+}
+
+void BicycleController::SetOrientation(float dt) {
+  const AirTimeSettings& air = airTimeSettings;
+  if (air.freestyle && stuntMode) return;
+  const Vec3 e = object().eulerAngles();
+  const float roll = turnLeanAmount + cycleOscillation + GroundConformityRoll(groundConformity);
+  Quat wanted;
+  if (!air.freestyle)
+    wanted = Quat::Euler(e.x, e.y, roll);
+  else if (isAirborne)
+    wanted = Nlerp(object().rotation(), Quat::Euler(0, e.y, roll), dt * air.groundSnapSensitivity);
+  else
+    wanted = Nlerp(object().rotation(), Quat::Euler(e.x, e.y, roll),
+                   dt * 10 * air.groundSnapSensitivity);
+  object().setRotation(wanted);
+  // The code owns the roll: a roll rate left in the body would be contacts' hidden lean.
+  const Vec3 forward = object().forward();
+  const Vec3 w = rb->angularVelocity();
+  rb->setAngularVelocity(w - forward * Dot(w, forward));
+}
+
+void BicycleController::DriveWheelie() {
+  if (isAirborne || !(sprintCramInput && rawCustomAccelerationAxis > 0)) {
+    rb->angularDrag = 1;
+    return;
+  }
+  rb->angularDrag = static_cast<float>(anguloNaBike);
+  wheeliePower = customAccelerationAxis * 35;
+  const Vec3 f = object().forward();
+  const Quat q = Quat::FromToRotation(f, {f.x, grauNaBike, f.z});
+  rb->AddTorque(Vec3{q.x, q.y, q.z} * wheeliePower, ForceMode::Acceleration);
+}
+
+}  // namespace bg

@@ -1,0 +1,15 @@
+#include "bicycle/register_bicycle_types.h"
+
+#include "bicycle/bicycle_controller.h"
+#include "bicycle/mobile_button_handler.h"
+#include "bicycle/suspension_manager.h"
+
+namespace bg {
+
+void RegisterBicycleTypes(ComponentRegistry& components) {
+  components.Add<BicycleController>("BicycleController");
+  components.Add<MobileButtonHandler>("MobileButtonHandler");
+  components.Add<SuspensionManager>("SuspensionManager");
+}
+
+}  // namespace bg
