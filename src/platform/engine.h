@@ -500,6 +500,7 @@ class Engine {
   void EndBuild() { --building_; }
   bool building() const { return building_ > 0; }
   void ActivateTree(Object& root);
+  void ActivateTrees(Object* const* roots, std::size_t count);
 
   // Internal hooks used by Object/Component.
   void ComponentAdded(Component& c);
@@ -512,6 +513,7 @@ class Engine {
 
  private:
   struct Impl;
+  class ScratchList;
   void RunPhysicsStep(float dt);
   void RunPhase(uint32_t bit);
   void RunPendingStarts();

@@ -54,8 +54,12 @@ TEST(InputScript, AppliesEventsAtTheFirstFrameAtOrAfterTheirTime) {
     t += 1.0 / 60;
     input.BeginFrame();
     ASSERT_TRUE(script.Apply(t, input, &ui, error)) << error;
-    if (frame == 1) EXPECT_EQ(input.GetAxisRaw("Mouse X"), 3);
-    if (frame == 2) EXPECT_EQ(input.GetAxisRaw("Mouse X"), 0) << "mouse deltas last one frame";
+    if (frame == 1) {
+      EXPECT_EQ(input.GetAxisRaw("Mouse X"), 3);
+    }
+    if (frame == 2) {
+      EXPECT_EQ(input.GetAxisRaw("Mouse X"), 0) << "mouse deltas last one frame";
+    }
     if (input.GetKeyDown(Key::Up)) upDownFrame = frame;
     if (input.GetKeyUp(Key::Up)) upReleasedFrame = frame;
   }

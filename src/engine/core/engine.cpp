@@ -52,6 +52,8 @@ struct Engine::Impl {
   std::string pendingLoad;
   bool hasPendingLoad = false;
   std::string loadError;
+  std::vector<std::unique_ptr<std::vector<Component*>>> scratch;  // stable while nesting
+  std::size_t scratchDepth = 0;
 };
 
 namespace {
@@ -132,21 +134,56 @@ void Engine::GoDormant(Component& c) {
   c.OnDisable();
 }
 
+// Activation may nest (an OnCreate that activates another object), so each level borrows its
+// own scratch list; lists are kept, so a steady game that toggles objects allocates nothing.
+class Engine::ScratchList {
+ public:
+  explicit ScratchList(Impl& impl) : impl_(impl) {
+    if (impl_.scratch.size() <= impl_.scratchDepth) {
+      impl_.scratch.push_back(std::make_unique<std::vector<Component*>>());
+      impl_.scratch.back()->reserve(64);
+    }
+    list_ = impl_.scratch[impl_.scratchDepth++].get();
+    list_->clear();
+  }
+  ~ScratchList() {
+    list_->clear();
+    --impl_.scratchDepth;
+  }
+  std::vector<Component*>& operator*() { return *list_; }
+
+ private:
+  Impl& impl_;
+  std::vector<Component*>* list_;
+};
+
 void Engine::ActivateTree(Object& root) {
-  root.UpdateActiveInHierarchy(!root.parent() || root.parent()->activeInHierarchy());
-  std::vector<Component*> all;
+  Object* roots[] = {&root};
+  ActivateTrees(roots, 1);
+}
+
+void Engine::ActivateTrees(Object* const* roots, std::size_t count) {
+  ScratchList scratch(*impl_);
+  std::vector<Component*>& all = *scratch;
   auto collect = [&](Object& o) {
     if (!o.activeInHierarchy()) return;
     for (Component* c : o.components_)
       all.push_back(c);
   };
-  Scene::Walk(&root, collect);
-  for (Component* c : all) {
+  for (std::size_t i = 0; i < count; ++i) {
+    Object& root = *roots[i];
+    root.UpdateActiveInHierarchy(!root.parent() || root.parent()->activeInHierarchy());
+    Scene::Walk(&root, collect);
+  }
+  // Every OnCreate of the batch runs before any OnEnable.
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (c->created_ || c->destroyed_ || !c->object().activeInHierarchy()) continue;
     c->created_ = true;
     c->OnCreate();
   }
-  for (Component* c : all) {
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Component* c = all[i];
     if (c->created_ && c->enabled_ && !c->live_ && !c->destroyed_ &&
         c->object().activeInHierarchy())
       GoLive(*c);
@@ -158,7 +195,8 @@ void Engine::ObjectActivated(Object& o) {
 }
 
 void Engine::ObjectDeactivated(Object& o) {
-  std::vector<Component*> live;
+  ScratchList scratch(*impl_);
+  std::vector<Component*>& live = *scratch;
   auto collect = [&](Object& x) {
     for (Component* c : x.components_) {
       if (c->live_) live.push_back(c);
@@ -166,8 +204,8 @@ void Engine::ObjectDeactivated(Object& o) {
   };
   Scene::Walk(&o, collect);
   o.UpdateActiveInHierarchy(false);
-  for (Component* c : live) {
-    if (c->live_) GoDormant(*c);
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    if (live[i]->live_) GoDormant(*live[i]);
   }
 }
 
@@ -314,7 +352,8 @@ void Engine::Tick(float frameDuration) {
     h->Animate(scaled);
   RunPhase(Component::kAfterFrame);
   for (int pass = 0; pass < kGuiPassesPerFrame; ++pass) {
-    for (EngineHook* h : hooks_) h->BeginGuiPass(pass);
+    for (EngineHook* h : hooks_)
+      h->BeginGuiPass(pass);
     RunPhase(Component::kGui);
   }
   for (EngineHook* h : hooks_)
@@ -429,8 +468,8 @@ bool Engine::LoadSceneNow(std::string_view nameOrPath, std::string& error) {
   if (scene_) UnloadScene();
   scene_ = std::move(next);
   accumulatorD_ = 0;
-  for (Object* root : std::vector<Object*>(scene_->roots()))
-    ActivateTree(*root);
+  std::vector<Object*> roots(scene_->roots());
+  ActivateTrees(roots.data(), roots.size());
   return true;
 }
 
