@@ -1,0 +1,139 @@
+// The physics service on Bullet. One instance owns the Bullet world and everything it made for
+// the registered components; the application creates it, sets it as engine.services().physics
+// and adds it as an engine hook.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/bullet_world.h"
+#include "engine/physics/physics_records.h"
+#include "platform/physics.h"
+
+namespace bg {
+
+class BulletPhysics final : public Physics, public EngineHook, public BulletWorld::StepListener {
+ public:
+  BulletPhysics();
+  ~BulletPhysics() override;
+  BulletPhysics(const BulletPhysics&) = delete;
+  BulletPhysics& operator=(const BulletPhysics&) = delete;
+
+  // Physics
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+               RaycastHit& hit) override;
+  using Physics::Raycast;
+  Vec3 gravity() const override;
+  void setGravity(Vec3 g) override;
+  uint32_t defaultRaycastLayers() const override { return rayLayers_; }
+  void setDefaultRaycastLayers(uint32_t mask) override { rayLayers_ = mask; }
+  int defaultSolverIterations() const override { return defaultIterations_; }
+  void setDefaultSolverIterations(int n) override { defaultIterations_ = n < 1 ? 1 : n; }
+  void IgnoreLayerCollision(int a, int b, bool ignore) override;
+  void Add(RigidBody& body) override;
+  void Remove(RigidBody& body) override;
+  void Add(Collider& collider) override;
+  void Remove(Collider& collider) override;
+  void Add(ConfigurableJoint& joint) override;
+  void Remove(ConfigurableJoint& joint) override;
+
+  // EngineHook
+  void BeforePhysicsStep(float dt) override;
+  void Simulate(float dt) override;
+  void DeliverStepEvents() override;
+  void AfterPhysicsSteps(float alpha) override;
+  void SceneUnloading(Scene& scene) override;
+  bool VelocityOf(const Object& o, Vec3& velocity) const override;
+
+  // Engine side, for the components' own methods.
+  void CenterOfMassChanged(detail::BodyRecord& body);
+  void JointNeedsReconfigure(ConfigurableJoint& joint);
+  bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  int worldSolverIterations() const;
+
+  // BulletWorld::StepListener: called from inside Bullet's step.
+  void BeforeSolve() override;
+  void BeforeIntegrate(btScalar dt) override;
+  void AfterIntegrate(btScalar dt) override;
+
+ private:
+  struct PairEntry;
+  struct ContactEvent;
+  struct TriggerEvent;
+  class OverlapFilter;
+  class RayCallback;
+
+  // Structure.
+  detail::BodyRecord* FindOwnerBody(const Object& object) const;
+  void RehomeColliders();
+  void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  void RebuildBody(detail::BodyRecord& body);
+  void PlaceStaticObject(detail::ColliderRecord& c);
+  void CreateStaticObject(detail::ColliderRecord& c);
+  void UpdateMassProperties(detail::BodyRecord& body);
+  void ShiftCenterOfMass(detail::BodyRecord& body, Vec3 newCenter);
+  void EraseBody(detail::BodyRecord& body);
+  void DropJointsOf(detail::BodyRecord& body);
+  void BuildPendingJoints();
+  bool BuildJoint(detail::JointRecord& j);
+  void ReleaseJoint(detail::JointRecord& j);
+  void ScrubPairs(const detail::ColliderRecord& c);
+  void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
+
+  // Per step.
+  void ApplySettings(detail::BodyRecord& body, float dt);
+  void SyncTeleport(detail::BodyRecord& body);
+  void SyncColliders();
+  void SyncCollider(detail::ColliderRecord& c);
+  void FlipTrigger(detail::ColliderRecord& c);
+  void SyncLimits(detail::JointRecord& j, float dt);
+  void SyncDrives(detail::JointRecord& j);
+  void Reframe(detail::JointRecord& j);
+  void ApplyComFrames(detail::JointRecord& j);
+  void SyncJoint(detail::JointRecord& j, float dt);
+  void ApplyAccumulated(detail::BodyRecord& body);
+  void WritePoses();
+  void CollectEvents();
+  void AddContactPair(const btPersistentManifold& m);
+  void AddTriggerPair(const btPersistentManifold& m);
+  void EmitContactBegin(const PairEntry& p);
+  void EmitTrigger(int kind, const PairEntry& p);
+  void QueueTrigger(int kind, Object* receiver, Collider* other);
+  void ReleaseAll();
+  void ResolveMaterials(btPersistentManifold& m);
+  void Project(detail::JointRecord& j);
+  detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
+
+  Vec3 gravity_{0, -9.81f, 0};
+  uint32_t rayLayers_ = kDefaultRaycastLayers;
+  int defaultIterations_ = 6;
+  std::array<uint32_t, 32> layerMatrix_;
+  uint64_t nextId_ = 1;
+  float lastDt_ = 0.02f;
+  bool aabbsStale_ = false;
+
+  // Bullet, in creation order; torn down in reverse.
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<OverlapFilter> filter_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<BulletWorld> world_;
+  std::unique_ptr<btEmptyShape> emptyShape_;
+  std::unique_ptr<btRigidBody> fixedBody_;  // the world side of joints without a connected body
+
+  std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;  // by hierarchy depth
+  std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
+  std::vector<std::unique_ptr<detail::JointRecord>> joints_;
+
+  std::vector<PairEntry> contactPairs_, previousContactPairs_;
+  std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
+  std::vector<ContactEvent> contactEvents_;
+  std::vector<TriggerEvent> triggerEvents_;
+};
+
+}  // namespace bg

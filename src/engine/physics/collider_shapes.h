@@ -1,0 +1,15 @@
+// Bullet shapes for our collider components.
+#pragma once
+
+#include "engine/physics/physics_records.h"
+
+namespace bg {
+
+// The values of `collider` that decide its shape, with the object's world scale.
+detail::ShapeKey ShapeKeyOf(const Collider& collider, Vec3 scale);
+
+// Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.
+// Returns false for data that cannot make a shape (the shape is then a tiny sphere).
+bool BuildShape(detail::ColliderRecord& c);
+
+}  // namespace bg

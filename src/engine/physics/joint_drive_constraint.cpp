@@ -1,0 +1,94 @@
+#include "engine/physics/joint_drive_constraint.h"
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+namespace bg {
+
+JointDriveConstraint::JointDriveConstraint(btRigidBody& a, btRigidBody& b,
+                                           const btTransform& frameA, const btTransform& frameB)
+    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), frameA_(frameA), frameB_(frameB) {}
+
+void JointDriveConstraint::setFrames(const btTransform& frameA, const btTransform& frameB) {
+  frameA_ = frameA;
+  frameB_ = frameB;
+}
+
+void JointDriveConstraint::getInfo1(btConstraintInfo1* info) {
+  int rows = 0;
+  for (int i = 0; i < 3; ++i)
+    rows += (linear[i].active() ? 1 : 0) + (angular[i].active() ? 1 : 0);
+  info->m_numConstraintRows = rows;
+  info->nub = 0;
+}
+
+btScalar JointDriveConstraint::VelocityAlong(const Row& jac) const {
+  return jac.linA.dot(m_rbA.getLinearVelocity()) + jac.angA.dot(m_rbA.getAngularVelocity()) +
+         jac.linB.dot(m_rbB.getLinearVelocity()) + jac.angB.dot(m_rbB.getAngularVelocity());
+}
+
+btScalar JointDriveConstraint::InverseMassAlong(const Row& jac) const {
+  return m_rbA.getInvMass() * jac.linA.length2() +
+         jac.angA.dot(m_rbA.getInvInertiaTensorWorld() * jac.angA) +
+         m_rbB.getInvMass() * jac.linB.length2() +
+         jac.angB.dot(m_rbB.getInvInertiaTensorWorld() * jac.angB);
+}
+
+// Backward Euler for m*a = k*(x_t - x) + c*(v_t - v) gives the velocity at the end of the step;
+// the row asks the solver for it, with the drive's force limit as the impulse bound.
+void JointDriveConstraint::FillRow(btConstraintInfo2* info, int row, const Row& jac,
+                                   const Axis& axis, btScalar position) const {
+  const int s = row * info->rowskip;
+  for (int k = 0; k < 3; ++k) {
+    info->m_J1linearAxis[s + k] = jac.linA[k];
+    info->m_J1angularAxis[s + k] = jac.angA[k];
+    if (info->m_J2linearAxis) info->m_J2linearAxis[s + k] = jac.linB[k];
+    info->m_J2angularAxis[s + k] = jac.angB[k];
+  }
+  const btScalar h = 1 / info->fps;
+  const btScalar inverseMass = InverseMassAlong(jac);
+  const btScalar m = inverseMass > SIMD_EPSILON ? 1 / inverseMass : 0;
+  const btScalar v = VelocityAlong(jac);
+  const btScalar k = axis.spring, c = axis.damper;
+  const btScalar denominator = m + h * c + h * h * k;
+  const btScalar wanted =
+      denominator > 0
+          ? (m * v + h * k * (axis.target - position) + h * c * axis.targetVelocity) / denominator
+          : v;
+  info->m_constraintError[s] = wanted;
+  info->cfm[s] = 0;
+  info->m_lowerLimit[s] = -axis.maxForce * h;
+  info->m_upperLimit[s] = axis.maxForce * h;
+}
+
+void JointDriveConstraint::getInfo2(btConstraintInfo2* info) {
+  const btTransform worldA = m_rbA.getCenterOfMassTransform() * frameA_;
+  const btTransform worldB = m_rbB.getCenterOfMassTransform() * frameB_;
+  const btMatrix3x3& basisB = worldB.getBasis();
+  const btVector3 pivot = worldA.getOrigin();
+  const btVector3 rA = pivot - m_rbA.getCenterOfMassPosition();
+  const btVector3 rB = pivot - m_rbB.getCenterOfMassPosition();
+  const btVector3 offset = basisB.transpose() * (pivot - worldB.getOrigin());
+
+  // Rotation that takes A's frame to the goal, in B's frame, as a rotation vector.
+  const btQuaternion current = worldB.getRotation().inverse() * worldA.getRotation();
+  btQuaternion delta = goal * current.inverse();
+  if (delta.getW() < 0) delta = -delta;
+  const btVector3 rotationVector = delta.getAxis() * delta.getAngle();
+
+  int row = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!linear[i].active()) continue;
+    const btVector3 n = basisB.getColumn(i);
+    Row jac{n, rA.cross(n), -n, -rB.cross(n)};
+    FillRow(info, row++, jac, linear[i], offset[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!angular[i].active()) continue;
+    const btVector3 n = basisB.getColumn(i);
+    Row jac{btVector3(0, 0, 0), n, btVector3(0, 0, 0), -n};
+    // The goal enters as target - position = rotationVector[i]; so position = target - that.
+    FillRow(info, row++, jac, angular[i], angular[i].target - rotationVector[i]);
+  }
+}
+
+}  // namespace bg

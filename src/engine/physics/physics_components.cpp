@@ -1,0 +1,364 @@
+// Field descriptions and the methods of the physics components; the methods act on the Bullet
+// records while the component is registered.
+#include <cmath>
+
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_physics.h"
+#include "engine/physics/physics_records.h"
+#include "platform/physics.h"
+
+namespace bg {
+
+using detail::BodyRecord;
+
+// ---- enums ----
+
+#define BG_ENUM_INFO(E, ...)                   \
+  const EnumDesc& EnumInfo<E>::Get() {         \
+    static const EnumDesc desc{{__VA_ARGS__}}; \
+    return desc;                               \
+  }
+
+BG_ENUM_INFO(ForceMode, {"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 3})
+BG_ENUM_INFO(CombineMode, {"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3})
+BG_ENUM_INFO(RigidBodyInterpolation, {"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2})
+BG_ENUM_INFO(CapsuleCollider::Direction, {"X", 0}, {"Y", 1}, {"Z", 2})
+BG_ENUM_INFO(MeshCollider::Shape, {"Triangles", 0}, {"Plane", 1}, {"Ramp", 2}, {"Box", 3})
+BG_ENUM_INFO(JointMotion, {"Locked", 0}, {"Limited", 1}, {"Free", 2})
+BG_ENUM_INFO(RotationDriveMode, {"XYAndZ", 0}, {"Slerp", 1})
+BG_ENUM_INFO(JointProjectionMode, {"None", 0}, {"PositionAndRotation", 1})
+#undef BG_ENUM_INFO
+
+// ---- field descriptions ----
+
+void PhysicsMaterial::Describe(Fields<PhysicsMaterial>& f) {
+  f("staticFriction", &PhysicsMaterial::staticFriction)(
+      "dynamicFriction", &PhysicsMaterial::dynamicFriction)("bounciness",
+                                                            &PhysicsMaterial::bounciness)(
+      "frictionCombine", &PhysicsMaterial::frictionCombine)("bounceCombine",
+                                                            &PhysicsMaterial::bounceCombine);
+}
+
+void RaycastHit::Describe(Fields<RaycastHit>& f) {
+  f("point", &RaycastHit::point)("normal", &RaycastHit::normal)("distance", &RaycastHit::distance)(
+      "collider", &RaycastHit::collider);
+}
+
+void RigidBody::Describe(Fields<RigidBody>& f) {
+  f("mass", &RigidBody::mass)("drag", &RigidBody::drag)("angularDrag", &RigidBody::angularDrag)(
+      "useGravity", &RigidBody::useGravity)("isKinematic", &RigidBody::isKinematic)(
+      "maxAngularVelocity", &RigidBody::maxAngularVelocity)(
+      "solverIterations", &RigidBody::solverIterations)("constraints", &RigidBody::constraints)(
+      "sleepThreshold", &RigidBody::sleepThreshold)("interpolation", &RigidBody::interpolation)(
+      "centerOfMass", &RigidBody::centerOfMass_);
+}
+
+void Collider::Describe(Fields<Collider>& f) {
+  f("isTrigger", &Collider::isTrigger)("material", &Collider::material)("center",
+                                                                        &Collider::center);
+}
+
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+  f.Inherit<Collider>()("radius", &SphereCollider::radius);
+}
+
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+  f.Inherit<Collider>()("size", &BoxCollider::size);
+}
+
+void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
+  f.Inherit<Collider>()("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
+      "direction", &CapsuleCollider::direction);
+}
+
+void MeshCollider::Describe(Fields<MeshCollider>& f) {
+  f.Inherit<Collider>()("shape", &MeshCollider::shape)("size", &MeshCollider::size)(
+      "vertices", &MeshCollider::vertices)("indices", &MeshCollider::indices);
+}
+
+void JointDrive::Describe(Fields<JointDrive>& f) {
+  f("positionSpring", &JointDrive::positionSpring)("positionDamper", &JointDrive::positionDamper)(
+      "maximumForce", &JointDrive::maximumForce);
+}
+
+void SoftJointLimit::Describe(Fields<SoftJointLimit>& f) {
+  f("limit", &SoftJointLimit::limit)("bounciness", &SoftJointLimit::bounciness)(
+      "contactDistance", &SoftJointLimit::contactDistance);
+}
+
+void SoftJointLimitSpring::Describe(Fields<SoftJointLimitSpring>& f) {
+  f("spring", &SoftJointLimitSpring::spring)("damper", &SoftJointLimitSpring::damper);
+}
+
+void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
+  using J = ConfigurableJoint;
+  f("connectedBody", &J::connectedBody)("anchor", &J::anchor)("axis", &J::axis)(
+      "secondaryAxis", &J::secondaryAxis)("autoConfigureConnectedAnchor",
+                                          &J::autoConfigureConnectedAnchor)("connectedAnchor",
+                                                                            &J::connectedAnchor);
+  f("xMotion", &J::xMotion)("yMotion", &J::yMotion)("zMotion", &J::zMotion)(
+      "angularXMotion", &J::angularXMotion)("angularYMotion", &J::angularYMotion)(
+      "angularZMotion", &J::angularZMotion);
+  f("linearLimit", &J::linearLimit)("linearLimitSpring", &J::linearLimitSpring)(
+      "lowAngularXLimit", &J::lowAngularXLimit)("highAngularXLimit", &J::highAngularXLimit)(
+      "angularYLimit", &J::angularYLimit)("angularZLimit", &J::angularZLimit)(
+      "angularXLimitSpring", &J::angularXLimitSpring)("angularYZLimitSpring",
+                                                      &J::angularYZLimitSpring);
+  f("targetPosition", &J::targetPosition)("targetVelocity", &J::targetVelocity)(
+      "xDrive", &J::xDrive)("yDrive", &J::yDrive)("zDrive", &J::zDrive);
+  f("targetRotation", &J::targetRotation)("targetAngularVelocity", &J::targetAngularVelocity)(
+      "rotationDriveMode", &J::rotationDriveMode)("angularXDrive", &J::angularXDrive)(
+      "angularYZDrive", &J::angularYZDrive)("slerpDrive", &J::slerpDrive);
+  f("projectionMode", &J::projectionMode)("projectionDistance", &J::projectionDistance)(
+      "projectionAngle", &J::projectionAngle)("configuredInWorldSpace", &J::configuredInWorldSpace)(
+      "swapBodies", &J::swapBodies)("enablePreprocessing", &J::enablePreprocessing)(
+      "enableCollision", &J::enableCollision);
+}
+
+void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets) {
+  components.Add<RigidBody>("RigidBody");
+  components.Add<SphereCollider>("SphereCollider");
+  components.Add<BoxCollider>("BoxCollider");
+  components.Add<CapsuleCollider>("CapsuleCollider");
+  components.Add<MeshCollider>("MeshCollider");
+  components.Add<ConfigurableJoint>("ConfigurableJoint");
+  assets.Add<PhysicsMaterial>("PhysicsMaterial");
+}
+
+// ---- RaycastHit ----
+
+RigidBody* RaycastHit::rigidbody() const {
+  return collider ? collider->attachedRigidbody() : nullptr;
+}
+
+// ---- RigidBody ----
+
+namespace {
+
+Physics* ServiceOf(const Component& c) {
+  return c.engine().services().physics;
+}
+
+btVector3 Frozen(const btRigidBody& body, const btVector3& v, bool angular) {
+  return v * (angular ? body.getAngularFactor() : body.getLinearFactor());
+}
+
+// World inertia times a vector: what turns an angular acceleration into a torque.
+btVector3 InertiaTimes(const btRigidBody& body, const btVector3& v) {
+  const btVector3& inv = body.getInvInertiaDiagLocal();
+  const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                          inv.z() > 0 ? 1 / inv.z() : 0);
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  return r * ((r.transpose() * v) * inertia);
+}
+
+}  // namespace
+
+Vec3 RigidBody::velocity() const {
+  return record_ ? ToVec3(record_->body->getLinearVelocity()) : velocity_;
+}
+
+void RigidBody::setVelocity(Vec3 v) {
+  if (!record_) {
+    velocity_ = v;
+    return;
+  }
+  btRigidBody& body = *record_->body;
+  body.setLinearVelocity(Frozen(body, ToBt(v), false));
+  if (v.SqrLength() > 0) body.activate(true);
+}
+
+Vec3 RigidBody::angularVelocity() const {
+  return record_ ? ToVec3(record_->body->getAngularVelocity()) : angularVelocity_;
+}
+
+void RigidBody::setAngularVelocity(Vec3 w) {
+  if (!record_) {
+    angularVelocity_ = w;
+    return;
+  }
+  btRigidBody& body = *record_->body;
+  body.setAngularVelocity(Frozen(body, ToBt(w), true));
+  if (w.SqrLength() > 0) body.activate(true);
+}
+
+Vec3 RigidBody::GetPointVelocity(Vec3 worldPoint) const {
+  if (!record_) return velocity_ + Cross(angularVelocity_, worldPoint - worldCenterOfMass());
+  const btRigidBody& body = *record_->body;
+  return ToVec3(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
+}
+
+Vec3 RigidBody::position() const {
+  return record_ ? ToVec3(record_->ObjectPose().getOrigin()) : object().position();
+}
+
+Quat RigidBody::rotation() const {
+  return record_ ? ToQuat(record_->ObjectPose().getRotation()) : object().rotation();
+}
+
+Vec3 RigidBody::centerOfMass() const {
+  return record_ ? record_->centerOfMass : centerOfMass_;
+}
+
+void RigidBody::setCenterOfMass(Vec3 local) {
+  if (customCenterOfMass_ && local == centerOfMass_) return;
+  centerOfMass_ = local;
+  customCenterOfMass_ = true;
+  if (record_) record_->owner->CenterOfMassChanged(*record_);
+}
+
+void RigidBody::ResetCenterOfMass() {
+  if (!customCenterOfMass_) return;
+  customCenterOfMass_ = false;
+  if (record_) record_->owner->CenterOfMassChanged(*record_);
+}
+
+Vec3 RigidBody::worldCenterOfMass() const {
+  if (record_) return ToVec3(record_->body->getCenterOfMassPosition());
+  return object().position() + object().rotation() * centerOfMass_;
+}
+
+Vec3 RigidBody::inertiaTensor() const {
+  if (!record_) return Vec3();
+  const btVector3& inv = record_->body->getInvInertiaDiagLocal();
+  return Vec3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+              inv.z() > 0 ? 1 / inv.z() : 0);
+}
+
+void RigidBody::AddForce(Vec3 force, ForceMode mode) {
+  if (!record_ || record_->kinematic) return;
+  const btVector3 f = ToBt(force);
+  switch (mode) {
+    case ForceMode::Force:
+      record_->force += f;
+      break;
+    case ForceMode::Acceleration:
+      record_->force += f * mass;
+      break;
+    case ForceMode::Impulse:
+      record_->impulse += f;
+      break;
+    case ForceMode::VelocityChange:
+      record_->impulse += f * mass;
+      break;
+  }
+}
+
+void RigidBody::AddRelativeForce(Vec3 localForce, ForceMode mode) {
+  AddForce(rotation() * localForce, mode);
+}
+
+void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
+  if (!record_ || record_->kinematic) return;
+  const btVector3 t = ToBt(torque);
+  const btRigidBody& body = *record_->body;
+  switch (mode) {
+    case ForceMode::Force:
+      record_->torque += t;
+      break;
+    case ForceMode::Acceleration:
+      record_->torque += InertiaTimes(body, t);
+      break;
+    case ForceMode::Impulse:
+      record_->torqueImpulse += t;
+      break;
+    case ForceMode::VelocityChange:
+      record_->torqueImpulse += InertiaTimes(body, t);
+      break;
+  }
+}
+
+void RigidBody::AddRelativeTorque(Vec3 localTorque, ForceMode mode) {
+  AddTorque(rotation() * localTorque, mode);
+}
+
+void RigidBody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+  if (!record_ || record_->kinematic) return;
+  const bool massIndependent = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+  const Vec3 f = massIndependent ? force * mass : force;
+  const bool instant = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
+  const ForceMode asMass = instant ? ForceMode::Impulse : ForceMode::Force;
+  AddForce(f, asMass);
+  AddTorque(Cross(worldPoint - worldCenterOfMass(), f), asMass);
+}
+
+bool RigidBody::IsSleeping() const {
+  return record_ && !record_->body->isActive();
+}
+
+void RigidBody::Sleep() {
+  if (!record_ || record_->kinematic) return;
+  btRigidBody& body = *record_->body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.forceActivationState(ISLAND_SLEEPING);
+}
+
+void RigidBody::WakeUp() {
+  if (!record_) return;
+  if (record_->body->getActivationState() == ISLAND_SLEEPING) {
+    record_->body->forceActivationState(sleepThreshold > 0 ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+  }
+  record_->body->activate(true);
+}
+
+void RigidBody::OnEnable() {
+  if (Physics* p = ServiceOf(*this)) p->Add(*this);
+}
+
+void RigidBody::OnDisable() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+void RigidBody::OnDestroy() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+// ---- Collider ----
+
+RigidBody* Collider::attachedRigidbody() const {
+  if (record_) return record_->body ? record_->body->component : nullptr;
+  return object().GetComponentInParent<RigidBody>();
+}
+
+void Collider::OnEnable() {
+  if (Physics* p = ServiceOf(*this)) p->Add(*this);
+}
+
+void Collider::OnDisable() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+void Collider::OnDestroy() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+// ---- ConfigurableJoint ----
+
+void ConfigurableJoint::setAxis(Vec3 primary) {
+  axis = primary;
+  Reconfigure();
+}
+
+void ConfigurableJoint::setSecondaryAxis(Vec3 secondary) {
+  secondaryAxis = secondary;
+  Reconfigure();
+}
+
+void ConfigurableJoint::Reconfigure() {
+  if (record_) record_->reconfigure = true;
+}
+
+void ConfigurableJoint::OnEnable() {
+  if (Physics* p = ServiceOf(*this)) p->Add(*this);
+}
+
+void ConfigurableJoint::OnDisable() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+void ConfigurableJoint::OnDestroy() {
+  if (Physics* p = ServiceOf(*this)) p->Remove(*this);
+}
+
+}  // namespace bg

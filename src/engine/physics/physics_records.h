@@ -1,0 +1,117 @@
+// What the Bullet layer keeps per registered component. Owned by BulletPhysics; the components
+// hold a pointer while they are registered.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics.h"
+
+namespace bg {
+
+class JointDriveConstraint;
+class BulletPhysics;
+
+namespace detail {
+
+struct BodyRecord;
+
+// Which kind of record a btCollisionObject's user pointer refers to.
+enum class RecordKind : int { Body = 1, Collider = 2 };
+
+// Values of a collider that change its Bullet shape.
+struct ShapeKey {
+  Vec3 center, dims, scale;
+  int extra = 0;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ColliderRecord {
+  uint64_t id = 0;  // creation order; orders event delivery deterministically
+  Collider* collider = nullptr;
+  Object* object = nullptr;
+  BodyRecord* body = nullptr;  // the body it moves with; null for static geometry
+  bool trigger = false;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh;
+  std::vector<btVector3> meshVertices;
+  std::vector<int> meshIndices;
+  // Own collision object for static geometry and for triggers.
+  std::unique_ptr<btCollisionObject> object3d;
+  int childIndex = -1;  // index in the body's compound
+  btTransform inBody;   // collider frame (centre included) relative to the body object's pose
+  ShapeKey key;
+  uint64_t chainRevision = 0;  // relative to the body for body colliders
+  uint64_t worldRevision = 0;
+  float volume = 0;       // for the automatic centre of mass
+  btVector3 unitInertia;  // diagonal inertia per kg about the shape's own centre
+};
+
+struct BodyRecord {
+  uint64_t id = 0;
+  BulletPhysics* owner = nullptr;
+  RigidBody* component = nullptr;
+  Object* object = nullptr;
+  int depth = 0;  // hierarchy depth: parents get their poses written first
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderRecord*> colliders;  // solid ones, in compound order
+  std::vector<ColliderRecord*> triggers;
+  Vec3 centerOfMass;  // in the object's frame (rotation, no scale)
+
+  // Accumulated during a step, applied when the simulation runs.
+  btVector3 force{0, 0, 0}, torque{0, 0, 0}, impulse{0, 0, 0}, torqueImpulse{0, 0, 0};
+
+  // Settings last pushed to Bullet.
+  float mass = -1, drag = -1, angularDrag = -1, sleepThreshold = -1, dampingDt = -1;
+  int constraints = -1;
+  bool kinematic = false, gravity = true, configured = false;
+
+  // Pose bookkeeping: what we last wrote to the object, to tell game writes from ours.
+  uint64_t chainRevision = 0;
+  Vec3 writtenPosition;
+  Quat writtenRotation;
+  Vec3 truePosition, previousPosition;  // object poses after and before the last step
+  Quat trueRotation, previousRotation;
+  bool showsInterpolated = false;
+
+  btVector3 preStepVelocity{0, 0, 0}, preStepAngularVelocity{0, 0, 0};
+  btQuaternion spinStart;  // orientation before integration, for fast spinners
+  bool fastSpin = false;
+
+  btTransform ObjectPose() const;
+
+  // The component keeps these while it is outside a world.
+  static Vec3& StoredVelocity(RigidBody& b) { return b.velocity_; }
+  static Vec3& StoredAngularVelocity(RigidBody& b) { return b.angularVelocity_; }
+  static Vec3 StoredCenterOfMass(const RigidBody& b) { return b.centerOfMass_; }
+  static bool HasCustomCenterOfMass(const RigidBody& b) { return b.customCenterOfMass_; }
+};
+
+struct JointRecord {
+  ConfigurableJoint* joint = nullptr;
+  BodyRecord* a = nullptr;  // the body on the joint's object
+  BodyRecord* b = nullptr;  // connected body, null for the world
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  std::unique_ptr<JointDriveConstraint> drive;
+  bool reconfigure = true;
+  // Frame inputs last used, to notice edits.
+  Vec3 anchor, axis, secondaryAxis, connectedAnchor;
+  Vec3 comA, comB;             // centres of mass the Bullet frames were made for
+  btTransform frameA, frameB;  // joint frames relative to each body's object pose
+  bool worldSpace = false, autoAnchor = true, swap = false;
+  struct LimitKey {
+    JointMotion motion[6];
+    SoftJointLimit linear, lowX, highX, y, z;
+    SoftJointLimitSpring linearSpring, xSpring, yzSpring;
+    float dt;
+  };
+  LimitKey limits{};
+  bool limitsValid = false;
+};
+
+}  // namespace detail
+}  // namespace bg

@@ -1,0 +1,372 @@
+// Rigid-body physics: bodies, colliders, materials, configurable joints, ray casts, contact and
+// trigger events. Units are SI (metres, kilograms, seconds); angles at this interface are degrees
+// unless a field says otherwise.
+//
+// Components register with the physics service (engine().physics()) while they are enabled.
+// Fields are plain members so scene files can set them; the physics service reads them before
+// every step, so writing a field from game code takes effect in the next step.
+//
+// Stepping: one simulation step per engine physics step. Forces and torques added in a step act
+// during that step only; impulses and velocity changes are applied when the next step starts, so
+// a velocity read right after adding one still shows the old value.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace bg {
+
+class RigidBody;
+class Collider;
+class ConfigurableJoint;
+class Physics;
+
+namespace detail {
+struct BodyRecord;
+struct ColliderRecord;
+struct JointRecord;
+}  // namespace detail
+
+enum class ForceMode : int {
+  Force,           // continuous, scaled by mass (or inertia); N or N*m
+  Impulse,         // instantaneous momentum change; N*s
+  VelocityChange,  // instantaneous, mass independent; m/s or rad/s
+  Acceleration,    // continuous, mass independent; m/s^2 or rad/s^2
+};
+
+// How two materials' values combine; of two different modes the later one here wins.
+enum class CombineMode : int { Average, Minimum, Multiply, Maximum };
+
+enum class RigidBodyInterpolation : int { None, Interpolate, Extrapolate };
+
+// Bits of RigidBody::constraints. Position and rotation axes are world axes.
+enum RigidBodyConstraints : int {
+  kFreezeNone = 0,
+  kFreezePositionX = 1 << 1,
+  kFreezePositionY = 1 << 2,
+  kFreezePositionZ = 1 << 3,
+  kFreezeRotationX = 1 << 4,
+  kFreezeRotationY = 1 << 5,
+  kFreezeRotationZ = 1 << 6,
+  kFreezePosition = kFreezePositionX | kFreezePositionY | kFreezePositionZ,
+  kFreezeRotation = kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ,
+  kFreezeAll = kFreezePosition | kFreezeRotation,
+};
+
+// Friction and bounce of a collider's surface.
+class PhysicsMaterial : public Asset {
+ public:
+  float staticFriction = 0.6f;   // holds while the contact sticks; 0 = ice
+  float dynamicFriction = 0.6f;  // acts while the contact slides
+  float bounciness = 0.0f;       // 0 = no bounce, 1 = elastic
+  CombineMode frictionCombine = CombineMode::Average;
+  CombineMode bounceCombine = CombineMode::Average;
+
+  static void Describe(Fields<PhysicsMaterial>& f);
+};
+
+struct ContactPoint {
+  Vec3 point;        // world position
+  Vec3 normal;       // world direction, pointing from the other collider towards this one
+  float separation;  // negative while penetrating
+};
+
+// What a body learns when it starts touching another collider.
+struct Collision {
+  static constexpr int kMaxContacts = 4;
+  Collider* collider = nullptr;      // the other collider
+  RigidBody* rigidbody = nullptr;    // the other collider's body, null for static geometry
+  Collider* thisCollider = nullptr;  // the collider of the receiving side
+  Vec3 relativeVelocity;             // this body's velocity minus the other's, before impact
+  ContactPoint contacts[kMaxContacts];
+  int contactCount = 0;
+};
+
+struct RaycastHit {
+  Vec3 point;
+  Vec3 normal;
+  float distance = 0;
+  Collider* collider = nullptr;
+  RigidBody* rigidbody() const;
+
+  static void Describe(Fields<RaycastHit>& f);
+};
+
+// ---- rigid body ----
+
+class RigidBody : public Component {
+ public:
+  // Configuration, read by the physics service before each step.
+  float mass = 1.0f;          // kg, > 0
+  float drag = 0.0f;          // 1/s: velocity loses drag * dt of itself per step
+  float angularDrag = 0.05f;  // 1/s, like drag for the angular velocity
+  bool useGravity = true;
+  bool isKinematic = false;  // moved by its transform only; pushes dynamic bodies
+  // rad/s; INFINITY for unlimited. Bullet's own cap on rotation per step is lifted.
+  float maxAngularVelocity = 7.0f;
+  // The world solves contacts with the largest count any body asks for; joints use the larger of
+  // their two bodies' counts.
+  int solverIterations = 6;
+  int constraints = kFreezeNone;  // RigidBodyConstraints bits
+  // Mass-normalised kinetic energy (J/kg) below which the body may fall asleep; 0 never sleeps.
+  float sleepThreshold = 0.005f;
+  RigidBodyInterpolation interpolation = RigidBodyInterpolation::None;
+
+  static void Describe(Fields<RigidBody>& f);
+
+  // State, read from and written to the simulation at once.
+  Vec3 velocity() const;
+  void setVelocity(Vec3 v);
+  Vec3 angularVelocity() const;  // rad/s, world axes
+  void setAngularVelocity(Vec3 w);
+  // Velocity of the body's material point at a world position.
+  Vec3 GetPointVelocity(Vec3 worldPoint) const;
+  // Position of the body's origin (its object's position) in the simulation.
+  Vec3 position() const;
+  Quat rotation() const;
+
+  // Centre of mass in the body's local coordinates; computed from the colliders until set.
+  Vec3 centerOfMass() const;
+  void setCenterOfMass(Vec3 local);
+  void ResetCenterOfMass();
+  Vec3 worldCenterOfMass() const;
+  // Diagonal inertia about the centre of mass, body axes, kg*m^2.
+  Vec3 inertiaTensor() const;
+
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void AddRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  void AddRelativeTorque(Vec3 localTorque, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+
+  bool IsSleeping() const;
+  void Sleep();
+  void WakeUp();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Engine side.
+  detail::BodyRecord* record() const { return record_; }
+  void setRecord(detail::BodyRecord* r) { record_ = r; }
+
+ private:
+  friend struct detail::BodyRecord;
+  detail::BodyRecord* record_ = nullptr;
+  // Kept while the body is outside a world, applied when it enters one.
+  Vec3 velocity_, angularVelocity_;
+  Vec3 centerOfMass_;
+  bool customCenterOfMass_ = false;
+};
+
+// ---- colliders ----
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  PhysicsMaterial* material = nullptr;  // null: the default material (0.6, 0.6, 0, Average)
+  Vec3 center;                          // local to the collider's object
+
+  static void Describe(Fields<Collider>& f);
+
+  // The body this collider moves with: on its object or the nearest one above it.
+  RigidBody* attachedRigidbody() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Engine side.
+  detail::ColliderRecord* record() const { return record_; }
+  void setRecord(detail::ColliderRecord* r) { record_ = r; }
+
+ private:
+  detail::ColliderRecord* record_ = nullptr;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  static void Describe(Fields<SphereCollider>& f);
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size = Vec3::One();  // full extents, local units
+  static void Describe(Fields<BoxCollider>& f);
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  enum class Direction : int { X, Y, Z };
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, including the caps
+  Direction direction = Direction::Y;
+  static void Describe(Fields<CapsuleCollider>& f);
+};
+
+// Static triangle geometry (ramps, terrain). Only on objects without a body above them.
+class MeshCollider : public Collider {
+ public:
+  enum class Shape : int {
+    Triangles,  // `vertices` and `indices` (three per triangle), local units
+    Plane,      // size.x by size.z, centred, facing +y
+    Ramp,       // wedge size.x wide, rising along +z from 0 to size.y over size.z
+    Box,        // closed box of `size`
+  };
+  Shape shape = Shape::Triangles;
+  Vec3 size = Vec3::One();
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;
+  static void Describe(Fields<MeshCollider>& f);
+};
+
+// ---- configurable joint ----
+
+enum class JointMotion : int { Locked, Limited, Free };
+enum class RotationDriveMode : int { XYAndZ, Slerp };
+enum class JointProjectionMode : int { None, PositionAndRotation };
+
+// A spring-damper that pulls towards a target: force = spring * (target - x) + damper *
+// (targetVelocity - v), at most maximumForce. Solved implicitly, so stiff values stay stable.
+struct JointDrive {
+  float positionSpring = 0;
+  float positionDamper = 0;
+  float maximumForce = INFINITY;
+  static void Describe(Fields<JointDrive>& f);
+};
+
+struct SoftJointLimit {
+  float limit = 0;            // metres for the linear limit, degrees for angular limits
+  float bounciness = 0;       // 0..1
+  float contactDistance = 0;  // kept for scene data; Bullet starts limits at the limit itself
+  static void Describe(Fields<SoftJointLimit>& f);
+};
+
+// Makes a limit soft: 0 spring means hard.
+struct SoftJointLimitSpring {
+  float spring = 0;
+  float damper = 0;
+  static void Describe(Fields<SoftJointLimitSpring>& f);
+};
+
+// Joins this object's body to `connectedBody` (or to the world). The joint frame has `axis` as
+// its x and `secondaryAxis` (made orthogonal) as its y, in this body's local coordinates (world
+// coordinates when configuredInWorldSpace). The relative pose when the joint is created is its
+// rest pose: targets are relative to it.
+class ConfigurableJoint : public Component {
+ public:
+  RigidBody* connectedBody = nullptr;
+  Vec3 anchor;  // local to this object
+  Vec3 axis = Vec3::Right();
+  Vec3 secondaryAxis = Vec3::Up();
+  bool autoConfigureConnectedAnchor = true;
+  Vec3 connectedAnchor;  // local to the connected body (world when none)
+
+  JointMotion xMotion = JointMotion::Free, yMotion = JointMotion::Free, zMotion = JointMotion::Free;
+  JointMotion angularXMotion = JointMotion::Free, angularYMotion = JointMotion::Free,
+              angularZMotion = JointMotion::Free;
+
+  SoftJointLimit linearLimit;
+  SoftJointLimitSpring linearLimitSpring;
+  SoftJointLimit lowAngularXLimit, highAngularXLimit, angularYLimit, angularZLimit;
+  SoftJointLimitSpring angularXLimitSpring, angularYZLimitSpring;
+
+  Vec3 targetPosition, targetVelocity;
+  JointDrive xDrive, yDrive, zDrive;
+
+  // Without swapBodies the drives turn this body's frame, relative to the connected one, to the
+  // inverse of targetRotation; with swapBodies to targetRotation itself.
+  Quat targetRotation;
+  Vec3 targetAngularVelocity;  // rad/s, joint axes
+  RotationDriveMode rotationDriveMode = RotationDriveMode::XYAndZ;
+  JointDrive angularXDrive, angularYZDrive, slerpDrive;
+
+  JointProjectionMode projectionMode = JointProjectionMode::None;
+  float projectionDistance = 0.1f;  // metres of error beyond which the body is moved back
+  float projectionAngle = 180.0f;   // degrees, likewise
+
+  bool configuredInWorldSpace = false;
+  bool swapBodies = false;
+  bool enablePreprocessing = true;
+  bool enableCollision = false;
+
+  static void Describe(Fields<ConfigurableJoint>& f);
+
+  // Writing a field takes effect in the next step when its value changes. These also re-anchor
+  // the joint: the relative pose of the two bodies now becomes its rest pose, even when the
+  // value written is the one it had (steering code relies on that).
+  void setAxis(Vec3 primary);
+  void setSecondaryAxis(Vec3 secondary);
+  void Reconfigure();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Engine side.
+  detail::JointRecord* record() const { return record_; }
+  void setRecord(detail::JointRecord* r) { record_ = r; }
+
+ private:
+  detail::JointRecord* record_ = nullptr;
+};
+
+// ---- the service ----
+
+class Physics {
+ public:
+  // Layer 2 ("Ignore Raycast") is left out of the default ray mask.
+  static constexpr uint32_t kIgnoreRaycastLayer = 2;
+  static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+
+  virtual ~Physics() = default;
+
+  // Closest hit of a ray against colliders on layers in `layerMask` (triggers are not hit).
+  // `direction` need not be unit length.
+  virtual bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                       RaycastHit& hit) = 0;
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY) {
+    return Raycast(origin, direction, maxDistance, defaultRaycastLayers(), hit);
+  }
+
+  virtual Vec3 gravity() const = 0;
+  virtual void setGravity(Vec3 g) = 0;
+  virtual uint32_t defaultRaycastLayers() const = 0;
+  virtual void setDefaultRaycastLayers(uint32_t mask) = 0;
+  virtual int defaultSolverIterations() const = 0;
+  virtual void setDefaultSolverIterations(int n) = 0;
+  // Colliders on layers a and b pass through each other (ray casts are unaffected).
+  virtual void IgnoreLayerCollision(int a, int b, bool ignore = true) = 0;
+
+  // Called by the components while they are enabled.
+  virtual void Add(RigidBody& body) = 0;
+  virtual void Remove(RigidBody& body) = 0;
+  virtual void Add(Collider& collider) = 0;
+  virtual void Remove(Collider& collider) = 0;
+  virtual void Add(ConfigurableJoint& joint) = 0;
+  virtual void Remove(ConfigurableJoint& joint) = 0;
+};
+
+void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets);
+
+#define BG_PHYSICS_ENUM(E)        \
+  template <>                     \
+  struct EnumInfo<E> {            \
+    static const EnumDesc& Get(); \
+  };
+BG_PHYSICS_ENUM(ForceMode)
+BG_PHYSICS_ENUM(CombineMode)
+BG_PHYSICS_ENUM(RigidBodyInterpolation)
+BG_PHYSICS_ENUM(CapsuleCollider::Direction)
+BG_PHYSICS_ENUM(MeshCollider::Shape)
+BG_PHYSICS_ENUM(JointMotion)
+BG_PHYSICS_ENUM(RotationDriveMode)
+BG_PHYSICS_ENUM(JointProjectionMode)
+#undef BG_PHYSICS_ENUM
+
+}  // namespace bg
