@@ -208,8 +208,9 @@ class Ui {
   virtual ~Ui() = default;
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
-  // Local point of `screenPoint` in `rect` (see the top of this file); false when the rectangle
-  // is not on an active canvas or has no area. `camera` is the event's press camera.
+  // Local point of `screenPoint` in `rect` (see the top of this file); false (and `local`
+  // untouched) when the rectangle is not under a canvas. `camera` is the event's press camera;
+  // canvases lie flat over the screen, so it does not change the result.
   virtual bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
                                                   const Object* camera, Vec2& local) const = 0;
   // Immediate-mode label, from OnGui; `rect` in screen pixels. Every pass may call it; only the
