@@ -208,7 +208,17 @@ BulletPhysics::BulletPhysics() {
   triggerEvents_.reserve(64);
 }
 
+BulletPhysics::BulletPhysics(Engine& engine) : BulletPhysics() {
+  engine_ = &engine;
+  engine.services().physics = this;
+  engine.AddHook(this);
+}
+
 BulletPhysics::~BulletPhysics() {
+  if (engine_) {
+    engine_->RemoveHook(this);
+    if (engine_->services().physics == this) engine_->services().physics = nullptr;
+  }
   ReleaseAll();
   fixedBody_.reset();
   emptyShape_.reset();
@@ -669,18 +679,33 @@ void BulletPhysics::Simulate(float dt) {
   CollectEvents();
 }
 
+namespace {
+
+// World inertia times a vector: what turns an angular acceleration into a torque.
+btVector3 InertiaTimes(const btRigidBody& body, const btVector3& v) {
+  const btVector3& inv = body.getInvInertiaDiagLocal();
+  const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
+                          inv.z() > 0 ? 1 / inv.z() : 0);
+  const btMatrix3x3& r = body.getWorldTransform().getBasis();
+  return r * ((r.transpose() * v) * inertia);
+}
+
+}  // namespace
+
 void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   btRigidBody& body = *b.body;
   const btVector3 zero(0, 0, 0);
   if (!b.kinematic &&
-      (b.force != zero || b.torque != zero || b.impulse != zero || b.torqueImpulse != zero)) {
+      (b.force != zero || b.torque != zero || b.impulse != zero || b.torqueImpulse != zero ||
+       b.angularAcceleration != zero || b.angularVelocityChange != zero)) {
     body.applyCentralForce(b.force);
-    body.applyTorque(b.torque);
+    body.applyTorque(b.torque + InertiaTimes(body, b.angularAcceleration));
     body.applyCentralImpulse(b.impulse);
-    body.applyTorqueImpulse(b.torqueImpulse);
+    body.applyTorqueImpulse(b.torqueImpulse + InertiaTimes(body, b.angularVelocityChange));
     body.activate(true);
   }
   b.force = b.torque = b.impulse = b.torqueImpulse = zero;
+  b.angularAcceleration = b.angularVelocityChange = zero;
   b.preStepVelocity = body.getLinearVelocity();
   b.preStepAngularVelocity = body.getAngularVelocity();
 }

@@ -18,6 +18,8 @@ namespace bg {
 class BulletPhysics final : public Physics, public EngineHook, public BulletWorld::StepListener {
  public:
   BulletPhysics();
+  // Also installs itself as `engine`'s physics service and hook, and leaves both when destroyed.
+  explicit BulletPhysics(Engine& engine);
   ~BulletPhysics() override;
   BulletPhysics(const BulletPhysics&) = delete;
   BulletPhysics& operator=(const BulletPhysics&) = delete;
@@ -108,6 +110,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void Project(detail::JointRecord& j);
   detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
 
+  Engine* engine_ = nullptr;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t rayLayers_ = kDefaultRaycastLayers;
   int defaultIterations_ = 6;

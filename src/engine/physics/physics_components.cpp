@@ -143,15 +143,6 @@ btVector3 Frozen(const btRigidBody& body, const btVector3& v, bool angular) {
   return v * (angular ? body.getAngularFactor() : body.getLinearFactor());
 }
 
-// World inertia times a vector: what turns an angular acceleration into a torque.
-btVector3 InertiaTimes(const btRigidBody& body, const btVector3& v) {
-  const btVector3& inv = body.getInvInertiaDiagLocal();
-  const btVector3 inertia(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
-                          inv.z() > 0 ? 1 / inv.z() : 0);
-  const btMatrix3x3& r = body.getWorldTransform().getBasis();
-  return r * ((r.transpose() * v) * inertia);
-}
-
 }  // namespace
 
 Vec3 RigidBody::velocity() const {
@@ -251,19 +242,18 @@ void RigidBody::AddRelativeForce(Vec3 localForce, ForceMode mode) {
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
   if (!record_ || record_->kinematic) return;
   const btVector3 t = ToBt(torque);
-  const btRigidBody& body = *record_->body;
   switch (mode) {
     case ForceMode::Force:
       record_->torque += t;
       break;
     case ForceMode::Acceleration:
-      record_->torque += InertiaTimes(body, t);
+      record_->angularAcceleration += t;
       break;
     case ForceMode::Impulse:
       record_->torqueImpulse += t;
       break;
     case ForceMode::VelocityChange:
-      record_->torqueImpulse += InertiaTimes(body, t);
+      record_->angularVelocityChange += t;
       break;
   }
 }

@@ -64,6 +64,8 @@ struct BodyRecord {
 
   // Accumulated during a step, applied when the simulation runs.
   btVector3 force{0, 0, 0}, torque{0, 0, 0}, impulse{0, 0, 0}, torqueImpulse{0, 0, 0};
+  // Mass-independent angular requests wait for the step's inertia.
+  btVector3 angularAcceleration{0, 0, 0}, angularVelocityChange{0, 0, 0};
 
   // Settings last pushed to Bullet.
   float mass = -1, drag = -1, angularDrag = -1, sleepThreshold = -1, dampingDt = -1;

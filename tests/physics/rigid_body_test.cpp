@@ -1,0 +1,278 @@
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace bg::test {
+namespace {
+
+using RigidBodyTest = PhysicsTest;
+
+TEST_F(RigidBodyTest, FallsFreelyForOneSecond) {
+  Object* ball = Ball("Ball", {0, 100, 0});
+  Body(ball).angularDrag = 0;
+  Run(50);
+  EXPECT_NEAR(Body(ball).velocity().y, -kG * 1.0f, 1e-3f);
+  // Semi-implicit Euler runs ahead of 1/2 g t^2 by at most g*dt*t/2.
+  const float fallen = 100 - ball->position().y;
+  EXPECT_NEAR(fallen, 0.5f * kG, 0.5f * kG * kDt + 1e-3f);
+  EXPECT_EQ(ball->position(), Body(ball).position());
+}
+
+TEST_F(RigidBodyTest, GravityOffAndKinematicBodiesStayPut) {
+  Object* floating = Ball("Floating", {0, 10, 0});
+  Body(floating).useGravity = false;
+  Object* kinematic = Ball("Kinematic", {5, 10, 0});
+  Body(kinematic).isKinematic = true;
+  Run(25);
+  EXPECT_EQ(floating->position(), Vec3(0, 10, 0));
+  EXPECT_EQ(kinematic->position(), Vec3(5, 10, 0));
+}
+
+struct InstantCase {
+  ForceMode mode;
+  float mass;
+  float expectedSpeed;  // after 2 units of push along x
+};
+
+TEST_F(RigidBodyTest, ImpulseDependsOnMassVelocityChangeDoesNot) {
+  const InstantCase cases[] = {{ForceMode::Impulse, 1, 2},
+                               {ForceMode::Impulse, 4, 0.5f},
+                               {ForceMode::VelocityChange, 1, 2},
+                               {ForceMode::VelocityChange, 4, 2}};
+  for (const InstantCase& c : cases) {
+    Object* o = Ball("Ball", {0, 10, 0}, 0.5f, c.mass);
+    RigidBody& rb = Body(o);
+    rb.useGravity = false;
+    rb.AddForce({2, 0, 0}, c.mode);
+    // Applied when the next step starts.
+    EXPECT_EQ(rb.velocity(), Vec3());
+    Run(1);
+    EXPECT_NEAR(rb.velocity().x, c.expectedSpeed, 1e-5f) << "mass " << c.mass;
+    engine.Destroy(o);
+  }
+}
+
+struct ContinuousCase {
+  ForceMode mode;
+  float mass;
+  float expectedSpeed;  // after 1 s of 3 units along x
+};
+
+TEST_F(RigidBodyTest, ContinuousForceScalesWithMassAccelerationDoesNot) {
+  const ContinuousCase cases[] = {{ForceMode::Force, 1, 3},
+                                  {ForceMode::Force, 3, 1},
+                                  {ForceMode::Acceleration, 1, 3},
+                                  {ForceMode::Acceleration, 3, 3}};
+  for (const ContinuousCase& c : cases) {
+    Object* o = Ball("Ball", {0, 10, 0}, 0.5f, c.mass);
+    Body(o).useGravity = false;
+    auto* push = o->AddComponent<PushEachStep>();
+    push->force = {3, 0, 0};
+    push->mode = c.mode;
+    Run(50);
+    EXPECT_NEAR(Body(o).velocity().x, c.expectedSpeed, 1e-4f) << "mass " << c.mass;
+    engine.Destroy(o);
+  }
+}
+
+TEST_F(RigidBodyTest, ForceAddedInAStepActsForThatStepOnly) {
+  Object* o = Ball("Ball", {0, 10, 0});
+  RigidBody& rb = Body(o);
+  rb.useGravity = false;
+  rb.AddForce({5, 0, 0});
+  Run(3);
+  EXPECT_NEAR(rb.velocity().x, 5 * kDt, 1e-6f);
+}
+
+TEST_F(RigidBodyTest, AngularAccelerationIgnoresInertia) {
+  for (float size : {0.5f, 2.0f}) {
+    Object* o = Box("Box", {0, 10, 0}, Vec3(size, size, size), 7);
+    RigidBody& rb = Body(o);
+    rb.useGravity = false;
+    rb.angularDrag = 0;
+    rb.AddTorque({0, 1, 0}, ForceMode::VelocityChange);
+    Run(1);
+    EXPECT_NEAR(rb.angularVelocity().y, 1, 1e-4f) << "size " << size;
+    engine.Destroy(o);
+  }
+}
+
+TEST_F(RigidBodyTest, DragTakesItsShareOfVelocityEachStep) {
+  for (float drag : {0.0f, 0.5f, 2.0f}) {
+    Object* o = Ball("Ball", {0, 10, 0});
+    RigidBody& rb = Body(o);
+    rb.useGravity = false;
+    rb.drag = drag;
+    rb.setVelocity({10, 0, 0});
+    Run(50);
+    EXPECT_NEAR(rb.velocity().x, 10 * std::pow(1 - drag * kDt, 50.0f), 1e-3f) << "drag " << drag;
+    engine.Destroy(o);
+  }
+}
+
+struct FreezeCase {
+  int constraints;
+  bool movesAlongX, fallsAlongY, turns;
+};
+
+TEST_F(RigidBodyTest, FrozenAxesDoNotMoveUnderForce) {
+  const FreezeCase cases[] = {{kFreezeNone, true, true, true},
+                              {kFreezeAll, false, false, false},
+                              {kFreezePositionY, true, false, true},
+                              {kFreezePositionX | kFreezeRotation, false, true, false}};
+  for (const FreezeCase& c : cases) {
+    Object* o = Box("Box", {0, 10, 0});
+    RigidBody& rb = Body(o);
+    rb.setVelocity({0, 3, 0});
+    Run(1);
+    rb.constraints = c.constraints;
+    auto* push = o->AddComponent<PushEachStep>();
+    push->force = {10, 0, 0};
+    push->torque = {0, 0, 5};
+    const Vec3 start = o->position();
+    Run(25);
+    const Vec3 moved = o->position() - start;
+    EXPECT_EQ(std::fabs(moved.x) > 0.1f, c.movesAlongX) << c.constraints;
+    EXPECT_EQ(std::fabs(moved.y) > 0.01f, c.fallsAlongY) << c.constraints;
+    EXPECT_EQ(Angle(o->rotation(), Quat::Identity()) > 1, c.turns) << c.constraints;
+    engine.Destroy(o);
+  }
+}
+
+TEST_F(RigidBodyTest, AngularSpeedLimitAndUnlimitedSpin) {
+  Object* limited = Ball("Limited", {0, 10, 0});
+  Object* free = Ball("Free", {5, 10, 0});
+  for (Object* o : {limited, free}) {
+    Body(o).useGravity = false;
+    Body(o).angularDrag = 0;
+    Body(o).setAngularVelocity({0, 100, 0});
+  }
+  Body(free).maxAngularVelocity = INFINITY;
+  Run(1);
+  EXPECT_NEAR(Body(limited).angularVelocity().y, 7, 1e-3f);
+  EXPECT_NEAR(Body(free).angularVelocity().y, 100, 1e-3f);
+  // 2 rad in one step: beyond what Bullet integrates by itself (pi/4).
+  EXPECT_NEAR(Angle(free->rotation(), Quat::Identity()), 2 * kRadToDeg, 0.05f);
+}
+
+struct TipCase {
+  float offsetX;
+  float expectedSign;  // of the top's x movement
+};
+
+TEST_F(RigidBodyTest, ShiftedCenterOfMassDecidesWhichWayItTips) {
+  Ground();
+  const TipCase cases[] = {{0.6f, 1}, {-0.6f, -1}};
+  for (const TipCase& c : cases) {
+    Object* o = Box("Pole", {0, 1.5f, 0}, {1, 3, 1});
+    RigidBody& rb = Body(o);
+    rb.setCenterOfMass({c.offsetX, 0, 0});
+    EXPECT_EQ(rb.centerOfMass(), Vec3(c.offsetX, 0, 0));
+    Run(150);
+    EXPECT_GT(o->up().x * c.expectedSign, 0.5f) << "offset " << c.offsetX;
+    engine.Destroy(o);
+  }
+  Object* centred = Box("Centred", {0, 1.5f, 0}, {1, 3, 1});
+  Body(centred).setCenterOfMass({0.6f, 0, 0});
+  Body(centred).ResetCenterOfMass();
+  Run(150);
+  EXPECT_GT(centred->up().y, 0.999f);
+}
+
+TEST_F(RigidBodyTest, ColliderOnAChildBelongsToTheBodyAbove) {
+  Ground();
+  Object* root = Box("Root", {0, 3, 0});
+  Object* child = engine.scene().CreateObject("Foot", root);
+  child->setLocalPosition({0, -2, 0});
+  child->AddComponent<BoxCollider>();
+  Run(100);
+  EXPECT_EQ(child->GetComponent<BoxCollider>()->attachedRigidbody(), &Body(root));
+  // The equal-volume boxes put the centre of mass halfway; the foot rests on the ground.
+  EXPECT_NEAR(Body(root).centerOfMass().y, -1, 1e-5f);
+  EXPECT_NEAR(child->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(RigidBodyTest, WritingTheTransformTeleportsAndKeepsVelocity) {
+  Object* o = Ball("Ball", {0, 10, 0});
+  RigidBody& rb = Body(o);
+  rb.useGravity = false;
+  rb.setVelocity({1, 0, 0});
+  Run(5);
+  o->setPosition({50, 20, 0});
+  Run(1);
+  EXPECT_NEAR(o->position().x, 50 + 1 * kDt, 1e-4f);
+  EXPECT_NEAR(o->position().y, 20, 1e-5f);
+  EXPECT_EQ(rb.velocity(), Vec3(1, 0, 0));
+}
+
+TEST_F(RigidBodyTest, SleepsWhenAllowedAndWakesOnForce) {
+  Ground();
+  Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
+  Object* insomniac = Box("Insomniac", {3, 0.5f, 0});
+  Body(insomniac).sleepThreshold = 0;
+  Run(200);
+  EXPECT_TRUE(Body(sleeper).IsSleeping());
+  EXPECT_FALSE(Body(insomniac).IsSleeping());
+  Body(sleeper).AddForce({0, 500, 0});
+  Run(1);
+  EXPECT_FALSE(Body(sleeper).IsSleeping());
+  EXPECT_GT(Body(sleeper).velocity().y, 1);
+}
+
+// A component that checks what per-step code sees of an interpolated body.
+class PoseProbe : public Component {
+ public:
+  bool sawTruePose = true;
+  void OnPhysicsStep() override {
+    auto* rb = GetComponent<RigidBody>();
+    if (!(object().position() == rb->position())) sawTruePose = false;
+  }
+};
+
+TEST_F(RigidBodyTest, InterpolatedBodiesMoveSmoothlyBetweenSteps) {
+  Object* o = Ball("Ball", {0, 10, 0});
+  RigidBody& rb = Body(o);
+  rb.useGravity = false;
+  rb.interpolation = RigidBodyInterpolation::Interpolate;
+  rb.setVelocity({3, 0, 0});
+  auto* probe = o->AddComponent<PoseProbe>();
+  // 60 Hz frames on 50 Hz physics: frame-to-frame motion stays even although steps do not.
+  float last = o->position().x;
+  float minStep = 1e9f, maxStep = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    engine.Tick(1.0f / 60);
+    const float x = o->position().x;
+    if (frame > 2) {
+      minStep = std::min(minStep, x - last);
+      maxStep = std::max(maxStep, x - last);
+    }
+    last = x;
+  }
+  EXPECT_NEAR(minStep, 3.0f / 60, 1e-3f);
+  EXPECT_NEAR(maxStep, 3.0f / 60, 1e-3f);
+  EXPECT_TRUE(probe->sawTruePose);
+}
+
+TEST_F(RigidBodyTest, UninterpolatedBodiesJudderAtMismatchedRates) {
+  Object* o = Ball("Ball", {0, 10, 0});
+  Body(o).useGravity = false;
+  Body(o).setVelocity({3, 0, 0});
+  float last = o->position().x;
+  float minStep = 1e9f;
+  for (int frame = 0; frame < 60; ++frame) {
+    engine.Tick(1.0f / 60);
+    minStep = std::min(minStep, o->position().x - last);
+    last = o->position().x;
+  }
+  EXPECT_LT(minStep, 1e-6f);  // some frames run no step at all
+}
+
+TEST_F(RigidBodyTest, SolverIterationsUseTheLargestAsked) {
+  Ball("A", {0, 10, 0})->GetComponent<RigidBody>()->solverIterations = 4;
+  Ball("B", {3, 10, 0})->GetComponent<RigidBody>()->solverIterations = 20;
+  Run(1);
+  EXPECT_EQ(physics->worldSolverIterations(), 20);
+}
+
+}  // namespace
+}  // namespace bg::test
