@@ -9,6 +9,7 @@
 #include "app/input_script.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
+#include "engine/audio/audio_system.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
@@ -70,6 +71,7 @@ struct Game::Impl {
   std::unique_ptr<JsonSceneSource> scenes;
   std::unique_ptr<SceneChangeHook> sceneHook;
   std::unique_ptr<UiSystem> ui;
+  std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   InputScript script;
@@ -125,6 +127,10 @@ int Game::Impl::SetupServices() {
   uiBridge = std::make_unique<UiBridge>(*ui);
   s.ui = ui.get();
   engine.AddHook(ui.get());
+  audio = std::make_unique<AudioSystem>(engine);
+  s.audio = audio.get();
+  engine.AddHook(audio.get());
+  ui->SetClickSound([this] { audio->PlayClick(); });
   return kExitOk;
 }
 
@@ -138,6 +144,8 @@ int Game::Impl::SetupFrontend() {
     frontend = Frontend::CreateWindow(fo, error);
     if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
     if (frontend->touchDevicePresent()) input.setTouchMode(true);
+    // A game without sound is still a game: say why and go on.
+    if (!audio->OpenDevice(error)) device->Log("no audio: " + error);
   } else if (!opt.screenshots.empty()) {
     frontend = Frontend::CreateOffscreen(opt.width, opt.height, error);
     if (!frontend) return Fail(kExitFailure, error);
@@ -200,7 +208,8 @@ int Game::Impl::Setup() {
   std::string scene = opt.scene;
   if (scene.empty())
     scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "Sandbox";
-  if (!engine.LoadSceneNow(scene, error)) return Fail(kExitBadInput, error);
+  if (!engine.LoadSceneNow(scene, error) || !ui->CheckBindings(error))
+    return Fail(kExitBadInput, error);
   ApplySceneDefaults();
   return kExitOk;
 }
@@ -233,6 +242,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   if (frontend) frontend->Render(engine, *device);
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
   if (std::string loadError = engine.TakeLoadError(); !loadError.empty()) device->Log(loadError);
+  if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
   trace.Frame(engine);

@@ -32,6 +32,7 @@ class Prefs;
 class Device;
 class Physics;
 class Ui;
+class Audio;
 
 // Something a scene file can define and fields can reference by name: physics materials, render
 // materials, sky materials, templates.
@@ -348,6 +349,7 @@ struct Services {
   Device* device = nullptr;
   Physics* physics = nullptr;
   Ui* ui = nullptr;
+  Audio* audio = nullptr;
 };
 
 // Engine-side subsystems that take part in the frame loop (physics, animation, renderer...).
@@ -366,6 +368,9 @@ class EngineHook {
   virtual void BeginGuiPass(int /*pass*/) {}
   virtual void EndFrame() {}
   virtual void SceneUnloading(Scene& /*scene*/) {}
+  // A loaded scene root or an instantiated tree, complete but before any of its callbacks run:
+  // the last moment to change what becomes active without anything noticing.
+  virtual void TreeBuilt(Object& /*root*/) {}
   // World velocity of an object's rigid body, for the trace.
   virtual bool VelocityOf(const Object& /*o*/, Vec3& /*velocity*/) const { return false; }
 };
@@ -459,6 +464,7 @@ class Engine {
   Device& device() const { return *services_.device; }
   Physics& physics() const { return *services_.physics; }
   Ui& ui() const { return *services_.ui; }
+  Audio& audio() const { return *services_.audio; }
 
   void AddHook(EngineHook* hook);
   void RemoveHook(EngineHook* hook);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -191,11 +192,27 @@ TEST_F(SqlitePrefsTest, SaveAndDestructionFlushAtOnce) {
 }
 
 // The child writes like the game does and is killed without warning; the parent reopens.
+// A child process that writes "money" and then keeps writing. It reports through a pipe once
+// the first write is done, so a kill timed from that report does not depend on how long the
+// child took to start on a loaded machine.
 pid_t StartWriter(const std::string& folder, bool saveEveryFrame) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
   pid_t pid = fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    close(ready[1]);
+    char byte;
+    while (read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    return pid;
+  }
+  close(ready[0]);
   SqlitePrefs prefs(folder, nullptr);
   prefs.SetInt("money", 4242);
+  if (saveEveryFrame) prefs.Save();
+  const char byte = 1;
+  if (write(ready[1], &byte, 1) != 1) _exit(1);
   for (int frame = 0;; ++frame) {
     if (saveEveryFrame) {
       prefs.SetInt("frame", frame);
@@ -209,6 +226,7 @@ pid_t StartWriter(const std::string& folder, bool saveEveryFrame) {
 }
 
 void KillAfter(pid_t pid, std::chrono::milliseconds delay) {
+  ASSERT_GT(pid, 0);
   std::this_thread::sleep_for(delay);
   kill(pid, SIGKILL);
   int status = 0;

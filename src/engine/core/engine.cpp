@@ -469,6 +469,11 @@ bool Engine::LoadSceneNow(std::string_view nameOrPath, std::string& error) {
   scene_ = std::move(next);
   accumulatorD_ = 0;
   std::vector<Object*> roots(scene_->roots());
+  BeginBuild();
+  for (Object* root : roots)
+    for (EngineHook* h : hooks_)
+      h->TreeBuilt(*root);
+  EndBuild();
   ActivateTrees(roots.data(), roots.size());
   return true;
 }
@@ -496,6 +501,10 @@ Object* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, Obj
   EndBuild();
   if (!root) return nullptr;
   root->SetPositionAndRotation(position, rotation);
+  BeginBuild();
+  for (EngineHook* h : hooks_)
+    h->TreeBuilt(*root);
+  EndBuild();
   ActivateTree(*root);
   return root;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_log.h"
+#include "platform/input.h"
 
 namespace bg {
 namespace {
@@ -308,6 +309,20 @@ void UiSystem::ReleaseHiddenElements() {
   }
   if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled()))
     CollapsePopup();
+}
+
+void UiSystem::TreeBuilt(Object& root) {
+  const Input* input = engine_.services().input;
+  if (input && input->touchMode()) return;
+  auto hide = [](Object& o, auto& self) -> void {
+    if (o.GetComponent<TouchOnly>()) {
+      o.SetActive(false);
+      return;
+    }
+    for (Object* child : o.children())
+      self(*child, self);
+  };
+  hide(root, hide);
 }
 
 void UiSystem::SceneUnloading(Scene& /*scene*/) {

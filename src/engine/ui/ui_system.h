@@ -46,6 +46,8 @@ class UiSystem final : public Ui, public EngineHook {
   void BeginGuiPass(int pass) override;
   void EndFrame() override { guiPass_ = -1; }
   void SceneUnloading(Scene& scene) override;
+  // Touch-only elements leave a tree outside touch mode before any of its callbacks run.
+  void TreeBuilt(Object& root) override;
 
   // Pointers, screen pixels with the origin top left. PointerDown is true when an interface
   // element took the pointer (false: free screen area, e.g. for camera drags).
