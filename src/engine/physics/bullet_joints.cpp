@@ -47,8 +47,8 @@ void BulletPhysics::Add(ConfigurableJoint& joint) {
   auto rec = std::make_unique<JointRecord>();
   rec->joint = &joint;
   joint.setRecord(rec.get());
+  // Built at the next step, so fields set right after adding the component count.
   joints_.push_back(std::move(rec));
-  BuildPendingJoints();
 }
 
 void BulletPhysics::Remove(ConfigurableJoint& joint) {
@@ -89,6 +89,7 @@ bool BulletPhysics::BuildJoint(JointRecord& j) {
   if (c.connectedBody && (!c.connectedBody->alive() || !c.connectedBody->record())) return false;
   j.a = own->record();
   j.b = c.connectedBody ? c.connectedBody->record() : nullptr;
+  j.connected = c.connectedBody;
   btRigidBody& rbB = j.b ? *j.b->body : *fixedBody_;
   j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
       *j.a->body, rbB, btTransform::getIdentity(), btTransform::getIdentity(), RO_XYZ);
@@ -139,6 +140,10 @@ void BulletPhysics::ApplyComFrames(JointRecord& j) {
 
 void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
   const ConfigurableJoint& c = *j.joint;
+  if (c.connectedBody != j.connected) {
+    ReleaseJoint(j);
+    if (!BuildJoint(j)) return;
+  }
   const bool framesEdited =
       !(c.anchor == j.anchor) || !(c.axis == j.axis) || !(c.secondaryAxis == j.secondaryAxis) ||
       !(c.connectedAnchor == j.connectedAnchor) || c.configuredInWorldSpace != j.worldSpace ||

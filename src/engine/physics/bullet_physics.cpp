@@ -296,7 +296,6 @@ void BulletPhysics::Add(RigidBody& component) {
   RebuildBody(b);
   b.body->setLinearVelocity(ToBt(BodyRecord::StoredVelocity(component)));
   b.body->setAngularVelocity(ToBt(BodyRecord::StoredAngularVelocity(component)));
-  BuildPendingJoints();
 }
 
 void BulletPhysics::Remove(RigidBody& component) {

@@ -4,6 +4,20 @@
 
 namespace bg {
 
+namespace {
+
+// Axis times angle, shortest way round. btQuaternion::getAxis snaps small rotations to the x
+// axis, which would make a settled drive chatter about x.
+btVector3 RotationVector(btQuaternion q) {
+  if (q.getW() < 0) q = -q;
+  const btVector3 v(q.getX(), q.getY(), q.getZ());
+  const btScalar s = v.length();
+  if (s < btScalar(1e-7)) return v * 2;
+  return v * (2 * btAtan2(s, q.getW()) / s);
+}
+
+}  // namespace
+
 JointDriveConstraint::JointDriveConstraint(btRigidBody& a, btRigidBody& b,
                                            const btTransform& frameA, const btTransform& frameB)
     : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), frameA_(frameA), frameB_(frameB) {}
@@ -72,8 +86,7 @@ void JointDriveConstraint::getInfo2(btConstraintInfo2* info) {
   // Rotation that takes A's frame to the goal, in B's frame, as a rotation vector.
   const btQuaternion current = worldB.getRotation().inverse() * worldA.getRotation();
   btQuaternion delta = goal * current.inverse();
-  if (delta.getW() < 0) delta = -delta;
-  const btVector3 rotationVector = delta.getAxis() * delta.getAngle();
+  const btVector3 rotationVector = RotationVector(delta);
 
   int row = 0;
   for (int i = 0; i < 3; ++i) {

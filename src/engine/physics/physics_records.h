@@ -95,8 +95,9 @@ struct BodyRecord {
 
 struct JointRecord {
   ConfigurableJoint* joint = nullptr;
-  BodyRecord* a = nullptr;  // the body on the joint's object
-  BodyRecord* b = nullptr;  // connected body, null for the world
+  BodyRecord* a = nullptr;         // the body on the joint's object
+  BodyRecord* b = nullptr;         // connected body, null for the world
+  RigidBody* connected = nullptr;  // the component b was made for
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   std::unique_ptr<JointDriveConstraint> drive;
   bool reconfigure = true;

@@ -1,0 +1,223 @@
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace bg::test {
+namespace {
+
+class JointTest : public PhysicsTest {
+ protected:
+  // A ball joined to the world at its centre; every axis locked unless the case frees it.
+  ConfigurableJoint* Anchored(Object* o) {
+    auto* j = o->AddComponent<ConfigurableJoint>();
+    j->xMotion = j->yMotion = j->zMotion = JointMotion::Locked;
+    j->angularXMotion = j->angularYMotion = j->angularZMotion = JointMotion::Locked;
+    return j;
+  }
+  Object* FloatingBall(float mass, float radius = 0.5f) {
+    Object* o = Ball("Ball", {0, 5, 0}, radius, mass);
+    Body(o).useGravity = false;
+    Body(o).angularDrag = 0;
+    return o;
+  }
+};
+
+// Time between the first two upward crossings of `target`, interpolated between steps.
+float MeasuredPeriod(const std::vector<float>& x, float target) {
+  std::vector<float> crossings;
+  for (std::size_t i = 1; i < x.size() && crossings.size() < 3; ++i) {
+    const float a = x[i - 1] - target, b = x[i] - target;
+    if (a < 0 && b >= 0) crossings.push_back((float(i - 1) + a / (a - b)) * kDt);
+  }
+  return crossings.size() >= 3 ? (crossings[2] - crossings[0]) / 2 : -1;
+}
+
+struct OscillationCase {
+  float mass, spring;
+};
+
+TEST_F(JointTest, LinearDriveOscillatesWithTheSpringMassPeriod) {
+  const OscillationCase cases[] = {{1, 100}, {4, 100}, {1, 400}};
+  for (const OscillationCase& c : cases) {
+    Object* o = FloatingBall(c.mass);
+    ConfigurableJoint* j = Anchored(o);
+    j->xMotion = JointMotion::Free;
+    j->xDrive.positionSpring = c.spring;
+    j->targetPosition = {0.2f, 0, 0};
+    std::vector<float> x;
+    for (int i = 0; i < 200; ++i) {
+      Run(1);
+      x.push_back(o->position().x);
+    }
+    const float omega = std::sqrt(c.spring / c.mass);
+    const float period = MeasuredPeriod(x, 0.2f);
+    // The drive is solved by backward Euler: its phase advances atan(omega dt) per step.
+    const float discrete = 2 * kPi * kDt / std::atan(omega * kDt);
+    EXPECT_NEAR(period, discrete, 0.01f * discrete) << c.mass << "/" << c.spring;
+    if (omega * kDt <= 0.2f) {
+      const float continuous = 2 * kPi / omega;
+      EXPECT_NEAR(period, continuous, 0.02f * continuous) << c.mass << "/" << c.spring;
+    }
+    EXPECT_NEAR(o->position().y, 5, 1e-3f);
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(JointTest, DampedLinearDriveSettlesOnItsTarget) {
+  Object* o = FloatingBall(2);
+  ConfigurableJoint* j = Anchored(o);
+  j->yMotion = JointMotion::Free;
+  j->yDrive = {500, 2 * std::sqrt(500.0f * 2), INFINITY};
+  j->targetPosition = {0, -0.3f, 0};
+  Run(150);
+  EXPECT_NEAR(o->position().y, 4.7f, 1e-3f);
+  EXPECT_NEAR(Body(o).velocity().y, 0, 1e-3f);
+}
+
+struct MotionCase {
+  JointMotion motion;
+  float limit;
+  float minDrop, maxDrop;
+};
+
+TEST_F(JointTest, LockedAndLimitedAxesHoldAgainstGravity) {
+  const MotionCase cases[] = {{JointMotion::Locked, 0, 0, 0.005f},
+                              {JointMotion::Limited, 0.3f, 0.27f, 0.33f},
+                              {JointMotion::Free, 0, 2, 100}};
+  for (const MotionCase& c : cases) {
+    Object* o = Ball("Ball", {0, 5, 0});
+    ConfigurableJoint* j = Anchored(o);
+    j->yMotion = c.motion;
+    j->linearLimit.limit = c.limit;
+    Run(50);
+    const float drop = 5 - o->position().y;
+    EXPECT_GE(drop, c.minDrop) << int(c.motion);
+    EXPECT_LE(drop, c.maxDrop) << int(c.motion);
+    EXPECT_NEAR(o->position().x, 0, 1e-3f);
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(JointTest, AngularLimitStopsATwist) {
+  Object* o = FloatingBall(1);
+  ConfigurableJoint* j = Anchored(o);
+  j->angularXMotion = JointMotion::Limited;
+  j->lowAngularXLimit.limit = -30;
+  j->highAngularXLimit.limit = 30;
+  auto* push = o->AddComponent<PushEachStep>();
+  push->torque = {2, 0, 0};
+  Run(100);
+  EXPECT_NEAR(Angle(o->rotation(), Quat::Identity()), 30, 2);
+}
+
+struct RotationDriveCase {
+  RotationDriveMode mode;
+  bool swapBodies;
+  Quat target;
+  Quat expected;  // the body's rotation once settled
+};
+
+TEST_F(JointTest, RotationDrivesTurnTheBodyToTheTargetRotation) {
+  const Quat yaw = Quat::AngleAxis(40, Vec3::Up());
+  const Quat pitch = Quat::AngleAxis(30, Vec3::Right());
+  const RotationDriveCase cases[] = {
+      {RotationDriveMode::Slerp, true, yaw, yaw},
+      {RotationDriveMode::Slerp, false, yaw, yaw.Inverse()},
+      {RotationDriveMode::XYAndZ, false, pitch, pitch.Inverse()},
+  };
+  for (const RotationDriveCase& c : cases) {
+    // A light, small body with a stiff drive: an explicit spring would blow up here.
+    Object* o = FloatingBall(1, 0.1f);
+    ConfigurableJoint* j = Anchored(o);
+    j->angularXMotion = JointMotion::Free;
+    if (c.mode == RotationDriveMode::Slerp)
+      j->angularYMotion = j->angularZMotion = JointMotion::Free;
+    j->rotationDriveMode = c.mode;
+    j->slerpDrive = j->angularXDrive = {1000, 100, INFINITY};
+    j->swapBodies = c.swapBodies;
+    j->targetRotation = c.target;
+    Run(100);
+    EXPECT_LT(Angle(o->rotation(), c.expected), 0.05f) << int(c.mode) << c.swapBodies;
+    EXPECT_LT(Body(o).angularVelocity().Length(), 1e-3f);
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(JointTest, DriveForceLimitCapsTheDrive) {
+  Object* o = FloatingBall(1);
+  ConfigurableJoint* j = Anchored(o);
+  j->xMotion = JointMotion::Free;
+  j->xDrive = {1e6f, 0, 2};  // 2 N at most
+  j->targetPosition = {10, 0, 0};
+  Run(50);
+  EXPECT_NEAR(Body(o).velocity().x, 2.0f, 0.01f);
+}
+
+TEST_F(JointTest, ConnectedBodiesStayJoinedWhileFalling) {
+  Object* frame = Box("Frame", {0, 10, 0}, {1, 0.2f, 2}, 20);
+  Object* wheel = Ball("Wheel", {0, 9.5f, 1}, 0.33f, 2.5f);
+  ConfigurableJoint* j = Anchored(wheel);
+  j->connectedBody = &Body(frame);
+  j->angularXMotion = JointMotion::Free;
+  Body(wheel).maxAngularVelocity = INFINITY;
+  Body(wheel).setAngularVelocity({30, 0, 0});
+  Run(50);
+  const Vec3 local = frame->InverseTransformPoint(wheel->position());
+  EXPECT_NEAR(Distance(local, {0, -0.5f, 1}), 0, 0.01f);
+  EXPECT_GT(std::fabs(Body(wheel).angularVelocity().x), 20);
+}
+
+TEST_F(JointTest, SettingTheAxisReanchorsAtTheCurrentPose) {
+  for (bool reanchor : {false, true}) {
+    Object* o = FloatingBall(1);
+    ConfigurableJoint* j = Anchored(o);
+    Run(1);
+    const Quat steered = Quat::AngleAxis(20, Vec3::Up());
+    o->setRotation(steered);
+    if (reanchor) j->setAxis(Vec3::Right());
+    Run(30);
+    const Quat expected = reanchor ? steered : Quat::Identity();
+    EXPECT_LT(Angle(o->rotation(), expected), 0.5f) << reanchor;
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(JointTest, ProjectionPullsASeparatedBodyBack) {
+  for (bool project : {false, true}) {
+    Object* o = FloatingBall(1);
+    ConfigurableJoint* j = Anchored(o);
+    j->projectionMode =
+        project ? JointProjectionMode::PositionAndRotation : JointProjectionMode::None;
+    j->projectionDistance = 0.1f;
+    Run(1);
+    o->setPosition({2, 5, 0});
+    Run(1);
+    const float error = Distance(o->position(), {0, 5, 0});
+    if (project) {
+      EXPECT_LT(error, 1e-3f);
+    } else {
+      EXPECT_GT(error, 0.1f);
+    }
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(JointTest, DestroyingTheConnectedBodyLeavesTheJointInert) {
+  Object* a = FloatingBall(1);
+  Object* b = Ball("Other", {0, 6, 0});
+  ConfigurableJoint* j = Anchored(a);
+  j->connectedBody = &Body(b);
+  Run(2);
+  engine.Destroy(b);
+  Body(a).setVelocity({1, 0, 0});
+  Run(10);
+  EXPECT_NEAR(a->position().x, 10 * kDt, 1e-4f);
+}
+
+}  // namespace
+}  // namespace bg::test
