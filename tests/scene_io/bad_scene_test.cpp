@@ -117,6 +117,32 @@ const BadCase kBadCases[] = {
      R"({"objects": [{"components": [{"type": "Probe", "spawn": "NeedyKid"}]}]})",
      "@NeedyKid: /children/0/components/0/partner: missing required reference, expected a path to "
      "an object with Partner"},
+    {"broken asset entry in a template file", R"({"objects": [{"template": "BadAsset"}]})",
+     "@BadAsset: /assets/0/grip: expected a number, got \"x\""},
+    // Overridden here, but other scenes use the template's entry.
+    {"broken template asset that the scene overrides",
+     R"({"assets": [{"type": "TestTyre", "name": "Tyre"}], "objects": [{"template": "BadAsset"}]})",
+     "@BadAsset: /assets/0/grip: expected a number, got \"x\""},
+    {"template asset without a name", R"({"objects": [{"template": "Nameless"}]})",
+     "@Nameless: /assets/0: an asset needs a \"name\""},
+    {"asset name twice in a template file", R"({"objects": [{"template": "Twice"}]})",
+     "@Twice: /assets/1/name: asset name \"Tyre\" used twice"},
+    {"two templates defining an asset differently",
+     R"({"objects": [{"template": "Front"}, {"children": [{"template": "OtherFront"}]}]})",
+     "@OtherFront: /assets/0: asset \"Tyre\" differs from the one @Front defines"},
+    {"scene asset of another type than the template's",
+     R"({"assets": [{"type": "TestPaint", "name": "Tyre"}], "objects": [{"template": "Front"}]})",
+     "/assets/0/type: asset \"Tyre\" is a TestPaint but replaces the TestTyre of @Front"},
+    {"template asset named like a template",
+     R"({"templates": {"Tyre": {}}, "objects": [{"template": "Front"}]})",
+     "@Front: /assets/0/name: asset name \"Tyre\" is already a template's name"},
+    {"unknown key of a template file", R"({"objects": [{"template": "Typo"}]})",
+     "@Typo: /objekt: unknown key of a template file, expected \"assets\" or \"object\""},
+    {"template file with assets but no object", R"({"objects": [{"template": "NoObject"}]})",
+     "@NoObject: /: a template file with \"assets\" needs an \"object\" entry"},
+    {"fault in the object of a template file with assets",
+     R"({"objects": [{"template": "BadObject"}]})",
+     "@BadObject: /object/components/0/tyre: no asset named \"Slick\""},
     {"unused inline template with a fault",
      R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
      "/templates/T/components/0/type: unknown component type \"Nope\""},
@@ -147,6 +173,19 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
   WriteTemplate("Broken", R"({"components": [{"type": "Probe", "speed": null}]})");
   WriteTemplate("NeedyKid",
                 R"({"children": [{"name": "Kid", "components": [{"type": "Needy"}]}]})");
+  WriteTemplate("BadAsset", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": "x"}],
+                               "object": {}})");
+  WriteTemplate("Nameless", R"({"assets": [{"type": "TestTyre"}], "object": {}})");
+  WriteTemplate("Twice", R"({"assets": [{"type": "TestTyre", "name": "Tyre"},
+                                        {"type": "TestTyre", "name": "Tyre"}], "object": {}})");
+  WriteTemplate("Front", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.8}],
+                            "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
+  WriteTemplate("OtherFront", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.5}],
+                                 "object": {}})");
+  WriteTemplate("Typo", R"({"assets": [], "objekt": {}})");
+  WriteTemplate("NoObject", R"({"assets": []})");
+  WriteTemplate("BadObject", R"({"assets": [{"type": "TestTyre", "name": "Tyre"}],
+                                "object": {"components": [{"type": "Probe", "tyre": "Slick"}]}})");
   WriteScene("Before", R"({"objects": [{"name": "Before", "components": [{"type": "Probe"}]}]})");
   Load("Before");
   const int liveBefore = Probe::live;

@@ -170,5 +170,77 @@ TEST_F(SceneLoaderTest, VariantTemplateBuildsOnItsBase) {
   EXPECT_EQ(Get<Probe>("Red").target, &Find("Red/Right"));
 }
 
+struct TemplateAssetCase {
+  const char* what;
+  const char* scene;
+  const char* looseTemplate;  // also instantiated at run time from outside the scene, or null
+  float grip;                 // of the one "Tyre" every instance must share
+};
+
+const TemplateAssetCase kTemplateAssetCases[] = {
+    {"placed twice", R"({"objects": [{"template": "Bike"}, {"template": "Bike"}]})", nullptr, 0.8f},
+    {"scene asset overrides the template's",
+     R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 2}],
+         "objects": [{"template": "Bike"}, {"template": "Bike"}]})",
+     nullptr, 2},
+    {"nested and through a template field",
+     R"({"objects": [{"template": "Trailer"}, {"components": [{"type": "Probe", "spawn": "Bike"}]}]})",
+     nullptr, 0.8f},
+    {"alike definitions in two templates",
+     R"({"objects": [{"template": "Bike"}, {"template": "SameTyreBike"}]})", nullptr, 0.8f},
+    {"run time, template never named by the scene", R"({"objects": []})", "Trailer", 0.8f},
+    {"run time, scene asset overrides",
+     R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 2}], "objects": []})", "Bike", 2},
+};
+
+// A template file's assets join the scene once: every instance, however it came to be, uses the
+// same asset, and a scene asset of that name takes its place.
+TEST_F(SceneLoaderTest, TemplateFileAssetsAreSharedByAllInstances) {
+  WriteTemplate("Bike", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.8},
+                                       {"type": "TestPaint", "name": "Red", "shine": 0.5}],
+                            "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
+  WriteTemplate("SameTyreBike",
+                R"({"assets": [{"grip": 0.8, "name": "Tyre", "type": "TestTyre"}],
+                    "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
+  WriteTemplate("Trailer",
+                R"({"object": {"children": [{"template": "Bike"}, {"template": "Bike"}]}})");
+  for (const TemplateAssetCase& c : kTemplateAssetCases) {
+    SCOPED_TRACE(c.what);
+    WriteScene("Uses", c.scene);
+    Scene& scene = Load("Uses");
+    std::vector<Probe*> spawners;
+    scene.FindObjectsOfType(spawners);
+    for (Probe* p : spawners) {
+      if (p->spawn) engine_.Instantiate(*p->spawn, Vec3{}, Quat::Identity());
+    }
+    if (c.looseTemplate) {
+      std::string error;
+      const Template* t = source_.LoadTemplate(c.looseTemplate, error);
+      ASSERT_NE(t, nullptr) << error;
+      ASSERT_NE(engine_.Instantiate(*t, Vec3{}, Quat::Identity()), nullptr);
+      ASSERT_NE(engine_.Instantiate(*t, Vec3{}, Quat::Identity()), nullptr);
+    }
+    std::vector<TestTyre*> tyres;
+    for (const auto& asset : scene.assets()) {
+      if (asset->name() == "Tyre") tyres.push_back(dynamic_cast<TestTyre*>(asset.get()));
+    }
+    ASSERT_EQ(tyres.size(), 1u);
+    ASSERT_NE(tyres[0], nullptr);
+    EXPECT_EQ(tyres[0]->grip, c.grip);
+    std::vector<Probe*> probes;
+    scene.FindObjectsOfType(probes);
+    int withTyre = 0;
+    for (const Probe* p : probes) {
+      if (p->spawn) continue;
+      EXPECT_EQ(p->tyre, tyres[0]);
+      ++withTyre;
+    }
+    EXPECT_GE(withTyre, 2);
+    auto* red = dynamic_cast<TestPaint*>(scene.FindAsset("Red"));
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->shine, 0.5f);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

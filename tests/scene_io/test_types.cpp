@@ -28,6 +28,7 @@ void RegisterTestTypes() {
   ComponentRegistry::Get().Add<Partner>("Partner");
   ComponentRegistry::Get().Add<Needy>("Needy");
   AssetRegistry::Get().Add<TestTyre>("TestTyre");
+  AssetRegistry::Get().Add<TestPaint>("TestPaint");
 }
 
 }  // namespace bg::test

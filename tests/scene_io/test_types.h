@@ -25,6 +25,12 @@ class TestTyre : public Asset {
   static void Describe(Fields<TestTyre>& f) { f("grip", &TestTyre::grip); }
 };
 
+class TestPaint : public Asset {
+ public:
+  float shine = 0;
+  static void Describe(Fields<TestPaint>& f) { f("shine", &TestPaint::shine); }
+};
+
 struct Gear {
   int teeth = 20;
   float ratio = 1;

@@ -52,6 +52,37 @@ json ReadDocument(const std::string& file, const char* what) {
   return ParseJsonDocument(text, file);
 }
 
+// Either an object entry, or {"assets": [...], "object": {entry}}: neither key can start an
+// object entry, so old files read as before.
+TemplateDef ParseTemplateFile(const std::string& name, const std::string& path, json document) {
+  if (!document.is_object()) {
+    throw SceneError(path, "",
+                     "expected a template (an object entry, or {\"assets\": [...], "
+                     "\"object\": {...}}), got " +
+                         DescribeJson(document));
+  }
+  if (!document.contains("object") && !document.contains("assets")) {
+    return TemplateDef{name, path, "", std::move(document)};
+  }
+  for (const auto& [key, value] : document.items()) {
+    if (key != "assets" && key != "object") {
+      throw SceneError(path, PointerJoin("", key),
+                       "unknown key of a template file, expected \"assets\" or \"object\"");
+    }
+  }
+  if (!document.contains("object")) {
+    throw SceneError(path, "", "a template file with \"assets\" needs an \"object\" entry");
+  }
+  TemplateDef def{name, path, "/object", std::move(document["object"])};
+  if (auto it = document.find("assets"); it != document.end()) {
+    if (!it->is_array()) {
+      throw SceneError(path, "/assets", "expected an array of assets, got " + DescribeJson(*it));
+    }
+    def.assets = std::move(*it);
+  }
+  return def;
+}
+
 }  // namespace
 
 JsonSceneSource::JsonSceneSource(std::string contentFolder) : content_(std::move(contentFolder)) {
@@ -125,28 +156,46 @@ std::shared_ptr<const TemplateDef> JsonSceneSource::FileTemplate(const std::stri
   const std::string path = FileTemplatePath(name);
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return nullptr;
-  json entry = ReadDocument(path, "template file");
-  if (!entry.is_object()) {
-    throw SceneError(path, "", "expected a template (an object entry), got " + DescribeJson(entry));
-  }
-  auto def = std::make_shared<const TemplateDef>(TemplateDef{name, path, "", std::move(entry)});
+  auto def = std::make_shared<const TemplateDef>(
+      ParseTemplateFile(name, path, ReadDocument(path, "template file")));
   fileTemplates_.emplace(name, def);
   return def;
+}
+
+const Template* JsonSceneSource::LoadTemplate(const std::string& name, std::string& error) {
+  if (auto it = looseTemplates_.find(name); it != looseTemplates_.end()) return it->second.get();
+  try {
+    std::shared_ptr<const TemplateDef> def = FileTemplate(name);
+    if (!def) {
+      const std::string path = FileTemplatePath(name);
+      error = path.empty() ? "template \"" + name + "\": not a template name"
+                           : path + ": no such template file";
+      return nullptr;
+    }
+    auto t = std::make_unique<JsonTemplate>(std::move(def));
+    return looseTemplates_.emplace(name, std::move(t)).first->second.get();
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
 }
 
 Object* JsonSceneSource::Instantiate(Scene& scene, const Template& t, Object* parent) {
   const auto* jsonTemplate = dynamic_cast<const JsonTemplate*>(&t);
   if (!jsonTemplate) return nullptr;
-  LoadedSceneAssets assets(scene);
+  RunTimeAssets assets(scene, *this);
   SceneBuilder builder(scene, scene, assets, SceneBuilder::Options{true});
   try {
+    assets.AddTemplateAssets(jsonTemplate->def());
     Object* root = builder.BuildTemplate(*jsonTemplate, parent);
     builder.ResolveReferences();
+    assets.Commit();
     return root;
   } catch (const std::exception&) {
-    // The load built this template once already, so only a changed scene gets here; leave no
-    // half-built instance behind.
+    // The load built this template once already, so only a changed scene (or a template read
+    // outside any scene) gets here; leave no half-built instance behind.
     if (Object* partial = builder.firstCreated()) scene.engine().Destroy(partial);
+    assets.Abandon();
     return nullptr;
   }
 }

@@ -2,7 +2,8 @@
 //
 //   content/scenes/<Name>.json         a scene, loaded by name
 //   content/scenes/build_index.json    ["Menu", "Ride"]: scene names by build index
-//   content/templates/<name>.json      a template (one object entry), read on first use
+//   content/templates/<name>.json      a template, read on first use: one object entry, or
+//                                      {"assets": [...], "object": {entry}} (see below)
 //
 // A scene file:
 //
@@ -32,6 +33,25 @@
 // its value sets fields (and "enabled") over the template's. A template's root entry may itself
 // be a template instance (a variant). Template names are looked up among the scene's "templates"
 // first, then as content/templates/<name>.json; a name defined in both is an error.
+//
+// Template files with assets: a template file may carry its own assets (the tyres' physics
+// materials, the frame's paint), written as a scene's "assets" are:
+//
+//   { "assets": [{"type": "PhysicsMaterial", "name": "FrontTyre", "dynamicFriction": 0.9}],
+//     "object": {"name": "Bike", "children": [...]} }
+//
+// A file without "assets" and "object" keys is the object entry itself, as before. When a scene
+// uses the template (placed, nested in another template, or named by a template field), its
+// assets are added to the scene once, shared by every instance; names resolve in one namespace,
+// so the template's references find them and it may still use the scene's other assets.
+// - A scene asset of the same name takes precedence (the scene re-tunes the template's material);
+//   it must be of the same asset type, and the template's entry is still checked.
+// - Two template files defining one name share the first one loaded when the entries are equal
+//   (as JSON values: key order does not matter); otherwise the load fails naming both files.
+// - A template asset named like a template is an error.
+// - Engine::Instantiate of a template whose assets the scene lacks (one read by LoadTemplate, or
+//   nested templates first met then) adds them to the scene then; an asset the scene already has
+//   by that name is used instead. Messages name the template file: "...bike.json: /assets/0/...".
 //
 // References: assets and templates by name ("material": "Tyre", "ragdoll": "Ragdoll"). Objects by
 // path of names: in a scene's own objects "A/B/C" from the scene's roots; inside a template (and in
@@ -71,6 +91,10 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
 
   // The file Load reads for `nameOrPath`; throws SceneError for an unknown build index.
   std::string SceneFile(std::string_view nameOrPath) const;
+  // A template file read outside any scene (tools, code choosing a template by name), owned by
+  // the source; null with `error` set when the file is missing or broken. Unlike a scene's
+  // templates it was not built on trial, so a fault in its objects shows as a null instance.
+  const Template* LoadTemplate(const std::string& name, std::string& error);
 
  private:
   std::shared_ptr<const TemplateDef> FileTemplate(const std::string& name) override;
@@ -82,6 +106,7 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
   // Template files parse once; each scene that uses one gets its own asset wrapping the same
   // definition.
   std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> fileTemplates_;
+  std::map<std::string, std::unique_ptr<JsonTemplate>, std::less<>> looseTemplates_;
 };
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 // A template as the scene loader keeps it: the JSON of its root object entry and where that entry
-// was read, so that messages about it name the right file and JSON Pointer.
+// was read, so that messages about it name the right file and JSON Pointer, plus the assets a
+// template file defines for itself.
 #pragma once
 
 #include <memory>
@@ -14,8 +15,9 @@ namespace bg {
 struct TemplateDef {
   std::string name;
   std::string file;     // for messages
-  std::string pointer;  // of the entry in `file` ("" for a template file of its own)
+  std::string pointer;  // of the entry in `file` ("" or "/object" for a template file)
   nlohmann::json entry;
+  nlohmann::json assets = nlohmann::json::array();  // a template file's "assets", at "/assets"
 };
 
 class JsonTemplate final : public Template {

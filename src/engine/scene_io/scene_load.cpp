@@ -38,6 +38,37 @@ const std::string& RequiredString(const json& entry, const char* key, const std:
   return it->get_ref<const std::string&>();
 }
 
+struct AssetHeader {
+  const AssetType* type;
+  const std::string& name;
+};
+
+AssetHeader ReadAssetHeader(const json& entry, const std::string& file, const std::string& at) {
+  if (!entry.is_object()) Expected(file, at, "an asset {\"type\": ..., \"name\": ...}", entry);
+  const std::string& typeName = RequiredString(entry, "type", file, at, "an asset type name");
+  const AssetType* type = AssetRegistry::Get().Find(typeName);
+  if (!type) {
+    throw SceneError(file, PointerJoin(at, "type"), "unknown asset type \"" + typeName + "\"");
+  }
+  return AssetHeader{type, RequiredString(entry, "name", file, at, "a non-empty asset name")};
+}
+
+std::unique_ptr<Asset> MakeAsset(const AssetType& type, const std::string& name) {
+  std::unique_ptr<Asset> asset(type.create());
+  asset->setName(name);
+  return asset;
+}
+
+// Names in one template file's "assets" are unique; `index` is the entry being added.
+void CheckUniqueInFile(const TemplateDef& def, std::size_t index, const std::string& name) {
+  for (std::size_t j = 0; j < index; ++j) {
+    if (def.assets[j].at("name") == name) {
+      throw SceneError(def.file, PointerJoin(PointerJoin("/assets", index), "name"),
+                       "asset name \"" + name + "\" used twice");
+    }
+  }
+}
+
 Asset* SceneAssetNamed(const Scene& scene, std::string_view name) {
   for (const auto& asset : scene.assets()) {
     if (asset->name() == name) return asset.get();
@@ -51,16 +82,20 @@ SceneLoad::SceneLoad(Scene& scene, TemplateLibrary& library, std::string file)
     : scene_(scene),
       library_(library),
       file_(std::move(file)),
-      builder_(scene, scene, *this, SceneBuilder::Options{}) {}
+      builder_(scene, scene, *this, SceneBuilder::Options{}),
+      assetBuilder_(scene, scene, *this, SceneBuilder::Options{}) {}
 
 void SceneLoad::Run(const json& document) {
   CheckTopLevel(document);
   if (auto it = document.find("assets"); it != document.end()) CreateAssets(*it);
   if (auto it = document.find("templates"); it != document.end()) RegisterTemplates(*it);
   if (auto it = document.find("objects"); it != document.end()) BuildObjects(*it);
+  ReadTemplateAssets();
   builder_.ResolveReferences();
   builder_.CheckRequired();
   CheckTemplates();
+  assetBuilder_.ResolveReferences();
+  assetBuilder_.CheckRequired();
 }
 
 void SceneLoad::CheckTopLevel(const json& document) const {
@@ -86,22 +121,15 @@ void SceneLoad::CreateAssets(const json& assets) {
   std::vector<Made> made;
   // Every asset exists before any is filled, so assets may name each other in any order.
   for (std::size_t i = 0; i < assets.size(); ++i) {
-    const json& entry = assets[i];
     const std::string at = PointerJoin(pointer, i);
-    if (!entry.is_object()) Expected(file_, at, "an asset {\"type\": ..., \"name\": ...}", entry);
-    const std::string& typeName = RequiredString(entry, "type", file_, at, "an asset type name");
-    const AssetType* type = AssetRegistry::Get().Find(typeName);
-    if (!type) {
-      throw SceneError(file_, PointerJoin(at, "type"), "unknown asset type \"" + typeName + "\"");
+    const AssetHeader header = ReadAssetHeader(assets[i], file_, at);
+    if (byName_.count(header.name)) {
+      throw SceneError(file_, PointerJoin(at, "name"),
+                       "asset name \"" + header.name + "\" used twice");
     }
-    const std::string& name = RequiredString(entry, "name", file_, at, "a non-empty asset name");
-    if (byName_.count(name)) {
-      throw SceneError(file_, PointerJoin(at, "name"), "asset name \"" + name + "\" used twice");
-    }
-    std::unique_ptr<Asset> asset(type->create());
-    asset->setName(name);
-    byName_.emplace(name, Named{asset.get(), typeName});
-    made.push_back(Made{asset.get(), type});
+    std::unique_ptr<Asset> asset = MakeAsset(*header.type, header.name);
+    byName_.emplace(header.name, Named{asset.get(), header.type->name, file_, at, &assets[i]});
+    made.push_back(Made{asset.get(), header.type});
     scene_.AddAsset(std::move(asset));
   }
   for (std::size_t i = 0; i < made.size(); ++i) {
@@ -146,6 +174,7 @@ void SceneLoad::CheckTemplates() {
       const int wanted = templates_[i].referenced ? 2 : 1;
       if (templates_[i].checked >= wanted) continue;
       TrialBuild(*templates_[i].asset, wanted == 2);
+      ReadTemplateAssets();
       templates_[i].checked = wanted;
       again = true;
     }
@@ -165,7 +194,8 @@ void SceneLoad::TrialBuild(const JsonTemplate& t, bool checkRequired) {
 JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {
   auto asset = std::make_unique<JsonTemplate>(std::move(def));
   JsonTemplate* raw = asset.get();
-  byName_.emplace(raw->name(), Named{raw, "Template"});
+  byName_.emplace(raw->name(),
+                  Named{raw, "Template", raw->def().file, raw->def().pointer, nullptr});
   templates_.push_back(TemplateState{raw, false, 0});
   scene_.AddAsset(std::move(asset));
   return raw;
@@ -173,7 +203,62 @@ JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {
 
 JsonTemplate* SceneLoad::LoadFileTemplate(const std::string& name) {
   std::shared_ptr<const TemplateDef> def = library_.FileTemplate(name);
-  return def ? AddTemplate(std::move(def)) : nullptr;
+  if (!def) return nullptr;
+  JsonTemplate* t = AddTemplate(std::move(def));
+  AddTemplateAssets(t->def());
+  return t;
+}
+
+// Once per scene, when the template is first used, so that its instances share the assets.
+void SceneLoad::AddTemplateAssets(const TemplateDef& def) {
+  for (std::size_t i = 0; i < def.assets.size(); ++i)
+    AddTemplateAsset(def, i);
+}
+
+void SceneLoad::AddTemplateAsset(const TemplateDef& def, std::size_t index) {
+  const json& entry = def.assets[index];
+  const std::string at = PointerJoin("/assets", index);
+  const AssetHeader header = ReadAssetHeader(entry, def.file, at);
+  const std::string& name = header.name;
+  CheckUniqueInFile(def, index, name);
+  auto it = byName_.find(name);
+  if (it == byName_.end()) {
+    std::unique_ptr<Asset> asset = MakeAsset(*header.type, name);
+    byName_.emplace(name, Named{asset.get(), header.type->name, def.file, at, &entry});
+    unread_.push_back(UnreadAsset{asset.get(), header.type->fields, &entry, def.file, at});
+    scene_.AddAsset(std::move(asset));
+    return;
+  }
+  const Named& had = it->second;
+  if (!had.entry) {
+    throw SceneError(def.file, PointerJoin(at, "name"),
+                     "asset name \"" + name + "\" is already a template's name");
+  }
+  if (had.file == file_) {
+    // The scene re-tunes the template's asset; the template's entry must still be sound.
+    if (had.typeName != header.type->name) {
+      throw SceneError(file_, PointerJoin(had.pointer, "type"),
+                       "asset \"" + name + "\" is a " + had.typeName + " but replaces the " +
+                           header.type->name + " of " + def.file);
+    }
+    overridden_.push_back(MakeAsset(*header.type, name));
+    unread_.push_back(
+        UnreadAsset{overridden_.back().get(), header.type->fields, &entry, def.file, at});
+    return;
+  }
+  if (*had.entry != entry) {
+    throw SceneError(def.file, at,
+                     "asset \"" + name + "\" differs from the one " + had.file + " defines");
+  }
+}
+
+void SceneLoad::ReadTemplateAssets() {
+  // Reading may bring in further templates and with them more unread assets.
+  for (std::size_t i = 0; i < unread_.size(); ++i) {
+    const UnreadAsset u = unread_[i];
+    assetBuilder_.ReadAsset(*u.asset, *u.fields, *u.entry, u.file, u.pointer);
+  }
+  unread_.clear();
 }
 
 void SceneLoad::MarkReferenced(const Asset* asset) {
@@ -213,18 +298,72 @@ const JsonTemplate* SceneLoad::FindTemplate(const std::string& name, std::string
   return nullptr;
 }
 
-Asset* LoadedSceneAssets::FindAsset(const TypeDesc& type, const std::string& name,
-                                    std::string& whyNot) {
-  Asset* asset = SceneAssetNamed(scene_, name);
+RunTimeAssets::RunTimeAssets(Scene& scene, TemplateLibrary& library)
+    : scene_(scene), library_(library), reader_(scene, scene, *this, SceneBuilder::Options{true}) {}
+
+Asset* RunTimeAssets::FindNamed(std::string_view name) const {
+  for (const auto& asset : added_) {
+    if (asset->name() == name) return asset.get();
+  }
+  return SceneAssetNamed(scene_, name);
+}
+
+Asset* RunTimeAssets::FindAsset(const TypeDesc& type, const std::string& name,
+                                std::string& whyNot) {
+  Asset* asset = FindNamed(name);
+  if (!asset && type.acceptsAsset(TemplateProbe())) asset = AddFileTemplate(name);
   if (asset && type.acceptsAsset(*asset)) return asset;
   whyNot = "no " + type.name + " asset named \"" + name + "\"";
   return nullptr;
 }
 
-const JsonTemplate* LoadedSceneAssets::FindTemplate(const std::string& name, std::string& whyNot) {
-  if (auto* t = dynamic_cast<const JsonTemplate*>(SceneAssetNamed(scene_, name))) return t;
+const JsonTemplate* RunTimeAssets::FindTemplate(const std::string& name, std::string& whyNot) {
+  Asset* asset = FindNamed(name);
+  if (!asset) asset = AddFileTemplate(name);
+  if (auto* t = dynamic_cast<const JsonTemplate*>(asset)) return t;
   whyNot = "no template named \"" + name + "\"";
   return nullptr;
+}
+
+JsonTemplate* RunTimeAssets::AddFileTemplate(const std::string& name) {
+  std::shared_ptr<const TemplateDef> def = library_.FileTemplate(name);
+  if (!def) return nullptr;
+  auto t = std::make_unique<JsonTemplate>(std::move(def));
+  JsonTemplate* raw = t.get();
+  added_.push_back(std::move(t));
+  AddTemplateAssets(raw->def());
+  return raw;
+}
+
+void RunTimeAssets::AddTemplateAssets(const TemplateDef& def) {
+  for (std::size_t i = 0; i < def.assets.size(); ++i) {
+    const std::string at = PointerJoin("/assets", i);
+    const AssetHeader header = ReadAssetHeader(def.assets[i], def.file, at);
+    if (FindNamed(header.name)) continue;  // the scene's own, or the one another template brought
+    added_.push_back(MakeAsset(*header.type, header.name));
+    unread_.push_back(
+        UnreadAsset{added_.back().get(), header.type->fields, &def.assets[i], def.file, at});
+  }
+}
+
+void RunTimeAssets::Commit() {
+  for (std::size_t i = 0; i < unread_.size(); ++i) {
+    const UnreadAsset u = unread_[i];
+    reader_.ReadAsset(*u.asset, *u.fields, *u.entry, u.file, u.pointer);
+  }
+  unread_.clear();
+  reader_.ResolveReferences();
+  for (auto& asset : added_)
+    scene_.AddAsset(std::move(asset));
+  added_.clear();
+}
+
+void RunTimeAssets::Abandon() {
+  for (auto& asset : added_) {
+    asset->setName("");
+    scene_.AddAsset(std::move(asset));
+  }
+  added_.clear();
 }
 
 }  // namespace bg

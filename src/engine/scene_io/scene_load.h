@@ -2,11 +2,13 @@
 // build of every template the scene can instantiate. Internal to JsonSceneSource.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene_io/json_template.h"
@@ -26,6 +28,15 @@ class TemplateLibrary {
   virtual std::string FileTemplatePath(const std::string& name) const = 0;
 };
 
+// An asset of a template file, created when the template is first used and filled at the next
+// point where no other record is being read (a template can turn up in the middle of one).
+struct UnreadAsset {
+  Asset* asset;
+  const RecordDesc* fields;
+  const nlohmann::json* entry;
+  std::string file, pointer;
+};
+
 class SceneLoad final : public AssetScope {
  public:
   SceneLoad(Scene& scene, TemplateLibrary& library, std::string file);
@@ -39,7 +50,11 @@ class SceneLoad final : public AssetScope {
   struct Named {
     Asset* asset;
     std::string typeName;
+    // Where an asset was defined (the scene file or a template file); no entry: a template.
+    std::string file, pointer;
+    const nlohmann::json* entry = nullptr;
   };
+
   struct TemplateState {
     JsonTemplate* asset;
     bool referenced = false;  // some field holds it: it can be instantiated as it is
@@ -55,24 +70,48 @@ class SceneLoad final : public AssetScope {
   JsonTemplate* AddTemplate(std::shared_ptr<const TemplateDef> def);
   JsonTemplate* LoadFileTemplate(const std::string& name);
   void MarkReferenced(const Asset* asset);
+  void AddTemplateAssets(const TemplateDef& def);
+  void AddTemplateAsset(const TemplateDef& def, std::size_t index);
+  void ReadTemplateAssets();
 
   Scene& scene_;
   TemplateLibrary& library_;
   std::string file_;
   SceneBuilder builder_;
+  SceneBuilder assetBuilder_;  // for template files' assets, which arrive mid-record
   std::map<std::string, Named, std::less<>> byName_;
   std::vector<TemplateState> templates_;
+  std::vector<UnreadAsset> unread_;
+  // Template assets the scene overrides: read only so that their faults still show.
+  std::vector<std::unique_ptr<Asset>> overridden_;
 };
 
-// Assets of a loaded scene, for templates instantiated at run time.
-class LoadedSceneAssets final : public AssetScope {
+// Assets of a loaded scene, for templates instantiated at run time. A template (or a nested one)
+// whose assets the scene lacks brings them along: they are added to the scene on Commit, and an
+// asset the scene already has by that name wins.
+class RunTimeAssets final : public AssetScope {
  public:
-  explicit LoadedSceneAssets(const Scene& scene) : scene_(scene) {}
+  RunTimeAssets(Scene& scene, TemplateLibrary& library);
   Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) override;
   const JsonTemplate* FindTemplate(const std::string& name, std::string& whyNot) override;
 
+  // Throws SceneError.
+  void AddTemplateAssets(const TemplateDef& def);
+  // Reads the added assets and hands them and the templates met to the scene; throws SceneError.
+  void Commit();
+  // After a failure: what was added stays alive, nameless, for the partial objects that are
+  // being destroyed still point at it.
+  void Abandon();
+
  private:
-  const Scene& scene_;
+  Asset* FindNamed(std::string_view name) const;  // among the added, then the scene's
+  JsonTemplate* AddFileTemplate(const std::string& name);
+
+  Scene& scene_;
+  TemplateLibrary& library_;
+  SceneBuilder reader_;
+  std::vector<std::unique_ptr<Asset>> added_;
+  std::vector<UnreadAsset> unread_;
 };
 
 }  // namespace bg
