@@ -70,6 +70,8 @@ class MeshRenderer : public Component {
   float height = 1;          // cylinder, cone, capsule (end to end, caps included)
   float tubeRadius = 0.15f;  // torus tube
   Material* material = nullptr;  // null draws a neutral grey
+  // A plane casts only when the sun is behind it. Large ground boxes should turn this off:
+  // nothing below them needs their shadow, and they fill the whole shadow map.
   bool castShadows = true;
 
   static void Describe(Fields<MeshRenderer>& f) {

@@ -4,8 +4,9 @@ namespace bg {
 
 namespace {
 constexpr QualityLevel kLevels[kQualityLevels] = {
-    {512, 0, 0.5f, 150, 25}, {1024, 0, 0.75f, 250, 35}, {1024, 0, 1, 350, 45},
-    {2048, 0, 1, 500, 60},   {2048, 2, 1, 700, 80},     {4096, 4, 1, 1000, 100},
+    // shadow map, samples, scale, draw distance, shadow distance, soft shadow taps
+    {512, 0, 0.5f, 150, 25, 1}, {1024, 0, 0.75f, 250, 35, 1}, {1024, 0, 1, 350, 45, 1},
+    {2048, 0, 1, 500, 60, 1},   {2048, 2, 1, 700, 80, 4},     {4096, 4, 1, 1000, 100, 4},
 };
 }  // namespace
 

@@ -10,6 +10,7 @@ struct QualityLevel {
   float renderScale;     // scene resolution relative to the window; the interface stays sharp
   float drawDistance;    // metres; objects beyond it are not drawn and fog reaches full
   float shadowDistance;  // metres from the camera that the shadow map covers
+  int softShadowTaps;    // 1: bilinear depth comparison; 4: smoother edges at four times the cost
 };
 
 inline constexpr int kQualityLevels = 6;

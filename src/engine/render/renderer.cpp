@@ -37,6 +37,28 @@ void SetUniform(GLint location, Color c) {
   glUniform3f(location, c.r, c.g, c.b);
 }
 
+// Vertices over normalised device coordinates [-1, 1]^2 (positions only).
+MeshData BuildScreenGrid(int columns, int rows) {
+  MeshData m;
+  for (int y = 0; y <= rows; ++y) {
+    for (int x = 0; x <= columns; ++x) {
+      m.vertices.push_back({{2.0f * static_cast<float>(x) / static_cast<float>(columns) - 1,
+                             2.0f * static_cast<float>(y) / static_cast<float>(rows) - 1, 0},
+                            Vec3::Forward()});
+    }
+  }
+  const auto stride = static_cast<uint32_t>(columns + 1);
+  for (uint32_t y = 0; y < static_cast<uint32_t>(rows); ++y) {
+    for (uint32_t x = 0; x < static_cast<uint32_t>(columns); ++x) {
+      const uint32_t a = y * stride + x;
+      for (uint32_t v : {a, a + 1, a + stride + 1, a, a + stride + 1, a + stride}) {
+        m.indices.push_back(v);
+      }
+    }
+  }
+  return m;
+}
+
 MeshData BuildShape(MeshShape shape, float proportion) {
   switch (shape) {
     case MeshShape::Box:
@@ -83,13 +105,10 @@ Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
 }  // namespace
 
 Renderer::~Renderer() {
-  for (GpuMesh& m : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vertexBuffer);
-    glDeleteBuffers(1, &m.indexBuffer);
-  }
+  for (GpuMesh& m : meshes_)
+    DeleteMesh(m);
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  DeleteMesh(skyGrid_);
 }
 
 bool Renderer::Init(std::string& error) {
@@ -99,20 +118,12 @@ bool Renderer::Init(std::string& error) {
     return false;
   }
   glGenBuffers(1, &instanceBuffer_);
-  glGenVertexArrays(1, &emptyVao_);
+  UploadMesh(BuildScreenGrid(24, 16), skyGrid_, false);
   items_.reserve(256);
   return true;
 }
 
-uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
-  for (std::size_t i = 0; i < meshes_.size(); ++i) {
-    if (meshes_[i].shape == shape && meshes_[i].proportion == proportion) {
-      return static_cast<uint32_t>(i);
-    }
-  }
-  const MeshData data =
-      BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps));
-  GpuMesh mesh{shape, proportion};
+void Renderer::UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced) {
   mesh.indexCount = static_cast<GLsizei>(data.indices.size());
   mesh.boundingRadius = data.BoundingRadius();
   glGenVertexArrays(1, &mesh.vao);
@@ -128,7 +139,7 @@ uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-  for (GLuint location = 2; location <= 6; ++location) {
+  for (GLuint location = 2; instanced && location <= 6; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -137,6 +148,25 @@ uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
                static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                GL_STATIC_DRAW);
   glBindVertexArray(0);
+}
+
+void Renderer::DeleteMesh(GpuMesh& mesh) {
+  if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+  if (mesh.vertexBuffer) glDeleteBuffers(1, &mesh.vertexBuffer);
+  if (mesh.indexBuffer) glDeleteBuffers(1, &mesh.indexBuffer);
+  mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
+}
+
+uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
+  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+    if (meshes_[i].shape == shape && meshes_[i].proportion == proportion) {
+      return static_cast<uint32_t>(i);
+    }
+  }
+  const MeshData data =
+      BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps));
+  GpuMesh mesh{shape, proportion};
+  UploadMesh(data, mesh, true);
   meshes_.push_back(mesh);
   return static_cast<uint32_t>(meshes_.size() - 1);
 }
@@ -151,7 +181,7 @@ void Renderer::AddItem(const MeshRenderer& r) {
   const bool mirrored = scale.x * scale.y * scale.z < 0;
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
   const Material& m = r.material ? *r.material : DefaultMaterial();
-  DrawItem item;
+  DrawItem item{};
   item.bucket = mesh * 2 + (mirrored ? 1 : 0);
   item.radius = meshes_[mesh].boundingRadius * MaxAbs(scale);
   item.castShadows = r.castShadows;
@@ -230,10 +260,19 @@ void Renderer::CullForView(const View& view) {
     if (z + r < view.nearClip || z - r > view.farClip) continue;
     if ((std::fabs(x) - z * view.tanHalfX) * cx > r) continue;
     if ((std::fabs(y) - z * view.tanHalfY) * cy > r) continue;
+    item.depth = z;
     visible_.push_back(&item);
   }
-  auto byBucket = [](const DrawItem* a, const DrawItem* b) { return a->bucket < b->bucket; };
-  std::sort(visible_.begin(), visible_.end(), byBucket);
+  // One draw per mesh, near instances first; huge meshes (ground, terrain) go last so that
+  // early depth rejection skips the ground hidden under everything else.
+  constexpr float kHuge = 50;
+  auto order = [](const DrawItem* a, const DrawItem* b) {
+    const bool hugeA = a->radius > kHuge, hugeB = b->radius > kHuge;
+    if (hugeA != hugeB) return hugeB;
+    if (a->bucket != b->bucket) return a->bucket < b->bucket;
+    return a->depth < b->depth;
+  };
+  std::sort(visible_.begin(), visible_.end(), order);
 }
 
 Renderer::ShadowFrame Renderer::FitShadow(const View& view, const Sun& sun, float distance,
@@ -337,15 +376,17 @@ void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode
   glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo());
   glViewport(0, 0, mapSize, mapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Both faces cast, so that open planes shadow too; the offset keeps surfaces off themselves.
-  glDisable(GL_CULL_FACE);
+  // Only faces turned away from the sun go into the map: lit faces then never shadow themselves,
+  // and a ground plane facing the sun costs nothing here (filling the whole map is the dearest
+  // part of a shadowed frame on software GL).
+  glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(depth_.id());
   glUniformMatrix4fv(depth_.Uniform("uLightMatrix"), 1, GL_FALSE, frame.lightMatrix.m);
   DrawBuckets(casters_, visible_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
 }
 
 void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
@@ -361,7 +402,9 @@ void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* sha
   SetUniform(lit_.Uniform("uCameraPosition"), view.position);
   SetUniform(lit_.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
   glUniform2f(lit_.Uniform("uFogRange"), view.farClip * 0.6f, view.farClip);
-  glUniform1i(lit_.Uniform("uShadowMode"), shadow ? static_cast<int>(sun.shadows) : 0);
+  const int softTaps = QualityFor(settings.qualityLevel).softShadowTaps;
+  glUniform1i(lit_.Uniform("uShadowTaps"),
+              shadow ? (sun.shadows == ShadowMode::Soft ? softTaps : 1) : 0);
   glUniform1i(lit_.Uniform("uShadowMap"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
@@ -379,7 +422,7 @@ void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* sha
 }
 
 void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {
-  // Drawn after the meshes at the far plane, so only uncovered pixels pay for the gradient.
+  // Drawn after the meshes at the far plane, so only uncovered pixels pay for it.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -390,8 +433,8 @@ void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {
   SetUniform(sky_.Uniform("uZenith"), sky.zenith);
   SetUniform(sky_.Uniform("uHorizon"), sky.horizon);
   SetUniform(sky_.Uniform("uGround"), sky.ground);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyGrid_.vao);
+  glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   ++stats_.drawCalls;
   glEnable(GL_CULL_FACE);

@@ -66,6 +66,7 @@ class Renderer {
   struct DrawItem {
     uint32_t bucket;  // mesh index * 2 + 1 when mirrored by a negative scale
     float radius;     // world bounding sphere about the position
+    float depth;      // along the view axis, for front-to-back order
     bool castShadows;
     Instance instance;
   };
@@ -73,7 +74,7 @@ class Renderer {
     Vec3 position;
     Quat rotation;
     float tanHalfY, tanHalfX, nearClip, farClip;
-    Mat4 viewProjection;
+    Mat4 projection, viewProjection;
     Color clear;
     bool clearToSky;
   };
@@ -92,6 +93,8 @@ class Renderer {
               const Light*& light);
   void AddItem(const MeshRenderer& renderer);
   uint32_t MeshIndex(MeshShape shape, int proportion);
+  static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
+  static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
   Sun MakeSun(const Light* light, const RenderSettings& settings) const;
   ShadowFrame FitShadow(const View& view, const Sun& sun, float distance, int mapSize) const;
@@ -111,7 +114,8 @@ class Renderer {
   GlProgram lit_, depth_, sky_;
   GlFramebuffer sceneTarget_, resolveTarget_;
   GlShadowMap shadowMap_;
-  GLuint instanceBuffer_ = 0, emptyVao_ = 0;
+  GpuMesh skyGrid_{MeshShape::Plane, 0};
+  GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<GpuMesh> meshes_;
   std::vector<DrawItem> items_;

@@ -1,6 +1,6 @@
 // GLSL 3.30 sources. Kept cheap for software GL: per-vertex transforms from a position, scale and
-// quaternion per instance (no matrices to invert), one sun, a hemisphere ambient, at most four
-// shadow taps.
+// quaternion per instance (no matrices to invert), per-vertex lighting from one sun and a
+// hemisphere ambient, one shadow tap per pixel (four at the top quality levels).
 #pragma once
 
 namespace bg::shaders {
@@ -23,66 +23,60 @@ layout(location = 6) in vec4 iEmission;  // rgb emission, a smoothness
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
-out vec3 vShadow;
-void main() {
-  vec3 world = iPosition + Rotate(iRotation, aPosition * iScale);
-  // Dividing by the scale is the inverse transpose for a scaled, rotated normal.
-  vec3 normal = normalize(Rotate(iRotation, aNormal / iScale));
-  vWorld = world;
-  vNormal = normal;
-  vColor = iColor;
-  vEmission = iEmission;
-  vShadow = (uShadowMatrix * vec4(world + normal * uNormalOffset, 1.0)).xyz;
-  gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
-in vec3 vShadow;
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyUp;
 uniform vec3 uSkyDown;
 uniform float uAmbient;
 uniform vec3 uCameraPosition;
+out vec3 vUnshadowed;  // ambient and emission
+out vec3 vSunlit;      // what the sun adds where it is not shadowed
+out vec3 vShadow;
+// Lighting per vertex: a directional sun is constant across flat faces, and per-pixel work is
+// what software GL pays for. Only the shadow lookup and fog stay per pixel.
+void main() {
+  vec3 world = iPosition + Rotate(iRotation, aPosition * iScale);
+  // Dividing by the scale is the inverse transpose for a scaled, rotated normal.
+  vec3 n = normalize(Rotate(iRotation, aNormal / iScale));
+  float diffuse = max(dot(n, uSunDirection), 0.0);
+  vec3 ambient = mix(uSkyDown, uSkyUp, n.y * 0.5 + 0.5) * uAmbient;
+  float smoothness = iEmission.a;
+  vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world));
+  float specular = diffuse > 0.0
+      ? pow(max(dot(n, halfway), 0.0), exp2(1.0 + 9.0 * smoothness)) * smoothness * 0.5 : 0.0;
+  vUnshadowed = iColor.rgb * ambient + iEmission.rgb;
+  vSunlit = (iColor.rgb * diffuse + specular) * uSunColor;
+  vShadow = (uShadowMatrix * vec4(world + n * uNormalOffset, 1.0)).xyz;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vUnshadowed;
+in vec3 vSunlit;
+in vec3 vShadow;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadowMode;  // 0 none, 1 hard, 2 soft
+uniform int uShadowTaps;  // 0 (no shadows), 1 or 4
 uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uShadowMap;  // border depth 1: outside the map is lit
 out vec4 fragColor;
 
 float SunVisibility() {
-  if (uShadowMode == 0 || any(greaterThan(abs(vShadow - 0.5), vec3(0.5)))) return 1.0;
-  if (uShadowMode == 1) return texture(uShadowMap, vShadow);
+  if (uShadowTaps == 0) return 1.0;
+  vec3 at = vec3(vShadow.xy, min(vShadow.z, 1.0));
+  if (uShadowTaps == 1) return texture(uShadowMap, at);
   float d = 0.75 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) +
-                 texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+  return 0.25 * (texture(uShadowMap, at + vec3(-d, -d, 0.0)) +
+                 texture(uShadowMap, at + vec3(d, -d, 0.0)) +
+                 texture(uShadowMap, at + vec3(-d, d, 0.0)) +
+                 texture(uShadowMap, at + vec3(d, d, 0.0)));
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uSunDirection), 0.0);
-  float sun = diffuse > 0.0 ? SunVisibility() : 0.0;
-  vec3 ambient = mix(uSkyDown, uSkyUp, n.y * 0.5 + 0.5) * uAmbient;
-  vec3 toEye = uCameraPosition - vWorld;
-  float distance = length(toEye);
-  float smoothness = vEmission.a;
-  vec3 halfway = normalize(uSunDirection + toEye / max(distance, 1e-4));
-  float specular = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 9.0 * smoothness)) * smoothness;
-  vec3 lit = vColor.rgb * (ambient + uSunColor * diffuse * sun) + uSunColor * specular * sun * 0.5;
-  vec3 color = lit + vEmission.rgb;
-  float fog = clamp((distance - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  vec3 color = vUnshadowed + vSunlit * SunVisibility();
+  // Fog by eye depth (1 / w), which costs no interpolated input.
+  float fog = clamp((1.0 / gl_FragCoord.w - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   fragColor = vec4(mix(color, uFogColor, fog * fog), 1.0);
 }
 )";
@@ -98,32 +92,29 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// A triangle covering the screen at the far plane; each pixel looks up the gradient by the
-// direction of its view ray.
+// A grid over the screen at the far plane, coloured per vertex by the height of that vertex's
+// view ray: the fragment stage only copies a colour. (A dome round the eye would need clipping
+// at the eye, where a far-plane depth breaks down.)
 inline constexpr const char* kSkyVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;  // x, y in normalised device coordinates
 uniform vec3 uForward;
 uniform vec3 uRight;  // scaled by tan(half horizontal field of view)
 uniform vec3 uUp;     // scaled by tan(half vertical field of view)
-out vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec3 vColor;
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vRay = uForward + corner.x * uRight + corner.y * uUp;
-  gl_Position = vec4(corner, 1.0, 1.0);
+  float y = normalize(uForward + aPosition.x * uRight + aPosition.y * uUp).y;
+  vColor = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
+  gl_Position = vec4(aPosition.xy, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
+in vec3 vColor;
 out vec4 fragColor;
-void main() {
-  float y = normalize(vRay).y;
-  vec3 color = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y))
-                        : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
-  fragColor = vec4(color, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 #undef BG_INSTANCE_INPUTS

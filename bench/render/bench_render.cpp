@@ -1,0 +1,141 @@
+// Frame cost of the renderer on a ride-like scene at 1280x720, headless. Software GL's speed
+// depends on its thread count: run as `LP_NUM_THREADS=2 bench_render` for the reference figure
+// (it defaults to 2 when unset).
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/device/desktop_device.h"
+#include "engine/render/frontend.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+
+namespace bg {
+namespace {
+
+Material* AddMaterial(Scene& scene, Color color, Color emission = {0, 0, 0, 1}) {
+  auto m = std::make_unique<Material>();
+  m->color = color;
+  m->emission = emission;
+  Material* raw = m.get();
+  scene.AddAsset(std::move(m));
+  return raw;
+}
+
+MeshRenderer* AddMesh(Scene& scene, MeshShape shape, Vec3 position, Material* material) {
+  Object* o = scene.CreateObject("Mesh");
+  o->setPosition(position);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = shape;
+  r->material = material;
+  return r;
+}
+
+// A ground, 150 trees, 40 ramps and boxes, 12 lamps and a bicycle-sized group of parts in front
+// of a chase camera: about 370 mesh renderers.
+void BuildRideScene(Scene& scene) {
+  Random random(7);
+  MeshRenderer* ground =
+      AddMesh(scene, MeshShape::Plane, {0, 0, 0}, AddMaterial(scene, {0.35f, 0.55f, 0.3f, 1}));
+  ground->size = {400, 1, 400};
+  Material* bark = AddMaterial(scene, {0.4f, 0.28f, 0.18f, 1});
+  Material* leaves = AddMaterial(scene, {0.2f, 0.5f, 0.2f, 1});
+  for (int i = 0; i < 150; ++i) {
+    const Vec3 at{random.Range(-120.0f, 120.0f), 0, random.Range(-40.0f, 200.0f)};
+    MeshRenderer* trunk = AddMesh(scene, MeshShape::Cylinder, at + Vec3{0, 1.5f, 0}, bark);
+    trunk->radius = 0.2f;
+    trunk->height = 3;
+    MeshRenderer* crown = AddMesh(scene, MeshShape::Cone, at + Vec3{0, 4.5f, 0}, leaves);
+    crown->radius = 1.5f;
+    crown->height = 4;
+  }
+  Material* wood = AddMaterial(scene, {0.7f, 0.6f, 0.45f, 1});
+  for (int i = 0; i < 40; ++i) {
+    MeshRenderer* ramp =
+        AddMesh(scene, MeshShape::Box,
+                {random.Range(-30.0f, 30.0f), 0.5f, random.Range(5.0f, 150.0f)}, wood);
+    ramp->size = {2, 1, 4};
+    ramp->object().setEulerAngles({-15, random.Range(0.0f, 360.0f), 0});
+  }
+  Material* lamp = AddMaterial(scene, {0.2f, 0.2f, 0.2f, 1}, {1, 0.9f, 0.6f, 1});
+  for (int i = 0; i < 12; ++i)
+    AddMesh(scene, MeshShape::Sphere,
+            {-6.0f + static_cast<float>(i % 2) * 12, 4, 10.0f * static_cast<float>(i / 2)}, lamp)
+        ->radius = 0.3f;
+  Material* paint = AddMaterial(scene, {0.8f, 0.1f, 0.1f, 1});
+  for (float z : {-0.5f, 0.5f}) {
+    MeshRenderer* wheel = AddMesh(scene, MeshShape::Torus, {0, 0.33f, z}, paint);
+    wheel->radius = 0.3f;
+    wheel->tubeRadius = 0.03f;
+    wheel->object().setEulerAngles({0, 0, 90});
+  }
+  AddMesh(scene, MeshShape::Capsule, {0, 1.2f, 0}, paint)->height = 1.6f;
+  Object* camera = scene.CreateObject("Camera");
+  camera->SetPositionAndRotation({0, 2.2f, -4.5f}, Quat::Euler(12, 0, 0));
+  camera->AddComponent<Camera>();
+  Object* sun = scene.CreateObject("Sun");
+  sun->setEulerAngles({50, 30, 0});
+  sun->AddComponent<Light>();
+}
+
+struct Rig {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "bg_bench_render";
+  std::unique_ptr<DesktopDevice> device;
+  std::unique_ptr<Frontend> frontend;
+  Engine engine;
+};
+
+void BM_RideFrame(benchmark::State& state) {
+  Rig rig;
+  std::filesystem::create_directories(rig.folder);
+  DesktopDevice::Options options;
+  options.headless = true;
+  options.logToStderr = false;
+  rig.device = std::make_unique<DesktopDevice>(rig.folder.string(), options);
+  std::string error;
+  rig.frontend = Frontend::CreateOffscreen(1280, 720, error);
+  if (!rig.frontend) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BuildRideScene(rig.engine.NewEmptyScene("Bench"));
+  rig.device->SetShadowMode(static_cast<ShadowMode>(state.range(0)));
+  rig.device->SetQualityLevel(static_cast<int>(state.range(1)));
+  for (int warm = 0; warm < 3; ++warm)
+    rig.frontend->Render(rig.engine, *rig.device);
+  glFinish();
+  // BG_BENCH_SHOT=FILE.png keeps a picture of what was measured.
+  if (const char* shot = std::getenv("BG_BENCH_SHOT")) {
+    if (!rig.frontend->SaveScreenshot(shot, error)) std::fprintf(stderr, "%s\n", error.c_str());
+  }
+  for (auto _ : state) {
+    rig.frontend->Render(rig.engine, *rig.device);
+    glFinish();  // software GL works asynchronously; count the frame as done when it is
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawCalls"] = rig.frontend->stats().drawCalls;
+  state.counters["meshes"] = rig.frontend->stats().meshesDrawn;
+}
+// Arguments: shadow mode (0 none, 1 hard, 2 soft), quality level.
+BENCHMARK(BM_RideFrame)
+    ->ArgsProduct({{0, 1, 2}, {0, 3, 5}})
+    ->ArgNames({"shadows", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace bg
+
+int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "2", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
