@@ -13,6 +13,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
+#include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/frontend.h"
 #include "engine/scene_io/json_scene_source.h"
@@ -70,6 +71,7 @@ struct Game::Impl {
   std::unique_ptr<SqlitePrefs> prefs;
   std::unique_ptr<JsonSceneSource> scenes;
   std::unique_ptr<SceneChangeHook> sceneHook;
+  std::unique_ptr<BulletPhysics> physics;
   std::unique_ptr<UiSystem> ui;
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<UiBridge> uiBridge;
@@ -121,6 +123,7 @@ int Game::Impl::SetupServices() {
   engine.setSceneSource(scenes.get());
   engine.AddHook(sceneHook.get());
   engine.time().setFixedDeltaTime(opt.fixedDt);
+  physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);

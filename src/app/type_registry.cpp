@@ -2,6 +2,7 @@
 
 #include "app/sandbox_components.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -10,6 +11,7 @@ namespace bg {
 void RegisterAllTypes() {
   ComponentRegistry& components = ComponentRegistry::Get();
   AssetRegistry& assets = AssetRegistry::Get();
+  RegisterPhysicsTypes(components, assets);
   RegisterRenderTypes(components, assets);
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
