@@ -196,7 +196,6 @@ BulletPhysics::BulletPhysics() {
   world_->setGravity(ToBt(gravity_));
   btContactSolverInfo& info = world_->getSolverInfo();
   info.m_numIterations = defaultIterations_;
-  info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   emptyShape_ = std::make_unique<btEmptyShape>();
   fixedBody_ = std::make_unique<btRigidBody>(0, nullptr, emptyShape_.get());
   // Steady steps must not allocate: give the event lists room up front.
@@ -283,6 +282,7 @@ void BulletPhysics::Add(RigidBody& component) {
   b.body->setUserPointer(&b);
   b.body->setUserIndex(int(RecordKind::Body));
   b.compound = std::make_unique<btCompoundShape>(false);
+  BodyRecord::AdoptSceneCenterOfMass(component);
   b.centerOfMass = BodyRecord::StoredCenterOfMass(component);
   b.truePosition = b.previousPosition = b.writtenPosition = b.object->position();
   b.trueRotation = b.previousRotation = b.writtenRotation = b.object->rotation();
@@ -481,8 +481,7 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
     compound->addChildShape(toCenter * b.colliders[i]->inBody, b.colliders[i]->shape.get());
     b.colliders[i]->childIndex = int(i);
   }
-  b.body->setCollisionShape(b.colliders.empty() ? static_cast<btCollisionShape*>(emptyShape_.get())
-                                                : compound.get());
+  b.body->setCollisionShape(ShapeFor(b, *compound));
   b.compound = std::move(compound);
   UpdateMassProperties(b);
   const btTransform t = objectPose * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
@@ -492,6 +491,17 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
   for (auto& j : joints_)
     if (j->a == &b || j->b == &b) j->reconfigure = true;
+}
+
+// A lone collider centred on the centre of mass needs no compound around it (cheaper contacts).
+btCollisionShape* BulletPhysics::ShapeFor(const BodyRecord& b, btCompoundShape& compound) const {
+  if (b.colliders.empty()) return emptyShape_.get();
+  if (b.colliders.size() == 1) {
+    const btTransform& child = compound.getChildTransform(0);
+    if (child.getOrigin().length2() < 1e-12f && child.getRotation().getW() > 1 - 1e-7f)
+      return b.colliders[0]->shape.get();
+  }
+  return &compound;
 }
 
 // Diagonal inertia about the centre of mass from the colliders' shapes, with the parallel-axis
@@ -533,6 +543,10 @@ void BulletPhysics::CenterOfMassChanged(BodyRecord& b) {
 
 // Moves the centre of mass without moving the object or the matter's velocity.
 void BulletPhysics::ShiftCenterOfMass(BodyRecord& b, Vec3 center) {
+  if (b.body->getCollisionShape() != b.compound.get()) {
+    RebuildBody(b);  // a lone shape off its centre of mass needs the compound now
+    return;
+  }
   const btTransform objectPose = b.ObjectPose();
   const btVector3 shift = objectPose.getBasis() * ToBt(center - b.centerOfMass);
   b.body->setLinearVelocity(b.body->getLinearVelocity() +
@@ -968,8 +982,8 @@ void BulletPhysics::AddContactPair(const btPersistentManifold& m) {
     if (entry->count >= Collision::kMaxContacts) continue;
     // Bullet's normal points from body 1 towards body 0; store it as seen by side a.
     const btVector3 normal = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-    entry->points[entry->count++] = {ToVec3(pt.getPositionWorldOnB()), ToVec3(normal),
-                                     pt.getDistance()};
+    const btVector3 middle = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+    entry->points[entry->count++] = {ToVec3(middle), ToVec3(normal), pt.getDistance()};
   }
 }
 
@@ -1046,8 +1060,11 @@ void BulletPhysics::ScrubPairs(const ColliderRecord& c) {
 
 namespace {
 
+// The trigger bit stands for three callbacks: a component that left OnTriggerEnter alone may
+// still want OnTriggerStay, so only the contact bit can skip a component.
 bool Receives(const Component& c, uint32_t bit) {
-  return c.alive() && c.isActiveAndEnabled() && !(c.unusedCallbacks() & bit);
+  return c.alive() && c.isActiveAndEnabled() &&
+         !(bit == Component::kContact && (c.unusedCallbacks() & bit));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void setDefaultRaycastLayers(uint32_t mask) override { rayLayers_ = mask; }
   int defaultSolverIterations() const override { return defaultIterations_; }
   void setDefaultSolverIterations(int n) override { defaultIterations_ = n < 1 ? 1 : n; }
-  void IgnoreLayerCollision(int a, int b, bool ignore) override;
+  void IgnoreLayerCollision(int a, int b, bool ignore = true) override;
   void Add(RigidBody& body) override;
   void Remove(RigidBody& body) override;
   void Add(Collider& collider) override;
@@ -77,6 +77,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void PlaceStaticObject(detail::ColliderRecord& c);
   void CreateStaticObject(detail::ColliderRecord& c);
   void UpdateMassProperties(detail::BodyRecord& body);
+  btCollisionShape* ShapeFor(const detail::BodyRecord& body, btCompoundShape& compound) const;
   void ShiftCenterOfMass(detail::BodyRecord& body, Vec3 newCenter);
   void EraseBody(detail::BodyRecord& body);
   void DropJointsOf(detail::BodyRecord& body);

@@ -1,0 +1,119 @@
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "physics_fixture.h"
+
+// Counts heap allocations while a test asks for it.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// GCC takes the replaced pair for a mismatch of new and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (gCounting) ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace bg::test {
+namespace {
+
+// Counts trigger stays without allocating.
+class StayCounter : public Component {
+ public:
+  int stays = 0, contacts = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+  void OnContactBegin(const Collision&) override { ++contacts; }
+};
+
+// A stack, a jointed chain with drives, a rolling ball, a trigger: everything the layer does.
+class BusyScene : public PhysicsTest {
+ protected:
+  void Build() {
+    Ground(Material(0.7f, 0.4f, 0.1f));
+    for (int i = 0; i < 5; ++i) {
+      Object* box = Box("Stack", {0.05f * float(i), 0.5f + 1.01f * float(i), 0});
+      Body(box).sleepThreshold = 0;
+      box->AddComponent<StayCounter>();
+    }
+    RigidBody* previous = nullptr;
+    for (int i = 0; i < 4; ++i) {
+      Object* link = Box("Link", {3 + 0.6f * float(i), 3, 0}, {0.5f, 0.2f, 0.2f});
+      Body(link).interpolation = RigidBodyInterpolation::Interpolate;
+      auto* j = link->AddComponent<ConfigurableJoint>();
+      j->connectedBody = previous;
+      j->anchor = {-0.3f, 0, 0};
+      j->xMotion = j->yMotion = j->zMotion = JointMotion::Locked;
+      j->angularXMotion = JointMotion::Limited;
+      j->lowAngularXLimit.limit = -40;
+      j->highAngularXLimit.limit = 40;
+      j->rotationDriveMode = RotationDriveMode::Slerp;
+      j->slerpDrive = {50, 5, 100};
+      j->targetRotation = Quat::AngleAxis(20, Vec3::Right());
+      previous = &Body(link);
+    }
+    Object* ball = Ball("Roller", {-3, 0.5f, 0});
+    Body(ball).setVelocity({0, 0, 4});
+    Body(ball).sleepThreshold = 0;
+    Object* zone = engine.scene().CreateObject("Zone");
+    zone->setPosition({0, 1, 0});
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {3, 3, 3};
+    zone->AddComponent<StayCounter>();
+  }
+
+  std::vector<float> Trajectory(int steps) {
+    std::vector<float> out;
+    for (int i = 0; i < steps; ++i) {
+      Run(1);
+      engine.scene().ForEachObject([&](Object& o) {
+        const Vec3 p = o.position();
+        const Quat q = o.rotation();
+        out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      });
+    }
+    return out;
+  }
+};
+
+TEST_F(BusyScene, TwoIdenticalRunsAreBitForBitIdentical) {
+  Build();
+  const std::vector<float> first = Trajectory(300);
+  engine.NewEmptyScene("Again");
+  Build();
+  const std::vector<float> second = Trajectory(300);
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+}
+
+TEST_F(BusyScene, SteadyStepsAllocateNothing) {
+  Build();
+  Run(60);  // contacts, pairs and Bullet's pools reach their working size
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 100; ++i) {
+    physics->BeforePhysicsStep(kDt);
+    physics->Simulate(kDt);
+    physics->DeliverStepEvents();
+    physics->AfterPhysicsSteps(0.5f);
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_GT(engine.scene().FindByName("Zone")->GetComponent<StayCounter>()->stays, 0);
+}
+
+}  // namespace
+}  // namespace bg::test
