@@ -59,20 +59,22 @@ MeshData BuildScreenGrid(int columns, int rows) {
   return m;
 }
 
-MeshData BuildShape(MeshShape shape, float proportion) {
+// Curved shapes come in two tessellations; the coarse one serves small, distant instances and
+// the shadow map (software GL transforms vertices on one thread, so they count).
+MeshData BuildShape(MeshShape shape, float proportion, bool coarse) {
   switch (shape) {
     case MeshShape::Box:
       return BuildBox();
     case MeshShape::Sphere:
-      return BuildSphere();
+      return coarse ? BuildSphere(10, 6) : BuildSphere();
     case MeshShape::Cylinder:
-      return BuildCylinder();
+      return BuildCylinder(coarse ? 10 : 24);
     case MeshShape::Capsule:
-      return BuildCapsule(proportion);
+      return coarse ? BuildCapsule(proportion, 10, 2) : BuildCapsule(proportion);
     case MeshShape::Cone:
-      return BuildCone();
+      return BuildCone(coarse ? 10 : 24);
     case MeshShape::Torus:
-      return BuildTorus(proportion);
+      return coarse ? BuildTorus(proportion, 14, 6) : BuildTorus(proportion);
     case MeshShape::Plane:
       return BuildPlane();
   }
@@ -157,15 +159,16 @@ void Renderer::DeleteMesh(GpuMesh& mesh) {
   mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
 }
 
-uint32_t Renderer::MeshIndex(MeshShape shape, int proportion) {
+uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse) {
   for (std::size_t i = 0; i < meshes_.size(); ++i) {
-    if (meshes_[i].shape == shape && meshes_[i].proportion == proportion) {
+    const GpuMesh& m = meshes_[i];
+    if (m.shape == shape && m.proportion == proportion && m.coarse == coarse) {
       return static_cast<uint32_t>(i);
     }
   }
-  const MeshData data =
-      BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps));
-  GpuMesh mesh{shape, proportion};
+  const MeshData data = BuildShape(
+      shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps), coarse);
+  GpuMesh mesh{shape, proportion, coarse};
   UploadMesh(data, mesh, true);
   meshes_.push_back(mesh);
   return static_cast<uint32_t>(meshes_.size() - 1);
@@ -176,13 +179,15 @@ void Renderer::AddItem(const MeshRenderer& r) {
   float proportion = 0;
   const Vec3 shapeScale = ShapeScale(r, proportion);
   const int steps = static_cast<int>(std::lround(proportion * kProportionSteps));
-  const uint32_t mesh = MeshIndex(r.mesh, steps);
+  const uint32_t mesh = MeshIndex(r.mesh, steps, false);
+  const uint32_t coarseMesh = MeshIndex(r.mesh, steps, true);
   Vec3 scale = Scale(o.lossyScale(), shapeScale);
   const bool mirrored = scale.x * scale.y * scale.z < 0;
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
   const Material& m = r.material ? *r.material : DefaultMaterial();
   DrawItem item{};
   item.bucket = mesh * 2 + (mirrored ? 1 : 0);
+  item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
   item.radius = meshes_[mesh].boundingRadius * MaxAbs(scale);
   item.castShadows = r.castShadows;
   item.instance = {o.position(),
@@ -261,6 +266,8 @@ void Renderer::CullForView(const View& view) {
     if ((std::fabs(x) - z * view.tanHalfX) * cx > r) continue;
     if ((std::fabs(y) - z * view.tanHalfY) * cy > r) continue;
     item.depth = z;
+    // Coarse below about a hundredth of the view height.
+    item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
     visible_.push_back(&item);
   }
   // One draw per mesh, near instances first; huge meshes (ground, terrain) go last so that
@@ -269,7 +276,7 @@ void Renderer::CullForView(const View& view) {
   auto order = [](const DrawItem* a, const DrawItem* b) {
     const bool hugeA = a->radius > kHuge, hugeB = b->radius > kHuge;
     if (hugeA != hugeB) return hugeB;
-    if (a->bucket != b->bucket) return a->bucket < b->bucket;
+    if (a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
     return a->depth < b->depth;
   };
   std::sort(visible_.begin(), visible_.end(), order);
@@ -321,7 +328,9 @@ void Renderer::CullForShadow(const ShadowFrame& f) {
     if (z + r < -f.behind || z - r > f.halfSize) continue;
     casters_.push_back(&item);
   }
-  auto byBucket = [](const DrawItem* a, const DrawItem* b) { return a->bucket < b->bucket; };
+  auto byBucket = [](const DrawItem* a, const DrawItem* b) {
+    return a->coarseBucket < b->coarseBucket;
+  };
   std::sort(casters_.begin(), casters_.end(), byBucket);
 }
 
@@ -342,12 +351,13 @@ void Renderer::UploadInstances() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 }
 
-void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t firstInstance) {
+void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, uint32_t DrawItem::*bucketOf,
+                           std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (std::size_t start = 0; start < items.size();) {
-    const uint32_t bucket = items[start]->bucket;
+    const uint32_t bucket = items[start]->*bucketOf;
     std::size_t end = start + 1;
-    while (end < items.size() && items[end]->bucket == bucket)
+    while (end < items.size() && items[end]->*bucketOf == bucket)
       ++end;
     const GpuMesh& mesh = meshes_[bucket / 2];
     // A mirroring scale reverses the winding.
@@ -384,7 +394,7 @@ void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(depth_.id());
   glUniformMatrix4fv(depth_.Uniform("uLightMatrix"), 1, GL_FALSE, frame.lightMatrix.m);
-  DrawBuckets(casters_, visible_.size());
+  DrawBuckets(casters_, &DrawItem::coarseBucket, visible_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
 }
@@ -416,7 +426,7 @@ void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* sha
   } else {
     glUniform1f(lit_.Uniform("uNormalOffset"), 0);
   }
-  DrawBuckets(visible_, 0);
+  DrawBuckets(visible_, &DrawItem::drawBucket, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (view.clearToSky) SkyPass(view, sky);
 }

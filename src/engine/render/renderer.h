@@ -59,14 +59,17 @@ class Renderer {
   struct GpuMesh {
     MeshShape shape;
     int proportion;  // capsule height or torus tube per radius, in 1/64 steps
+    bool coarse;
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
     float boundingRadius = 1;
   };
   struct DrawItem {
-    uint32_t bucket;  // mesh index * 2 + 1 when mirrored by a negative scale
-    float radius;     // world bounding sphere about the position
-    float depth;      // along the view axis, for front-to-back order
+    uint32_t bucket;        // mesh index * 2 + 1 when mirrored by a negative scale
+    uint32_t coarseBucket;  // the same for the coarse tessellation
+    uint32_t drawBucket;    // the one chosen for this frame's view
+    float radius;           // world bounding sphere about the position
+    float depth;            // along the view axis, for front-to-back order
     bool castShadows;
     Instance instance;
   };
@@ -92,7 +95,7 @@ class Renderer {
   void Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
               const Light*& light);
   void AddItem(const MeshRenderer& renderer);
-  uint32_t MeshIndex(MeshShape shape, int proportion);
+  uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse);
   static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
   static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
@@ -101,7 +104,8 @@ class Renderer {
   void CullForView(const View& view);
   void CullForShadow(const ShadowFrame& frame);
   void UploadInstances();
-  void DrawBuckets(const std::vector<DrawItem*>& items, std::size_t firstInstance);
+  void DrawBuckets(const std::vector<DrawItem*>& items, uint32_t DrawItem::*bucketOf,
+                   std::size_t firstInstance);
   void ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode);
   void MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
                 const RenderSettings& settings);
@@ -114,7 +118,7 @@ class Renderer {
   GlProgram lit_, depth_, sky_;
   GlFramebuffer sceneTarget_, resolveTarget_;
   GlShadowMap shadowMap_;
-  GpuMesh skyGrid_{MeshShape::Plane, 0};
+  GpuMesh skyGrid_{MeshShape::Plane, 0, false};
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<GpuMesh> meshes_;
