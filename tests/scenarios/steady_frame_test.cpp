@@ -7,6 +7,7 @@
 
 #include "app/type_registry.h"
 #include "engine/input/input_state.h"
+#include "engine/physics/bullet_physics.h"
 #include "engine/scene_io/json_scene_source.h"
 #include "platform/engine.h"
 
@@ -47,12 +48,14 @@ TEST(SteadyFrame, SandboxFramesAllocateNothing) {
   JsonSceneSource scenes(BG_SOURCE_DIR "/content");
   InputState input;
   Engine engine;
+  BulletPhysics physics(engine);
   engine.services().input = &input;
   engine.setSceneSource(&scenes);
   std::string error;
   ASSERT_TRUE(engine.LoadSceneNow("Sandbox", error)) << error;
+  // Warm up: starts, the first blinks, the falling crate's first contacts.
   for (int i = 0; i < 120; ++i)
-    engine.Tick(1.0f / 60);  // warm up: starts, first blinks
+    engine.Tick(1.0f / 60);
   gAllocations = 0;
   gCounting = true;
   for (int i = 0; i < 120; ++i) {
@@ -61,6 +64,7 @@ TEST(SteadyFrame, SandboxFramesAllocateNothing) {
   }
   gCounting = false;
   EXPECT_EQ(gAllocations.load(), 0);
+  engine.Shutdown();
 }
 
 }  // namespace
