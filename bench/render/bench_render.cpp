@@ -123,7 +123,7 @@ void BM_RideFrame(benchmark::State& state) {
 }
 // Arguments: shadow mode (0 none, 1 hard, 2 soft), quality level.
 BENCHMARK(BM_RideFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 3, 5}})
+    ->ArgsProduct({{0, 1, 2}, {0, 2, 3, 5}})
     ->ArgNames({"shadows", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
