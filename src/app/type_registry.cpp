@@ -1,6 +1,7 @@
 #include "app/type_registry.h"
 
 #include "app/sandbox_components.h"
+#include "bicycle/register_bicycle_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -15,6 +16,7 @@ void RegisterAllTypes() {
   RegisterRenderTypes(components, assets);
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
+  RegisterBicycleTypes(components);
 }
 
 }  // namespace bg

@@ -1,0 +1,137 @@
+// Edge cases of the physics step that the riding tests cannot pin down exactly: the step is
+// driven directly on a bicycle standing (or falling) in BikeLab.
+#include <gtest/gtest.h>
+
+#include "bike_world.h"
+
+namespace bg::test {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+TEST(BicycleDriveStep, SpeedCapSettlesWhereItsTwoPullsBalance) {
+  const float k = kStep;
+  struct Case {
+    bool sprint, cram;
+    float fractionOfTop;  // with r = relaxedSpeed
+    const char* what;
+  };
+  BikeWorld probe;
+  probe.LoadOrFail("BikeLab");
+  const float top = probe.bike().topSpeed, r = probe.bike().relaxedSpeed;
+  const Case cases[] = {
+      {true, true, 1.0f, "both"},
+      {false, false, (1 - k + r) / (2 - k), "neither"},
+      {true, false, (1 - k + r) / (2 - k), "sprint only"},
+      {false, true, (r * (1 - k) + 1) / (2 - k), "sprint-cram only"},
+  };
+  for (const Case& c : cases) {
+    BikeWorld w;
+    w.LoadOrFail("BikeLab");
+    if (c.sprint) w.Hold(Key::Shift);
+    if (c.cram) w.Hold(Key::X);
+    w.Run(15);
+    EXPECT_NEAR(w.bike().currentTopSpeed, top * c.fractionOfTop, 1e-3f * top) << c.what;
+  }
+}
+
+struct CrankCase {
+  bool airborne;
+  float crank, expected;
+  const char* what;
+};
+
+TEST(BicycleDriveStep, CoastingCrankWindsBackOrEasesUpToItsRestingAngle) {
+  const CrankCase cases[] = {
+      {false, 50, 44, "above 10 on the ground: back 6 per step"},
+      {false, 5, 5 + (10 - 5) * 5 * kStep, "below 10: eased up"},
+      {false, 10.5f, 10.5f, "at 10: left alone"},
+      {true, 200, 194, "above 100 in the air, pedalling"},
+      {true, 50, 50 + (100 - 50) * 5 * kStep, "below 100 in the air, pedalling"},
+  };
+  for (const CrankCase& c : cases) {
+    BikeWorld w;
+    w.LoadLab("bicycle_allround", "{}", {0, c.airborne ? 8.0f : 0.33f, 0});
+    w.Run(c.airborne ? 0.001f : 1.0f, 0.001f);
+    BicycleController& b = w.bike();
+    b.OnPhysicsStep();  // settles restingCrank for this situation
+    ASSERT_EQ(b.isAirborne, c.airborne) << c.what;
+    b.crankSpeed = c.crank;
+    // Forward input in the air spins the rear wheel but does not pedal the crank.
+    b.customAccelerationAxis = b.rawCustomAccelerationAxis = c.airborne ? 1.0f : 0.0f;
+    b.OnPhysicsStep();
+    EXPECT_NEAR(b.crankSpeed, c.expected, 1e-4f) << c.what;
+  }
+}
+
+TEST(BicycleDriveStep, HardLandingOpensAnImpactWindowThatKeepsTheBicycleAirborne) {
+  struct Case {
+    float decelerationY, lastDecelerationY;
+    bool opens;
+  };
+  for (const Case c : {Case{250, -2, true}, Case{150, -2, false}, Case{250, 0, false}}) {
+    BikeWorld w;
+    w.LoadOrFail("BikeLab");
+    w.Run(1);
+    BicycleController& b = w.bike();
+    b.OnPhysicsStep();
+    ASSERT_FALSE(b.isAirborne);
+    ASSERT_EQ(b.impactSteps, 0);
+    b.lastVelocity = b.fWheelRb->velocity() - Vec3{0, c.decelerationY * kStep, 0};
+    b.lastDeceleration = {0, c.lastDecelerationY, 0};
+    b.OnPhysicsStep();
+    if (!c.opens) {
+      EXPECT_EQ(b.impactSteps, 0);
+      EXPECT_FALSE(b.isAirborne);
+      continue;
+    }
+    EXPECT_EQ(b.impactSteps, 30);
+    EXPECT_TRUE(b.isAirborne);
+    std::vector<int> window;
+    for (int i = 0; i < 16; ++i) {
+      b.fWheelRb->setVelocity({0, 3, 0});
+      b.OnPhysicsStep();
+      window.push_back(b.impactSteps);
+      EXPECT_TRUE(b.impactSteps == 0 || b.isAirborne) << "step " << i;
+      // The inelastic landing turns upward wheel velocity downward.
+      if (b.impactSteps > 0) {
+        EXPECT_EQ(b.fWheelRb->velocity().y, -3) << "step " << i;
+      }
+    }
+    EXPECT_EQ(window.front(), 15);
+    EXPECT_EQ(window[14], 1);
+    EXPECT_EQ(window.back(), 0);
+    EXPECT_FALSE(b.isAirborne);
+  }
+}
+
+TEST(BicycleDriveStep, WheelieDragHoldsOnlyWhileDrivenOnTheGround) {
+  BikeWorld w;
+  w.LoadOrFail("BikeLab");
+  w.Run(1);
+  BicycleController& b = w.bike();
+  b.sprintCramInput = true;
+  b.customAccelerationAxis = b.rawCustomAccelerationAxis = 1;
+  b.OnPhysicsStep();
+  EXPECT_EQ(b.rb->angularDrag, static_cast<float>(b.anguloNaBike));
+  EXPECT_FLOAT_EQ(b.wheeliePower, 35);
+  b.sprintCramInput = false;
+  b.OnPhysicsStep();
+  EXPECT_EQ(b.rb->angularDrag, 1);
+}
+
+TEST(BicycleDriveStep, GroundConformityAddsTheLeanToTheCurrentRollEachStep) {
+  BikeWorld w;
+  w.LoadLab("bicycle_road", R"({"BicycleController": {"groundConformity": true}})");
+  w.Run(0.5f);
+  BicycleController& b = w.bike();
+  const float before = w.bikeObject().eulerAngles().z;
+  b.OnPhysicsStep();
+  const float turned = b.turnLeanAmount + b.cycleOscillation;
+  ASSERT_NE(turned, 0);
+  EXPECT_NEAR(DeltaAngle(before, w.bikeObject().eulerAngles().z), turned, 1e-2f);
+  EXPECT_NEAR(DeltaAngle(0, w.bikeObject().eulerAngles().x), 0, 0.5f) << "pitch is kept";
+}
+
+}  // namespace
+}  // namespace bg::test
