@@ -77,6 +77,17 @@ TEST_F(TriggerTest, EnterStayLeaveAsABodyPassesThrough) {
   EXPECT_NEAR(walker->position().x, -3 + 6, 1e-3f);  // triggers do not push
 }
 
+TEST_F(TriggerTest, KinematicBodyMovedByItsTransformTriggersToo) {
+  Body(walker).isKinematic = true;
+  for (int i = 0; i < 60; ++i) {
+    walker->setPosition(walker->position() + Vec3(0.1f, 0, 0));
+    Run(1);
+  }
+  EXPECT_EQ(zoneLog->Count("enter:Walker"), 1);
+  EXPECT_EQ(zoneLog->Count("leave:Walker"), 1);
+  EXPECT_GT(zoneLog->Count("stay:Walker"), 10);
+}
+
 TEST_F(TriggerTest, DestroyedTriggerSaysLeave) {
   walker->setPosition({0, 0, 0});
   Run(3);

@@ -124,33 +124,45 @@ class BulletPhysics::OverlapFilter : public btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const Side a = Classify(static_cast<btCollisionObject*>(p0->m_clientObject));
     const Side b = Classify(static_cast<btCollisionObject*>(p1->m_clientObject));
-    if (a.fixed && b.fixed) return false;
-    if (a.trigger && (b.trigger || b.fixed)) return false;
-    if (b.trigger && a.fixed) return false;
     if (a.body && a.body == b.body) return false;
+    if (!Touches(a, b) || !Touches(b, a)) return false;
     return physics_.CollidesLayers(a.layer, b.layer);
   }
 
  private:
+  enum class Kind { Static, Kinematic, Dynamic, Trigger };
   struct Side {
     const BodyRecord* body = nullptr;
     int layer = 0;
-    bool fixed = false;  // static geometry or a kinematic body: never pushed
-    bool trigger = false;
+    Kind kind = Kind::Static;
   };
+  // Solids meet when one of them can be pushed; triggers notice bodies (and, when they ride on a
+  // body themselves, static geometry too), never other triggers.
+  static bool Touches(const Side& a, const Side& b) {
+    switch (a.kind) {
+      case Kind::Static:
+        return b.kind == Kind::Dynamic || (b.kind == Kind::Trigger && b.body);
+      case Kind::Kinematic:
+        return b.kind == Kind::Dynamic || b.kind == Kind::Trigger;
+      case Kind::Dynamic:
+        return true;
+      case Kind::Trigger:
+        return b.kind != Kind::Trigger && (b.kind != Kind::Static || a.body);
+    }
+    return false;
+  }
   static Side Classify(const btCollisionObject* o) {
     Side s;
     if (o->getUserIndex() == int(RecordKind::Body)) {
       auto* body = static_cast<const BodyRecord*>(o->getUserPointer());
       s.body = body;
       s.layer = body->object->layer();
-      s.fixed = body->kinematic;
+      s.kind = body->kinematic ? Kind::Kinematic : Kind::Dynamic;
     } else {
       auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
       s.body = c->body;
       s.layer = c->object->layer();
-      s.trigger = c->trigger;
-      s.fixed = !c->trigger;
+      s.kind = c->trigger ? Kind::Trigger : Kind::Static;
     }
     return s;
   }
@@ -334,14 +346,15 @@ void BulletPhysics::Add(Collider& component) {
   c.collider = &component;
   c.object = &component.object();
   c.trigger = component.isTrigger;
-  c.key = ShapeKeyOf(component, c.object->lossyScale());
+  c.kind = KindOf(component);
+  c.key = ShapeKeyOf(c, c.object->lossyScale());
   if (!BuildShape(c)) {
     ReportBadCollider(c, "needs at least one triangle and indices within its vertices");
   }
   component.setRecord(&c);
   colliders_.push_back(std::move(rec));
   BodyRecord* owner = FindOwnerBody(*c.object);
-  if (owner && dynamic_cast<const MeshCollider*>(&component)) {
+  if (owner && c.kind == ColliderKind::Mesh) {
     ReportBadCollider(c, "is a static triangle mesh and cannot move with a rigid body");
     owner = nullptr;
   }
@@ -392,7 +405,7 @@ BodyRecord* BulletPhysics::FindOwnerBody(const Object& object) const {
 void BulletPhysics::RehomeColliders() {
   for (auto& c : colliders_) {
     BodyRecord* owner = FindOwnerBody(*c->object);
-    if (owner && dynamic_cast<const MeshCollider*>(c->collider)) owner = nullptr;
+    if (owner && c->kind == ColliderKind::Mesh) owner = nullptr;
     if (owner != c->body) MoveCollider(*c, owner);
   }
 }
@@ -774,8 +787,7 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
   const uint64_t world = ChainRevision(c.object);
   const bool moved = world != c.worldRevision;
   c.worldRevision = world;
-  const detail::ShapeKey key =
-      ShapeKeyOf(*c.collider, moved ? c.object->lossyScale() : c.key.scale);
+  const detail::ShapeKey key = ShapeKeyOf(c, moved ? c.object->lossyScale() : c.key.scale);
   BodyRecord* body = c.body;
   if (!(key == c.key)) {
     c.key = key;

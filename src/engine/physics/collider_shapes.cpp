@@ -129,21 +129,41 @@ bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
 
 }  // namespace
 
-ShapeKey ShapeKeyOf(const Collider& collider, Vec3 scale) {
+ColliderKind KindOf(const Collider& collider) {
+  if (dynamic_cast<const SphereCollider*>(&collider)) return ColliderKind::Sphere;
+  if (dynamic_cast<const BoxCollider*>(&collider)) return ColliderKind::Box;
+  if (dynamic_cast<const CapsuleCollider*>(&collider)) return ColliderKind::Capsule;
+  if (dynamic_cast<const MeshCollider*>(&collider)) return ColliderKind::Mesh;
+  return ColliderKind::Unknown;
+}
+
+// Runs every step for every collider: the kind is known, so no dynamic_cast here.
+ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
   ShapeKey key;
-  key.center = collider.center;
+  key.center = c.collider->center;
   key.scale = scale;
-  if (auto* s = dynamic_cast<const SphereCollider*>(&collider)) {
-    key.dims = Vec3(s->radius, 0, 0);
-  } else if (auto* b = dynamic_cast<const BoxCollider*>(&collider)) {
-    key.dims = b->size;
-  } else if (auto* c = dynamic_cast<const CapsuleCollider*>(&collider)) {
-    key.dims = Vec3(c->radius, c->height, 0);
-    key.extra = int(c->direction);
-  } else if (auto* m = dynamic_cast<const MeshCollider*>(&collider)) {
-    key.dims = m->size;
-    // Vertex edits after start are not followed; the shape kind and size are.
-    key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size());
+  switch (c.kind) {
+    case ColliderKind::Sphere:
+      key.dims = Vec3(static_cast<const SphereCollider*>(c.collider)->radius, 0, 0);
+      break;
+    case ColliderKind::Box:
+      key.dims = static_cast<const BoxCollider*>(c.collider)->size;
+      break;
+    case ColliderKind::Capsule: {
+      auto* capsule = static_cast<const CapsuleCollider*>(c.collider);
+      key.dims = Vec3(capsule->radius, capsule->height, 0);
+      key.extra = int(capsule->direction);
+      break;
+    }
+    case ColliderKind::Mesh: {
+      auto* m = static_cast<const MeshCollider*>(c.collider);
+      key.dims = m->size;
+      // Vertex edits after start are not followed; the shape kind and size are.
+      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size());
+      break;
+    }
+    case ColliderKind::Unknown:
+      break;
   }
   return key;
 }

@@ -22,6 +22,8 @@ struct BodyRecord;
 // Which kind of record a btCollisionObject's user pointer refers to.
 enum class RecordKind : int { Body = 1, Collider = 2 };
 
+enum class ColliderKind : int { Sphere, Box, Capsule, Mesh, Unknown };
+
 // Values of a collider that change its Bullet shape.
 struct ShapeKey {
   Vec3 center, dims, scale;
@@ -32,6 +34,7 @@ struct ShapeKey {
 struct ColliderRecord {
   uint64_t id = 0;  // creation order; orders event delivery deterministically
   Collider* collider = nullptr;
+  ColliderKind kind = ColliderKind::Unknown;
   Object* object = nullptr;
   BodyRecord* body = nullptr;  // the body it moves with; null for static geometry
   bool trigger = false;
