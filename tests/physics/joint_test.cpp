@@ -64,36 +64,47 @@ TEST_F(JointTest, LinearDriveOscillatesWithTheSpringMassPeriod) {
   }
 }
 
+// Settles on the target, or, under gravity, m g / k below it: the drive sees the step's forces.
 TEST_F(JointTest, DampedLinearDriveSettlesOnItsTarget) {
-  Object* o = FloatingBall(2);
-  ConfigurableJoint* j = Anchored(o);
-  j->yMotion = JointMotion::Free;
-  j->yDrive = {500, 2 * std::sqrt(500.0f * 2), INFINITY};
-  j->targetPosition = {0, -0.3f, 0};
-  Run(150);
-  EXPECT_NEAR(o->position().y, 4.7f, 1e-3f);
-  EXPECT_NEAR(Body(o).velocity().y, 0, 1e-3f);
+  for (bool gravity : {false, true}) {
+    Object* o = FloatingBall(2);
+    Body(o).useGravity = gravity;
+    ConfigurableJoint* j = Anchored(o);
+    j->yMotion = JointMotion::Free;
+    j->yDrive = {500, 2 * std::sqrt(500.0f * 2), INFINITY};
+    j->targetPosition = {0, -0.3f, 0};
+    Run(150);
+    const float sag = gravity ? 2 * kG / 500 : 0;
+    EXPECT_NEAR(o->position().y, 4.7f - sag, 1e-3f) << gravity;
+    EXPECT_NEAR(Body(o).velocity().y, 0, 1e-3f) << gravity;
+    engine.Destroy(o);
+    Run(1);
+  }
 }
 
 struct MotionCase {
   JointMotion motion;
   float limit;
+  SoftJointLimitSpring spring;
   float minDrop, maxDrop;
 };
 
 TEST_F(JointTest, LockedAndLimitedAxesHoldAgainstGravity) {
-  const MotionCase cases[] = {{JointMotion::Locked, 0, 0, 0.005f},
-                              {JointMotion::Limited, 0.3f, 0.27f, 0.33f},
-                              {JointMotion::Free, 0, 2, 100}};
+  // 10 kg on a limit spring of 1000 N/m sags m g / k = 0.098 m past the limit.
+  const MotionCase cases[] = {{JointMotion::Locked, 0, {}, 0, 0.005f},
+                              {JointMotion::Limited, 0.3f, {}, 0.29f, 0.31f},
+                              {JointMotion::Limited, 0.1f, {1000, 200}, 0.193f, 0.203f},
+                              {JointMotion::Free, 0, {}, 2, 100}};
   for (const MotionCase& c : cases) {
-    Object* o = Ball("Ball", {0, 5, 0});
+    Object* o = Ball("Ball", {0, 5, 0}, 0.5f, 10);
     ConfigurableJoint* j = Anchored(o);
     j->yMotion = c.motion;
     j->linearLimit.limit = c.limit;
-    Run(50);
+    j->linearLimitSpring = c.spring;
+    Run(100);
     const float drop = 5 - o->position().y;
-    EXPECT_GE(drop, c.minDrop) << int(c.motion);
-    EXPECT_LE(drop, c.maxDrop) << int(c.motion);
+    EXPECT_GE(drop, c.minDrop) << int(c.motion) << " spring " << c.spring.spring;
+    EXPECT_LE(drop, c.maxDrop) << int(c.motion) << " spring " << c.spring.spring;
     EXPECT_NEAR(o->position().x, 0, 1e-3f);
     engine.Destroy(o);
     Run(1);

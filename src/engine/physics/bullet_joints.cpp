@@ -178,7 +178,7 @@ void SetAxisLimit(btGeneric6DofSpring2Constraint& g, int axis, JointMotion motio
   }
 }
 
-// A limit spring softens the stop: it corrects k*dt/(k*dt + c) of the overshoot per step.
+// An angular limit spring softens the stop: it corrects k*dt/(k*dt + c) of the overshoot per step.
 btScalar StopErp(const SoftJointLimitSpring& s, float dt) {
   if (s.spring <= 0) return kStopErp;
   const btScalar kdt = s.spring * dt;
@@ -205,10 +205,17 @@ void BulletPhysics::SyncLimits(JointRecord& j, float dt) {
   j.limitsValid = true;
   btGeneric6DofSpring2Constraint& g = *j.constraint;
   const btScalar d = std::fabs(c.linearLimit.limit);
+  // A limit spring makes the linear limit give: our drive constraint holds it, Bullet's is free.
+  const bool soft = c.linearLimitSpring.spring > 0;
   for (int i = 0; i < 3; ++i) {
-    SetAxisLimit(g, i, key.motion[i], -d, d);
+    const bool softHere = soft && key.motion[i] == JointMotion::Limited;
+    SetAxisLimit(g, i, softHere ? JointMotion::Free : key.motion[i], -d, d);
     g.setBounce(i, c.linearLimit.bounciness);
-    g.setParam(BT_CONSTRAINT_STOP_ERP, StopErp(c.linearLimitSpring, dt), i);
+    JointDriveConstraint::SoftLimit& limit = j.drive->softLimit[i];
+    limit.active = softHere;
+    limit.limit = d;
+    limit.spring = c.linearLimitSpring.spring;
+    limit.damper = std::max(c.linearLimitSpring.damper, 0.0f);
   }
   SetAxisLimit(g, 3, c.angularXMotion, c.lowAngularXLimit.limit * kDegToRad,
                c.highAngularXLimit.limit * kDegToRad);

@@ -27,17 +27,42 @@ void JointDriveConstraint::setFrames(const btTransform& frameA, const btTransfor
   frameB_ = frameB;
 }
 
+btVector3 JointDriveConstraint::LinearOffset() const {
+  const btTransform worldA = m_rbA.getCenterOfMassTransform() * frameA_;
+  const btTransform worldB = m_rbB.getCenterOfMassTransform() * frameB_;
+  return worldB.getBasis().transpose() * (worldA.getOrigin() - worldB.getOrigin());
+}
+
 void JointDriveConstraint::getInfo1(btConstraintInfo1* info) {
   int rows = 0;
   for (int i = 0; i < 3; ++i)
     rows += (linear[i].active() ? 1 : 0) + (angular[i].active() ? 1 : 0);
+  if (softLimit[0].active || softLimit[1].active || softLimit[2].active) {
+    const btVector3 offset = LinearOffset();
+    for (int i = 0; i < 3; ++i)
+      rows += SoftLimitPassed(i, offset[i]) ? 1 : 0;
+  }
   info->m_numConstraintRows = rows;
   info->nub = 0;
 }
 
-btScalar JointDriveConstraint::VelocityAlong(const Row& jac) const {
-  return jac.linA.dot(m_rbA.getLinearVelocity()) + jac.angA.dot(m_rbA.getAngularVelocity()) +
-         jac.linB.dot(m_rbB.getLinearVelocity()) + jac.angB.dot(m_rbB.getAngularVelocity());
+namespace {
+
+// Bullet adds forces (gravity too) to the velocity inside the solver: what the row sees.
+btVector3 LinearVelocityWithForces(const btRigidBody& b, btScalar h) {
+  return b.getLinearVelocity() + b.getTotalForce() * (b.getInvMass() * h);
+}
+btVector3 AngularVelocityWithForces(const btRigidBody& b, btScalar h) {
+  return b.getAngularVelocity() + b.getInvInertiaTensorWorld() * b.getTotalTorque() * h;
+}
+
+}  // namespace
+
+btScalar JointDriveConstraint::VelocityAlong(const Row& jac, btScalar h) const {
+  return jac.linA.dot(LinearVelocityWithForces(m_rbA, h)) +
+         jac.angA.dot(AngularVelocityWithForces(m_rbA, h)) +
+         jac.linB.dot(LinearVelocityWithForces(m_rbB, h)) +
+         jac.angB.dot(AngularVelocityWithForces(m_rbB, h));
 }
 
 btScalar JointDriveConstraint::InverseMassAlong(const Row& jac) const {
@@ -61,7 +86,7 @@ void JointDriveConstraint::FillRow(btConstraintInfo2* info, int row, const Row& 
   const btScalar h = 1 / info->fps;
   const btScalar inverseMass = InverseMassAlong(jac);
   const btScalar m = inverseMass > SIMD_EPSILON ? 1 / inverseMass : 0;
-  const btScalar v = VelocityAlong(jac);
+  const btScalar v = VelocityAlong(jac, h);
   const btScalar k = axis.spring, c = axis.damper;
   const btScalar denominator = m + h * c + h * h * k;
   const btScalar wanted =
@@ -72,6 +97,23 @@ void JointDriveConstraint::FillRow(btConstraintInfo2* info, int row, const Row& 
   info->cfm[s] = 0;
   info->m_lowerLimit[s] = -axis.maxForce * h;
   info->m_upperLimit[s] = axis.maxForce * h;
+}
+
+// The spring pulls back towards the limit it passed; it never pulls outwards.
+void JointDriveConstraint::FillSoftLimitRow(btConstraintInfo2* info, int row, const Row& jac,
+                                            const SoftLimit& limit, btScalar position) const {
+  Axis spring;
+  spring.spring = limit.spring;
+  spring.damper = limit.damper;
+  spring.maxForce = SIMD_INFINITY;
+  spring.target = position > 0 ? limit.limit : -limit.limit;
+  FillRow(info, row, jac, spring, position);
+  const int s = row * info->rowskip;
+  if (position > 0) {
+    info->m_upperLimit[s] = 0;
+  } else {
+    info->m_lowerLimit[s] = 0;
+  }
 }
 
 void JointDriveConstraint::getInfo2(btConstraintInfo2* info) {
@@ -94,6 +136,12 @@ void JointDriveConstraint::getInfo2(btConstraintInfo2* info) {
     const btVector3 n = basisB.getColumn(i);
     Row jac{n, rA.cross(n), -n, -rB.cross(n)};
     FillRow(info, row++, jac, linear[i], offset[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!SoftLimitPassed(i, offset[i])) continue;
+    const btVector3 n = basisB.getColumn(i);
+    Row jac{n, rA.cross(n), -n, -rB.cross(n)};
+    FillSoftLimitRow(info, row++, jac, softLimit[i], offset[i]);
   }
   for (int i = 0; i < 3; ++i) {
     if (!angular[i].active()) continue;
