@@ -46,6 +46,15 @@ bool Near(Vec3 a, Vec3 b) {
 bool Near(Quat a, Quat b) {
   return std::fabs(Dot(a, b)) > 1.0f - 1e-7f;
 }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Quat q) {
+  return std::isfinite(q.x + q.y + q.z + q.w);
+}
+bool Finite(const btVector3& v) {
+  return Finite(ToVec3(v));
+}
 
 btTransform PoseOf(const Object& o) {
   return ToBt(o.position(), o.rotation());
@@ -366,8 +375,13 @@ void BulletPhysics::Add(Collider& component) {
 }
 
 void BulletPhysics::ReportBadCollider(const ColliderRecord& c, const char* what) {
-  std::string line = "physics: collider on '" + c.object->path() + "' " + what;
-  if (Device* device = c.object->engine().services().device) {
+  Report(*c.object, std::string("collider ") + what);
+}
+
+void BulletPhysics::Report(const Object& o, std::string_view what) const {
+  std::string line = "physics: '" + o.path() + "': ";
+  line += what;
+  if (Device* device = o.engine().services().device) {
     device->Log(line);
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -642,6 +656,13 @@ void BulletPhysics::SyncTeleport(BodyRecord& b) {
   b.chainRevision = revision;
   Vec3 p = b.object->position();
   Quat q = b.object->rotation();
+  if (!Finite(p) || !Finite(q)) {
+    Report(*b.object, "transform set to a non-finite value; the body stays where it was");
+    PhysicsTransformAccess::SetWorldPose(*b.object, b.truePosition, b.trueRotation);
+    b.writtenPosition = b.truePosition;
+    b.writtenRotation = b.trueRotation;
+    return;
+  }
   if (b.showsInterpolated) {
     if (Near(p, b.writtenPosition)) p = b.truePosition;
     if (Near(q, b.writtenRotation)) q = b.trueRotation;
@@ -721,6 +742,12 @@ btVector3 InertiaTimes(const btRigidBody& body, const btVector3& v) {
 void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   btRigidBody& body = *b.body;
   const btVector3 zero(0, 0, 0);
+  if (!Finite(b.force + b.torque + b.impulse + b.torqueImpulse + b.angularAcceleration +
+              b.angularVelocityChange)) {
+    Report(*b.object, "non-finite force or torque ignored");
+    b.force = b.torque = b.impulse = b.torqueImpulse = zero;
+    b.angularAcceleration = b.angularVelocityChange = zero;
+  }
   if (!b.kinematic &&
       (b.force != zero || b.torque != zero || b.impulse != zero || b.torqueImpulse != zero ||
        b.angularAcceleration != zero || b.angularVelocityChange != zero)) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/bullet_world.h"
@@ -52,6 +53,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);
+  // One line to the developer log (stderr without a device) naming the object.
+  void Report(const Object& o, std::string_view what) const;
   void JointNeedsReconfigure(ConfigurableJoint& joint);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }

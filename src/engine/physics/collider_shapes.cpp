@@ -189,7 +189,12 @@ bool BuildShape(ColliderRecord& c) {
   } else {
     ok = false;
   }
-  if (!ok) MakeSphere(c, 1e-3f);
+  if (!ok) {
+    // Stands in for a shape that cannot be made: touches nothing.
+    c.shape = std::make_unique<btEmptyShape>();
+    c.volume = 0;
+    c.unitInertia = btVector3(0, 0, 0);
+  }
   c.shape->setUserPointer(&c);
   return ok;
 }

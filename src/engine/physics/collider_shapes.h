@@ -13,7 +13,7 @@ detail::ColliderKind KindOf(const Collider& collider);
 detail::ShapeKey ShapeKeyOf(const detail::ColliderRecord& c, Vec3 scale);
 
 // Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.
-// Returns false for data that cannot make a shape (the shape is then a tiny sphere).
+// Returns false for data that cannot make a shape (the shape is then empty).
 bool BuildShape(detail::ColliderRecord& c);
 
 }  // namespace bg

@@ -154,6 +154,10 @@ void RigidBody::setVelocity(Vec3 v) {
     velocity_ = v;
     return;
   }
+  if (!std::isfinite(v.x + v.y + v.z)) {
+    record_->owner->Report(object(), "non-finite velocity ignored");
+    return;
+  }
   btRigidBody& body = *record_->body;
   body.setLinearVelocity(Frozen(body, ToBt(v), false));
   if (v.SqrLength() > 0) body.activate(true);
@@ -166,6 +170,10 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::setAngularVelocity(Vec3 w) {
   if (!record_) {
     angularVelocity_ = w;
+    return;
+  }
+  if (!std::isfinite(w.x + w.y + w.z)) {
+    record_->owner->Report(object(), "non-finite angular velocity ignored");
     return;
   }
   btRigidBody& body = *record_->body;
