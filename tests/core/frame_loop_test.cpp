@@ -35,9 +35,10 @@ class SimHook : public EngineHook {
 };
 
 struct LoopFixture : ::testing::Test {
-  Engine engine;
+  // Declared before the engine: its destructor still calls them while unloading the scene.
   std::vector<std::string> log;
   SimHook hook;
+  Engine engine;
   void SetUp() override {
     engine.NewEmptyScene("Test");
     hook.log = &log;
