@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -195,6 +196,43 @@ TEST_F(JointTest, SettingTheAxisReanchorsAtTheCurrentPose) {
     engine.Destroy(o);
     Run(1);
   }
+}
+
+TEST_F(JointTest, AxesInWorldSpaceIgnoreTheBodysTurn) {
+  for (bool worldSpace : {false, true}) {
+    Object* o = FloatingBall(1);
+    o->setRotation(Quat::AngleAxis(90, Vec3::Up()));  // local x is world -z
+    ConfigurableJoint* j = Anchored(o);
+    j->xMotion = JointMotion::Free;
+    j->configuredInWorldSpace = worldSpace;
+    o->AddComponent<PushEachStep>()->force = {10, 0, 0};
+    Run(25);
+    const float moved = o->position().x;
+    if (worldSpace) {
+      EXPECT_NEAR(moved, 10 * kDt * kDt * 25 * 26 / 2, 1e-3f);  // 25 steps of 10 m/s^2
+    } else {
+      EXPECT_NEAR(moved, 0, 1e-3f);
+    }
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+// Locked axes yanked a quarter turn about the joint's y: Bullet's Euler decomposition is
+// singular there. Whatever it makes of it, the world stays finite and the others unharmed.
+TEST_F(JointTest, SingularJointErrorLeavesTheWorldFinite) {
+  Object* o = FloatingBall(1);
+  Anchored(o);
+  Object* bystander = Ball("Bystander", {10, 5, 0});
+  Run(1);
+  testing::internal::CaptureStderr();
+  o->setRotation(Quat::AngleAxis(90, Vec3::Up()));
+  Run(50);
+  const std::string log = testing::internal::GetCapturedStderr();
+  const Vec3 p = o->position();
+  EXPECT_TRUE(std::isfinite(p.x + p.y + p.z)) << log;
+  EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 1) << "one line, not one per step";
+  EXPECT_NEAR(bystander->position().y, 5 - 0.5f * kG * kDt * kDt * 51 * 52, 1e-3f);
 }
 
 TEST_F(JointTest, ProjectionPullsASeparatedBodyBack) {

@@ -192,6 +192,43 @@ TEST_F(RigidBodyTest, ColliderOnAChildBelongsToTheBodyAbove) {
   EXPECT_NEAR(child->position().y, 0.5f, 0.05f);
 }
 
+struct CapsuleCase {
+  CapsuleCollider::Direction direction;
+  float restingHeight;  // of the centre on the ground
+};
+
+TEST_F(RigidBodyTest, CapsulesRestOnTheirSides) {
+  Ground();
+  const CapsuleCase cases[] = {{CapsuleCollider::Direction::Y, 1.0f},
+                               {CapsuleCollider::Direction::X, 0.5f},
+                               {CapsuleCollider::Direction::Z, 0.5f}};
+  for (const CapsuleCase& c : cases) {
+    Object* o = engine.scene().CreateObject("Capsule");
+    o->setPosition({0, 3, 0});
+    auto* capsule = o->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 2;
+    capsule->direction = c.direction;
+    o->AddComponent<RigidBody>()->constraints = kFreezeRotation;
+    Run(100);
+    EXPECT_NEAR(o->position().y, c.restingHeight, 0.02f) << int(c.direction);
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
+TEST_F(RigidBodyTest, ColliderEditsTakeEffectInTheNextStep) {
+  Ground();
+  Object* ball = Ball("Ball", {0, 0.5f, 0});
+  Run(20);
+  ball->GetComponent<SphereCollider>()->radius = 1;
+  Run(50);
+  EXPECT_NEAR(ball->position().y, 1, 0.02f);
+  ball->GetComponent<SphereCollider>()->center = {0, 1, 0};
+  Run(50);
+  EXPECT_NEAR(ball->position().y, 0, 0.02f);
+}
+
 TEST_F(RigidBodyTest, WritingTheTransformTeleportsAndKeepsVelocity) {
   Object* o = Ball("Ball", {0, 10, 0});
   RigidBody& rb = Body(o);
@@ -230,27 +267,40 @@ class PoseProbe : public Component {
 };
 
 TEST_F(RigidBodyTest, InterpolatedBodiesMoveSmoothlyBetweenSteps) {
-  Object* o = Ball("Ball", {0, 10, 0});
-  RigidBody& rb = Body(o);
-  rb.useGravity = false;
-  rb.interpolation = RigidBodyInterpolation::Interpolate;
-  rb.setVelocity({3, 0, 0});
-  auto* probe = o->AddComponent<PoseProbe>();
-  // 60 Hz frames on 50 Hz physics: frame-to-frame motion stays even although steps do not.
-  float last = o->position().x;
-  float minStep = 1e9f, maxStep = 0;
-  for (int frame = 0; frame < 120; ++frame) {
-    engine.Tick(1.0f / 60);
-    const float x = o->position().x;
-    if (frame > 2) {
-      minStep = std::min(minStep, x - last);
-      maxStep = std::max(maxStep, x - last);
+  for (RigidBodyInterpolation mode :
+       {RigidBodyInterpolation::Interpolate, RigidBodyInterpolation::Extrapolate}) {
+    Object* o = Ball("Ball", {0, 10, 0});
+    RigidBody& rb = Body(o);
+    rb.useGravity = false;
+    rb.interpolation = mode;
+    rb.setVelocity({3, 0, 0});
+    auto* probe = o->AddComponent<PoseProbe>();
+    // 60 Hz frames on 50 Hz physics: frame-to-frame motion stays even although steps do not.
+    float last = o->position().x;
+    float minStep = 1e9f, maxStep = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      engine.Tick(1.0f / 60);
+      const float x = o->position().x;
+      if (frame > 2) {
+        minStep = std::min(minStep, x - last);
+        maxStep = std::max(maxStep, x - last);
+      }
+      last = x;
     }
-    last = x;
+    EXPECT_NEAR(minStep, 3.0f / 60, 1e-3f) << int(mode);
+    EXPECT_NEAR(maxStep, 3.0f / 60, 1e-3f) << int(mode);
+    EXPECT_TRUE(probe->sawTruePose) << int(mode);
+    // Interpolation shows the past, up to a step behind; extrapolation guesses ahead.
+    const float shown = o->position().x - rb.position().x;
+    if (mode == RigidBodyInterpolation::Interpolate) {
+      EXPECT_LE(shown, 1e-5f);
+      EXPECT_GE(shown, -3 * kDt - 1e-5f);
+    } else {
+      EXPECT_GE(shown, -1e-5f);
+      EXPECT_LE(shown, 3 * kDt + 1e-5f);
+    }
+    engine.Destroy(o);
   }
-  EXPECT_NEAR(minStep, 3.0f / 60, 1e-3f);
-  EXPECT_NEAR(maxStep, 3.0f / 60, 1e-3f);
-  EXPECT_TRUE(probe->sawTruePose);
 }
 
 TEST_F(RigidBodyTest, UninterpolatedBodiesJudderAtMismatchedRates) {

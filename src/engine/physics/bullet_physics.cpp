@@ -707,7 +707,6 @@ void BulletPhysics::Simulate(float dt) {
   if (dt <= 0) return;
   BeforePhysicsStep(dt);
   lastDt_ = dt;
-  BuildPendingJoints();
   int iterations = defaultIterations_;
   for (auto& b : bodies_) {
     ApplySettings(*b, dt);
@@ -715,6 +714,8 @@ void BulletPhysics::Simulate(float dt) {
     iterations = std::max(iterations, b->component->solverIterations);
   }
   SyncColliders();
+  // After the game's moves and shape edits: new joints take their rest pose from them.
+  BuildPendingJoints();
   for (auto& j : joints_)
     if (j->constraint) SyncJoint(*j, dt);
   world_->getSolverInfo().m_numIterations = iterations;
@@ -763,12 +764,36 @@ void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   b.preStepAngularVelocity = body.getAngularVelocity();
 }
 
+namespace {
+
+bool SimulationFinite(const btRigidBody& body) {
+  const btTransform& t = body.getWorldTransform();
+  return Finite(t.getOrigin()) && Finite(ToQuat(t.getRotation())) &&
+         Finite(body.getLinearVelocity()) && Finite(body.getAngularVelocity());
+}
+
+}  // namespace
+
+// A singular joint configuration can give Bullet NaNs; one body must not poison the world.
+void BulletPhysics::RecoverFromBlowUp(BodyRecord& b) {
+  if (!b.blowUpReported) Report(*b.object, "simulation became non-finite; body put back at rest");
+  b.blowUpReported = true;
+  const btTransform t = ToBt(b.truePosition, b.trueRotation) *
+                        btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
+  b.body->setCenterOfMassTransform(t);
+  b.body->setInterpolationWorldTransform(t);
+  b.body->setLinearVelocity(btVector3(0, 0, 0));
+  b.body->setAngularVelocity(btVector3(0, 0, 0));
+  b.body->clearForces();
+}
+
 void BulletPhysics::WritePoses() {
   for (auto& b : bodies_) {
     if (b->kinematic) continue;
     b->previousPosition = b->truePosition;
     b->previousRotation = b->trueRotation;
     if (!b->body->isActive()) continue;
+    if (!SimulationFinite(*b->body)) RecoverFromBlowUp(*b);
     const btTransform t = b->ObjectPose();
     b->truePosition = b->writtenPosition = ToVec3(t.getOrigin());
     b->trueRotation = b->writtenRotation = ToQuat(t.getRotation());

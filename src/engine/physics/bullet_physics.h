@@ -103,6 +103,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void SyncJoint(detail::JointRecord& j, float dt);
   void ApplyAccumulated(detail::BodyRecord& body);
   void WritePoses();
+  void RecoverFromBlowUp(detail::BodyRecord& body);
   void CollectEvents();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);

@@ -86,6 +86,7 @@ struct BodyRecord {
   btVector3 preStepVelocity{0, 0, 0}, preStepAngularVelocity{0, 0, 0};
   btQuaternion spinStart;  // orientation before integration, for fast spinners
   bool fastSpin = false;
+  bool blowUpReported = false;
 
   btTransform ObjectPose() const;
 
