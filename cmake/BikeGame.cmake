@@ -18,9 +18,10 @@ function(bg_library name)
   bg_warnings(${name})
 endfunction()
 
-# bg_test(NAME DIR dir DEPS deps...): one GoogleTest program of every .cpp in DIR, run by CTest.
+# bg_test(NAME DIR dir DEPS deps... [ENV VAR=value...]): one GoogleTest program of every .cpp in
+# DIR, run by CTest (ENV: extra environment of its tests).
 function(bg_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     message(STATUS "${name}: no test sources yet")
@@ -32,5 +33,13 @@ function(bg_test name)
   target_compile_definitions(${name} PRIVATE BG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              BG_BINARY_DIR="${PROJECT_BINARY_DIR}")
   bg_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# Mesa's software GL driver leaves a few small blocks behind at exit, out of our reach; leak
+# checks stay on everywhere else (memory errors are still caught here).
+set(BG_GL_TEST_ENV "")
+if(BG_SANITIZE)
+  set(BG_GL_TEST_ENV "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+endif()
