@@ -6,9 +6,10 @@
 // Fields are plain members so scene files can set them; the physics service reads them before
 // every step, so writing a field from game code takes effect in the next step.
 //
-// Stepping: one simulation step per engine physics step. Forces and torques added in a step act
-// during that step only; impulses and velocity changes are applied when the next step starts, so
-// a velocity read right after adding one still shows the old value.
+// Stepping: one simulation step per engine physics step. Forces and torques added during a step
+// (or between steps) act in the simulation of that step (or the next) only; impulses and velocity
+// changes are applied when that simulation starts, so a velocity read right after adding one
+// still shows the old value.
 #pragma once
 
 #include <cmath>
@@ -100,7 +101,7 @@ struct RaycastHit {
 class RigidBody : public Component {
  public:
   // Configuration, read by the physics service before each step.
-  float mass = 1.0f;          // kg, > 0
+  float mass = 1.0f;          // kg, > 0 (anything else is reported and taken as 1e-6)
   float drag = 0.0f;          // 1/s: velocity loses drag * dt of itself per step
   float angularDrag = 0.05f;  // 1/s, like drag for the angular velocity
   bool useGravity = true;
@@ -128,7 +129,8 @@ class RigidBody : public Component {
   Vec3 position() const;
   Quat rotation() const;
 
-  // Centre of mass in the body's local coordinates; computed from the colliders until set.
+  // Centre of mass in the body's local coordinates; computed from the colliders until set. The
+  // scene field "centerOfMass" sets it too when it is not (0, 0, 0).
   Vec3 centerOfMass() const;
   void setCenterOfMass(Vec3 local);
   void ResetCenterOfMass();

@@ -52,5 +52,19 @@ TEST_F(BadInputTest, NonFiniteValuesNeverReachTheSimulation) {
   EXPECT_EQ(rb.velocity(), Vec3());
 }
 
+TEST_F(BadInputTest, NonPositiveMassIsReportedAndStaysFinite) {
+  for (float mass : {0.0f, -2.0f, NAN}) {
+    Object* o = Ball("Ball", {0, 5, 0});
+    testing::internal::CaptureStderr();
+    Body(o).mass = mass;
+    Run(10);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("mass must be above 0"), std::string::npos) << mass;
+    EXPECT_EQ(log.find("mass", log.find("mass") + 4), std::string::npos) << "reported once";
+    EXPECT_TRUE(std::isfinite(o->position().y)) << mass;
+    engine.Destroy(o);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

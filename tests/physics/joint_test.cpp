@@ -112,6 +112,20 @@ TEST_F(JointTest, LockedAndLimitedAxesHoldAgainstGravity) {
   }
 }
 
+// A crash swaps colliders on jointed bodies: the joints must keep their rest pose.
+TEST_F(JointTest, ColliderChangesKeepTheJointRestPose) {
+  Object* o = Ball("Ball", {0, 5, 0});
+  ConfigurableJoint* j = Anchored(o);
+  j->yMotion = JointMotion::Limited;
+  j->linearLimit.limit = 0.3f;
+  Run(50);
+  o->GetComponent<SphereCollider>()->SetEnabled(false);
+  Run(50);
+  o->GetComponent<SphereCollider>()->SetEnabled(true);
+  Run(50);
+  EXPECT_NEAR(o->position().y, 4.7f, 0.01f);
+}
+
 TEST_F(JointTest, AngularLimitStopsATwist) {
   Object* o = FloatingBall(1);
   ConfigurableJoint* j = Anchored(o);

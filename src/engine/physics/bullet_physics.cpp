@@ -1,6 +1,7 @@
 #include "engine/physics/bullet_physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,10 @@ bool Near(Vec3 a, Vec3 b) {
 }
 bool Near(Quat a, Quat b) {
   return std::fabs(Dot(a, b)) > 1.0f - 1e-7f;
+}
+// Bitwise, so that a NaN setting counts as unchanged from one step to the next.
+bool Changed(float a, float b) {
+  return std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(b);
 }
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -516,8 +521,6 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
   b.body->setInterpolationWorldTransform(t);
   world_->addRigidBody(b.body.get(), -1, -1);
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
-  for (auto& j : joints_)
-    if (j->a == &b || j->b == &b) j->reconfigure = true;
 }
 
 // A lone collider centred on the centre of mass needs no compound around it (cheaper contacts).
@@ -534,7 +537,8 @@ btCollisionShape* BulletPhysics::ShapeFor(const BodyRecord& b, btCompoundShape& 
 // Diagonal inertia about the centre of mass from the colliders' shapes, with the parallel-axis
 // term (Bullet's compound inertia leaves it out).
 void BulletPhysics::UpdateMassProperties(BodyRecord& b) {
-  const btScalar mass = b.kinematic ? 0 : std::max(b.component->mass, 1e-6f);
+  const float asked = b.component->mass;
+  const btScalar mass = b.kinematic ? 0 : (asked > 1e-6f ? asked : 1e-6f);  // NaN too
   float volume = 0;
   for (ColliderRecord* c : b.colliders)
     volume += c->volume;
@@ -610,8 +614,12 @@ void BulletPhysics::ApplySettings(BodyRecord& b, float dt) {
     if (inWorld) world_->addRigidBody(&body, -1, -1);
     b.gravity = !r.useGravity;  // forces the gravity setting below
   }
-  if (r.mass != b.mass) UpdateMassProperties(b);
-  if (r.drag != b.drag || r.angularDrag != b.angularDrag || dt != b.dampingDt) {
+  if (Changed(r.mass, b.mass)) {
+    if (!(r.mass > 0)) Report(*b.object, "mass must be above 0; 1e-6 kg used");
+    UpdateMassProperties(b);
+  }
+  if (Changed(r.drag, b.drag) || Changed(r.angularDrag, b.angularDrag) ||
+      Changed(dt, b.dampingDt)) {
     body.setDamping(BulletDamping(r.drag, dt), BulletDamping(r.angularDrag, dt));
     b.drag = r.drag;
     b.angularDrag = r.angularDrag;
@@ -635,7 +643,7 @@ void BulletPhysics::ApplySettings(BodyRecord& b, float dt) {
     body.setAngularVelocity(body.getAngularVelocity() * angular);
     body.activate(true);
   }
-  if (r.sleepThreshold != b.sleepThreshold && !b.kinematic) {
+  if (Changed(r.sleepThreshold, b.sleepThreshold) && !b.kinematic) {
     b.sleepThreshold = r.sleepThreshold;
     const btScalar speed = std::sqrt(2 * std::max(r.sleepThreshold, 0.0f));
     body.setSleepingThresholds(speed, speed);
