@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -156,6 +157,8 @@ struct RawScene {
   void AddBody(btCollisionShape& shape, btScalar mass, const btTransform& t, btVector3 inertia) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
     info.m_startWorldTransform = t;
+    // Bullet multiplies the two frictions: this gives the 0.6 of our default material.
+    info.m_friction = std::sqrt(0.6f);
     bodies.push_back(std::make_unique<btRigidBody>(info));
     if (mass > 0) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
     world.addRigidBody(bodies.back().get());
@@ -181,7 +184,7 @@ struct RawScene {
     }
     const btVector3 at(p.position.x, p.position.y, p.position.z);
     AddBody(*shape, p.mass, btTransform(btQuaternion::getIdentity(), at + com), inertia);
-    bodies.back()->setDamping(0, 0.05f);
+    bodies.back()->setDamping(0, 1 - std::pow(1 - 0.05f * kDt, 1 / kDt));  // our angular drag
   }
   void AddJoint(const Part& p, std::size_t self, std::size_t parent) {
     btRigidBody& a = *bodies[self];
