@@ -301,12 +301,12 @@ class Component {
   virtual void OnDisable() { Unused(kDisable); }
   virtual void OnDestroy() { Unused(kDestroy); }
   virtual void OnContactBegin(const Collision&) { Unused(kContact); }
-  virtual void OnTriggerEnter(Collider&) { Unused(kTrigger); }
-  virtual void OnTriggerStay(Collider&) { Unused(kTrigger); }
-  virtual void OnTriggerLeave(Collider&) { Unused(kTrigger); }
-  virtual void OnPointerDown(const PointerEvent&) { Unused(kPointer); }
-  virtual void OnPointerUp(const PointerEvent&) { Unused(kPointer); }
-  virtual void OnPointerDrag(const PointerEvent&) { Unused(kPointer); }
+  virtual void OnTriggerEnter(Collider&) { Unused(kTriggerEnter); }
+  virtual void OnTriggerStay(Collider&) { Unused(kTriggerStay); }
+  virtual void OnTriggerLeave(Collider&) { Unused(kTriggerLeave); }
+  virtual void OnPointerDown(const PointerEvent&) { Unused(kPointerDown); }
+  virtual void OnPointerUp(const PointerEvent&) { Unused(kPointerUp); }
+  virtual void OnPointerDrag(const PointerEvent&) { Unused(kPointerDrag); }
 
   // Bits of callbacks a component has shown it does not override.
   enum CallbackBit : uint32_t {
@@ -320,8 +320,12 @@ class Component {
     kDisable = 1u << 7,
     kDestroy = 1u << 8,
     kContact = 1u << 9,
-    kTrigger = 1u << 10,
-    kPointer = 1u << 11,
+    kTriggerEnter = 1u << 10,
+    kTriggerStay = 1u << 11,
+    kTriggerLeave = 1u << 12,
+    kPointerDown = 1u << 13,
+    kPointerUp = 1u << 14,
+    kPointerDrag = 1u << 15,
   };
   uint32_t unusedCallbacks() const { return unused_; }
 

@@ -1132,11 +1132,15 @@ void BulletPhysics::ScrubPairs(const ColliderRecord& c) {
 
 namespace {
 
-// The trigger bit stands for three callbacks: a component that left OnTriggerEnter alone may
-// still want OnTriggerStay, so only the contact bit can skip a component.
+// Components that showed they do not override a callback are skipped from then on.
 bool Receives(const Component& c, uint32_t bit) {
-  return c.alive() && c.isActiveAndEnabled() &&
-         !(bit == Component::kContact && (c.unusedCallbacks() & bit));
+  return c.alive() && c.isActiveAndEnabled() && !(c.unusedCallbacks() & bit);
+}
+
+uint32_t TriggerBit(int kind) {
+  if (kind == kEnter) return Component::kTriggerEnter;
+  if (kind == kStay) return Component::kTriggerStay;
+  return Component::kTriggerLeave;
 }
 
 }  // namespace
@@ -1157,7 +1161,7 @@ void BulletPhysics::DeliverStepEvents() {
     const auto& components = e.receiver->components();
     for (std::size_t k = 0; k < components.size(); ++k) {
       Component& c = *components[k];
-      if (!Receives(c, Component::kTrigger)) continue;
+      if (!Receives(c, TriggerBit(e.kind))) continue;
       if (e.kind == kEnter) c.OnTriggerEnter(*e.other);
       if (e.kind == kStay) c.OnTriggerStay(*e.other);
       if (e.kind == kLeave) c.OnTriggerLeave(*e.other);
