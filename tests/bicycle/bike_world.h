@@ -10,7 +10,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/scene_io/json_scene_source.h"
 #include "platform/engine.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace bg::test {
 

@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "prefs/temp_folder.h"
+#include "support/log_lines.h"
+#include "support/temp_folder.h"
 
 namespace bg {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AnyLineContains;
 using test::TempFolder;
 
 // Sets or unsets one environment variable for the life of the guard.
@@ -74,12 +76,7 @@ class DesktopDeviceTest : public ::testing::Test {
     options.onLogLine = [this](std::string_view line) { log.emplace_back(line); };
     return options;
   }
-  bool Logged(const std::string& fragment) const {
-    for (const auto& line : log) {
-      if (line.find(fragment) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool Logged(const std::string& fragment) const { return AnyLineContains(log, fragment); }
 
   TempFolder folder;
   std::vector<std::string> log;

@@ -16,12 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "prefs/temp_folder.h"
+#include "support/log_lines.h"
+#include "support/temp_folder.h"
 
 namespace bg {
 namespace {
 
 namespace fs = std::filesystem;
+using test::AnyLineContains;
 using test::TempFolder;
 
 std::string ReadBytes(const std::string& path) {
@@ -67,12 +69,7 @@ class SqlitePrefsTest : public ::testing::Test {
                                          [this](std::string_view line) { log.emplace_back(line); });
   }
   std::string DbPath() const { return folder / "prefs.sqlite"; }
-  bool Logged(const std::string& fragment) const {
-    for (const auto& line : log) {
-      if (line.find(fragment) != std::string::npos) return true;
-    }
-    return false;
-  }
+  bool Logged(const std::string& fragment) const { return AnyLineContains(log, fragment); }
 
   TempFolder folder;
   std::vector<std::string> log;

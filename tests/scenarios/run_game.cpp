@@ -14,15 +14,8 @@ extern char** environ;
 
 namespace bg::testing {
 
-GameRunner::GameRunner() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bikegame-XXXXXX").string();
-  dir_ = mkdtemp(pattern.data()) ? pattern : "";
-}
-
-GameRunner::~GameRunner() {
-  std::error_code ec;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-}
+GameRunner::GameRunner() : dir_(folder_.path()) {}
+GameRunner::~GameRunner() = default;
 
 RunResult GameRunner::Run(const std::vector<std::string>& args) const {
   std::vector<std::string> all = {BG_BINARY_DIR "/bikegame", "--data-dir", Path("data")};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace bg::testing {
 
 struct RunResult {
@@ -23,6 +25,7 @@ class GameRunner {
   std::vector<std::string> ReadLines(const std::string& name) const;
 
  private:
+  test::TempFolder folder_;
   std::string dir_;
 };
 

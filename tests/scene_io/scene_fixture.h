@@ -9,7 +9,7 @@
 
 #include "engine/scene_io/json_scene_source.h"
 #include "platform/engine.h"
-#include "prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "scene_io/test_types.h"
 
 namespace bg::test {
