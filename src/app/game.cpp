@@ -175,7 +175,7 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
     shotTaken[i] = true;
     std::string error;
     if (!frontend->SaveScreenshot(opt.screenshots[i].file, error)) {
-      exitCode = Fail(kExitBadInput, "--screenshot " + opt.screenshots[i].file + ": " + error);
+      exitCode = Fail(kExitBadInput, error);  // names the file
       return false;
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "run_game.h"
@@ -51,6 +52,9 @@ TEST(Sandbox, BadInputStopsWithExitCodeTwoAndOneLine) {
       {{"--headless", "--frames", "2", "--scene", "Sandbox", "--trace", g.Path("no/such/dir/t")},
        "cannot write"},
       {{"--headless"}, "--seconds or --frames"},
+      {{"--headless", "--frames", "3", "--scene", "Sandbox", "--screenshot",
+        g.Path("no/such/dir/shot.png@0")},
+       "no/such/dir/shot.png"},
   };
   for (const Case& c : cases) {
     RunResult r = g.Run(c.args);
@@ -58,6 +62,15 @@ TEST(Sandbox, BadInputStopsWithExitCodeTwoAndOneLine) {
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
   }
+}
+
+TEST(Sandbox, WithoutADisplayAWindowedRunSaysSoInOneLine) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display exists";
+  GameRunner g;
+  RunResult r = g.Run({"--frames", "2", "--scene", "Sandbox"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 }  // namespace

@@ -12,12 +12,25 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_IN
 
 std::unique_ptr<WindowSurface> WindowSurface::Open(const FrontendOptions& options,
                                                    std::string& error) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!(asked && *asked) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    error = "no display found to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return nullptr;
+  }
   std::unique_ptr<WindowSurface> s(new WindowSurface());
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
   s->sdlStarted_ = true;
+  // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see is a
+  // missing display, unless the user asked for such a driver by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    error = "no display found to open a window on";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
