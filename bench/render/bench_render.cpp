@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/device/desktop_device.h"
 #include "engine/render/frontend.h"
@@ -36,8 +37,9 @@ MeshRenderer* AddMesh(Scene& scene, MeshShape shape, Vec3 position, Material* ma
 }
 
 // A ground, 150 trees, 40 ramps and boxes, 12 lamps and a bicycle-sized group of parts in front
-// of a chase camera: about 370 mesh renderers.
-void BuildRideScene(Scene& scene) {
+// of a chase camera: about 370 mesh renderers. Returns the objects that ride along.
+std::vector<Object*> BuildRideScene(Scene& scene) {
+  std::vector<Object*> riders;
   Random random(7);
   MeshRenderer* ground =
       AddMesh(scene, MeshShape::Plane, {0, 0, 0}, AddMaterial(scene, {0.35f, 0.55f, 0.3f, 1}));
@@ -72,14 +74,28 @@ void BuildRideScene(Scene& scene) {
     wheel->radius = 0.3f;
     wheel->tubeRadius = 0.03f;
     wheel->object().setEulerAngles({0, 0, 90});
+    riders.push_back(&wheel->object());
   }
-  AddMesh(scene, MeshShape::Capsule, {0, 1.2f, 0}, paint)->height = 1.6f;
+  MeshRenderer* body = AddMesh(scene, MeshShape::Capsule, {0, 1.2f, 0}, paint);
+  body->height = 1.6f;
+  riders.push_back(&body->object());
   Object* camera = scene.CreateObject("Camera");
+  riders.push_back(camera);
   camera->SetPositionAndRotation({0, 2.2f, -4.5f}, Quat::Euler(12, 0, 0));
   camera->AddComponent<Camera>();
   Object* sun = scene.CreateObject("Sun");
   sun->setEulerAngles({50, 30, 0});
   sun->AddComponent<Light>();
+  return riders;
+}
+
+// Moves the bicycle and its chase camera forward at riding speed, back to the start every 10 m,
+// so that every frame redraws the shadow map as a ride does.
+void RideOn(const std::vector<Object*>& riders, int frame) {
+  const Vec3 step{0, 0, 0.1f};
+  const Vec3 offset = frame % 100 == 0 ? step * -99.0f : step;
+  for (Object* o : riders)
+    o->setPosition(o->position() + offset);
 }
 
 struct Rig {
@@ -89,7 +105,7 @@ struct Rig {
   Engine engine;
 };
 
-void BM_RideFrame(benchmark::State& state) {
+void RunFrames(benchmark::State& state, bool riding) {
   Rig rig;
   std::filesystem::create_directories(rig.folder);
   DesktopDevice::Options options;
@@ -102,7 +118,7 @@ void BM_RideFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  BuildRideScene(rig.engine.NewEmptyScene("Bench"));
+  const std::vector<Object*> riders = BuildRideScene(rig.engine.NewEmptyScene("Bench"));
   rig.device->SetShadowMode(static_cast<ShadowMode>(state.range(0)));
   rig.device->SetQualityLevel(static_cast<int>(state.range(1)));
   for (int warm = 0; warm < 3; ++warm)
@@ -112,7 +128,9 @@ void BM_RideFrame(benchmark::State& state) {
   if (const char* shot = std::getenv("BG_BENCH_SHOT")) {
     if (!rig.frontend->SaveScreenshot(shot, error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
+  int frame = 0;
   for (auto _ : state) {
+    if (riding) RideOn(riders, ++frame);
     rig.frontend->Render(rig.engine, *rig.device);
     glFinish();  // software GL works asynchronously; count the frame as done when it is
   }
@@ -120,10 +138,24 @@ void BM_RideFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = rig.frontend->stats().drawCalls;
   state.counters["meshes"] = rig.frontend->stats().meshesDrawn;
+  state.counters["mapReused"] = rig.frontend->stats().shadowMapReused ? 1 : 0;
+}
+
+void BM_RideFrame(benchmark::State& state) {
+  RunFrames(state, true);
+}
+// Standing still (a pause, a menu over the scene): the shadow map is reused.
+void BM_StillFrame(benchmark::State& state) {
+  RunFrames(state, false);
 }
 // Arguments: shadow mode (0 none, 1 hard, 2 soft), quality level.
 BENCHMARK(BM_RideFrame)
     ->ArgsProduct({{0, 1, 2}, {0, 2, 3, 5}})
+    ->ArgNames({"shadows", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_StillFrame)
+    ->Args({2, 3})
     ->ArgNames({"shadows", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

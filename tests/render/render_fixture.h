@@ -101,8 +101,8 @@ class RenderFixture : public ::testing::Test {
     ground->size = {40, 1, 40};
     red_ =
         AddMesh("RedBox", MeshShape::Box, {0, 0.5f, 0}, NewMaterial("Red", {0.9f, 0.1f, 0.1f, 1}));
-    AddMesh("FloatingBox", MeshShape::Box, {1.5f, 2, 2},
-            NewMaterial("Blue", {0.1f, 0.2f, 0.9f, 1}));
+    floating_ = AddMesh("FloatingBox", MeshShape::Box, {1.5f, 2, 2},
+                        NewMaterial("Blue", {0.1f, 0.2f, 0.9f, 1}));
     Object* camera = scene.CreateObject("Camera");
     camera->SetPositionAndRotation(kCameraPosition,
                                    Quat::LookRotation(Vec3{0, 0.5f, 0} - kCameraPosition));
@@ -138,6 +138,7 @@ class RenderFixture : public ::testing::Test {
   std::unique_ptr<Frontend> frontend_;
   Engine engine_;
   MeshRenderer* red_ = nullptr;
+  MeshRenderer* floating_ = nullptr;
   Camera* camera_ = nullptr;
   Light* light_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "render_fixture.h"
@@ -75,6 +76,44 @@ TEST_F(RenderFixture, FloatingBoxShadowsTheGroundInEveryShadowMode) {
   device_->SetShadowMode(ShadowMode::Soft);
   light_->shadows = ShadowMode::None;
   EXPECT_NEAR(Shoot().At(x, y).Sum(), unshadowed, 6);
+}
+
+// The map is kept while nothing it depends on changes; any such change must redraw it, or
+// shadows would stay where the casters were.
+TEST_F(RenderFixture, ShadowMapIsReusedOnlyWhileCastersLightAndSizeStayPut) {
+  BuildKnownScene();
+  device_->SetShadowMode(ShadowMode::Soft);
+  device_->SetQualityLevel(3);
+  int x = 0, y = 0;
+  ScreenOf(kShadowedGround, x, y);
+  const int shadowed = Shoot().At(x, y).Sum();
+  EXPECT_FALSE(frontend_->stats().shadowMapReused);
+  EXPECT_EQ(Shoot().At(x, y).Sum(), shadowed);
+  EXPECT_TRUE(frontend_->stats().shadowMapReused);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"caster turned",
+       [&] {
+         floating_->object().setEulerAngles({0, 30, 0});
+       }},
+      {"sun turned",
+       [&] {
+         light_->object().setRotation(Quat::LookRotation({1, -2, 1.2f}));
+       }},
+      {"map size", [&] { device_->SetQualityLevel(5); }},
+      {"caster stops casting", [&] { floating_->castShadows = false; }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    Shoot();
+    EXPECT_FALSE(frontend_->stats().shadowMapReused) << change.what;
+  }
+  // With the caster gone from the map, the ground it shadowed is lit again.
+  EXPECT_GT(Shoot().At(x, y).Sum(), shadowed * 4 / 3);
 }
 
 TEST_F(RenderFixture, EveryQualityLevelDrawsTheSameSceneAtFullSize) {

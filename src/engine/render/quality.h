@@ -9,7 +9,7 @@ struct QualityLevel {
   int msaaSamples;       // 0 = none
   float renderScale;     // scene resolution relative to the window; the interface stays sharp
   float drawDistance;    // metres; objects beyond it are not drawn and fog reaches full
-  float shadowDistance;  // metres from the camera that the shadow map covers
+  float shadowDistance;  // metres along the view that shadows reach; they fade over the last fifth
   int softShadowTaps;    // 1: bilinear depth comparison; 4: smoother edges at four times the cost
 };
 

@@ -10,6 +10,10 @@ namespace bg {
 namespace {
 
 constexpr int kProportionSteps = 64;
+// Shadow taps of each lit program variant, in the order of Renderer::lit_.
+constexpr int kLitShadowTaps[] = {0, 1, 4};
+// Shadows fade out over the last part of the shadow distance instead of ending on a line.
+constexpr float kShadowFadeStart = 0.8f;
 const Material& DefaultMaterial() {
   static const Material m = [] {
     Material d;
@@ -114,8 +118,12 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::Init(std::string& error) {
-  if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, error) ||
-      !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+  for (std::size_t i = 0; i < lit_.size(); ++i) {
+    const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " +
+                                 std::to_string(kLitShadowTaps[i]) + "\n" + shaders::kLitFragment;
+    if (!lit_[i].Build("lit", shaders::kLitVertex, fragment.c_str(), error)) return false;
+  }
+  if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
     return false;
   }
@@ -252,7 +260,7 @@ Renderer::Sun Renderer::MakeSun(const Light* light, const RenderSettings& settin
   return s;
 }
 
-void Renderer::CullForView(const View& view) {
+void Renderer::CullForView(const View& view, float shadowDistance) {
   visible_.clear();
   const Vec3 right = view.rotation * Vec3::Right(), up = view.rotation * Vec3::Up();
   const Vec3 forward = view.rotation * Vec3::Forward();
@@ -266,16 +274,18 @@ void Renderer::CullForView(const View& view) {
     if ((std::fabs(x) - z * view.tanHalfX) * cx > r) continue;
     if ((std::fabs(y) - z * view.tanHalfY) * cy > r) continue;
     item.depth = z;
+    item.receivesShadow = z - r < shadowDistance;
     // Coarse below about a hundredth of the view height.
     item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
     visible_.push_back(&item);
   }
-  // One draw per mesh, near instances first; huge meshes (ground, terrain) go last so that
-  // early depth rejection skips the ground hidden under everything else.
+  // One draw per mesh and program, near instances first; huge meshes (ground, terrain) go last
+  // so that early depth rejection skips the ground hidden under everything else.
   constexpr float kHuge = 50;
   auto order = [](const DrawItem* a, const DrawItem* b) {
     const bool hugeA = a->radius > kHuge, hugeB = b->radius > kHuge;
     if (hugeA != hugeB) return hugeB;
+    if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
     if (a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
     return a->depth < b->depth;
   };
@@ -285,6 +295,7 @@ void Renderer::CullForView(const View& view) {
 Renderer::ShadowFrame Renderer::FitShadow(const View& view, const Sun& sun, float distance,
                                           int mapSize) const {
   ShadowFrame f;
+  f.distance = distance;
   f.forward = -sun.towardSun;
   const Vec3 helper = std::fabs(f.forward.y) > 0.99f ? Vec3::Right() : Vec3::Up();
   f.right = Cross(helper, f.forward).Normalized();
@@ -351,13 +362,14 @@ void Renderer::UploadInstances() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload_.data());
 }
 
-void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, uint32_t DrawItem::*bucketOf,
+void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begin,
+                           std::size_t finish, uint32_t DrawItem::*bucketOf,
                            std::size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (std::size_t start = 0; start < items.size();) {
+  for (std::size_t start = begin; start < finish;) {
     const uint32_t bucket = items[start]->*bucketOf;
     std::size_t end = start + 1;
-    while (end < items.size() && items[end]->*bucketOf == bucket)
+    while (end < finish && items[end]->*bucketOf == bucket)
       ++end;
     const GpuMesh& mesh = meshes_[bucket / 2];
     // A mirroring scale reverses the winding.
@@ -381,8 +393,34 @@ void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, uint32_t DrawIte
   glBindVertexArray(0);
 }
 
-void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode) {
-  shadowMap_.SetFiltered(mode == ShadowMode::Soft);
+bool Renderer::ShadowMapStale(const ShadowFrame& frame, int mapSize) const {
+  if (mapSize != mapSize_ || casters_.size() != mapCasters_.size()) return true;
+  if (!std::equal(std::begin(frame.lightMatrix.m), std::end(frame.lightMatrix.m),
+                  std::begin(mapLightMatrix_.m))) {
+    return true;
+  }
+  for (std::size_t i = 0; i < casters_.size(); ++i) {
+    const DrawItem& c = *casters_[i];
+    const CasterKey& k = mapCasters_[i];
+    if (c.coarseBucket != k.bucket || c.instance.position != k.position ||
+        c.instance.scale != k.scale || c.instance.rotation != k.rotation) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Renderer::RememberShadowMap(const ShadowFrame& frame, int mapSize) {
+  mapCasters_.clear();
+  for (const DrawItem* c : casters_) {
+    mapCasters_.push_back(
+        {c->coarseBucket, c->instance.position, c->instance.scale, c->instance.rotation});
+  }
+  mapLightMatrix_ = frame.lightMatrix;
+  mapSize_ = mapSize;
+}
+
+void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo());
   glViewport(0, 0, mapSize, mapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -394,39 +432,58 @@ void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(depth_.id());
   glUniformMatrix4fv(depth_.Uniform("uLightMatrix"), 1, GL_FALSE, frame.lightMatrix.m);
-  DrawBuckets(casters_, &DrawItem::coarseBucket, visible_.size());
+  DrawBuckets(casters_, 0, casters_.size(), &DrawItem::coarseBucket, visible_.size());
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
+}
+
+void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun,
+                              const ShadowFrame* shadow, const SkyMaterial& sky) {
+  glUseProgram(lit.id());
+  glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, view.viewProjection.m);
+  SetUniform(lit.Uniform("uSunDirection"), sun.towardSun);
+  SetUniform(lit.Uniform("uSunColor"), sun.color);
+  SetUniform(lit.Uniform("uSkyUp"), sky.zenith);
+  SetUniform(lit.Uniform("uSkyDown"), sky.ground);
+  glUniform1f(lit.Uniform("uAmbient"), sky.ambient);
+  SetUniform(lit.Uniform("uCameraPosition"), view.position);
+  SetUniform(lit.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
+  glUniform2f(lit.Uniform("uFogRange"), view.farClip * 0.6f, view.farClip);
+  if (!shadow) {
+    glUniform1f(lit.Uniform("uNormalOffset"), 0);
+    return;
+  }
+  const float texel = 1.0f / static_cast<float>(shadowMap_.size());
+  glUniform1i(lit.Uniform("uShadowMap"), 0);
+  glUniformMatrix4fv(lit.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow->sampleMatrix.m);
+  glUniform1f(lit.Uniform("uShadowTexel"), texel);
+  glUniform1f(lit.Uniform("uNormalOffset"), 2 * shadow->halfSize * texel * 1.5f);
+  glUniform2f(lit.Uniform("uShadowFade"), shadow->distance * kShadowFadeStart, shadow->distance);
 }
 
 void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
                         const RenderSettings& settings) {
   const SkyMaterial& sky = settings.sky ? *settings.sky : DefaultSky();
-  glUseProgram(lit_.id());
-  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, view.viewProjection.m);
-  SetUniform(lit_.Uniform("uSunDirection"), sun.towardSun);
-  SetUniform(lit_.Uniform("uSunColor"), sun.color);
-  SetUniform(lit_.Uniform("uSkyUp"), sky.zenith);
-  SetUniform(lit_.Uniform("uSkyDown"), sky.ground);
-  glUniform1f(lit_.Uniform("uAmbient"), sky.ambient);
-  SetUniform(lit_.Uniform("uCameraPosition"), view.position);
-  SetUniform(lit_.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
-  glUniform2f(lit_.Uniform("uFogRange"), view.farClip * 0.6f, view.farClip);
   const int softTaps = QualityFor(settings.qualityLevel).softShadowTaps;
-  glUniform1i(lit_.Uniform("uShadowTaps"),
-              shadow ? (sun.shadows == ShadowMode::Soft ? softTaps : 1) : 0);
-  glUniform1i(lit_.Uniform("uShadowMap"), 0);
+  const int taps = shadow ? (sun.shadows == ShadowMode::Soft ? softTaps : 1) : 0;
+  const GlProgram& shadowed = lit_[taps == 0 ? 0 : taps == 1 ? 1 : 2];
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
-  if (shadow) {
-    const float texel = 1.0f / static_cast<float>(shadowMap_.size());
-    glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow->sampleMatrix.m);
-    glUniform1f(lit_.Uniform("uShadowTexel"), texel);
-    glUniform1f(lit_.Uniform("uNormalOffset"), 2 * shadow->halfSize * texel * 1.5f);
-  } else {
-    glUniform1f(lit_.Uniform("uNormalOffset"), 0);
+  // Runs of receivers take the shadowed program; the rest skip the shadow lookup.
+  const GlProgram* current = nullptr;
+  for (std::size_t start = 0; start < visible_.size();) {
+    const bool receives = visible_[start]->receivesShadow;
+    std::size_t end = start + 1;
+    while (end < visible_.size() && visible_[end]->receivesShadow == receives)
+      ++end;
+    const GlProgram& program = receives ? shadowed : lit_[0];
+    if (&program != current) {
+      SetLitUniforms(program, view, sun, &program == &lit_[0] ? nullptr : shadow, sky);
+      current = &program;
+    }
+    DrawBuckets(visible_, start, end, &DrawItem::drawBucket, 0);
+    start = end;
   }
-  DrawBuckets(visible_, &DrawItem::drawBucket, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   if (view.clearToSky) SkyPass(view, sky);
 }
@@ -502,15 +559,15 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
                        static_cast<float>(output.width()) / static_cast<float>(output.height()));
   view.farClip = std::min(view.farClip, std::max(quality.drawDistance, view.nearClip * 2));
   const Sun sun = MakeSun(light, settings);
-  CullForView(view);
+  const float shadowDistance = std::min(quality.shadowDistance, view.farClip);
+  const bool wantShadows = sun.shadows != ShadowMode::None;
+  CullForView(view, wantShadows ? shadowDistance : 0);
 
   ShadowFrame shadow;
-  const bool shadowsOn =
-      sun.shadows != ShadowMode::None && shadowMap_.Ensure(quality.shadowMapSize);
+  const bool shadowsOn = wantShadows && shadowMap_.Ensure(quality.shadowMapSize);
   casters_.clear();
   if (shadowsOn) {
-    shadow =
-        FitShadow(view, sun, std::min(quality.shadowDistance, view.farClip), quality.shadowMapSize);
+    shadow = FitShadow(view, sun, shadowDistance, quality.shadowMapSize);
     CullForShadow(shadow);
   }
   UploadInstances();
@@ -524,7 +581,16 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  if (shadowsOn) ShadowPass(shadow, quality.shadowMapSize, sun.shadows);
+  if (!shadowsOn) mapSize_ = 0;  // a map reallocated later starts empty
+  if (shadowsOn) {
+    // A still camera over a still scene (pause, menus) keeps the map it has.
+    stats_.shadowMapReused = !ShadowMapStale(shadow, quality.shadowMapSize);
+    shadowMap_.SetFiltered(sun.shadows == ShadowMode::Soft);
+    if (!stats_.shadowMapReused) {
+      ShadowPass(shadow, quality.shadowMapSize);
+      RememberShadowMap(shadow, quality.shadowMapSize);
+    }
+  }
 
   GLuint fbo = 0;
   int width = 0, height = 0;

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct RenderStats {
   int meshesDrawn = 0;                    // instances in the main pass
   int shadowCasters = 0;                  // instances in the shadow pass
   ShadowMode shadows = ShadowMode::None;  // as drawn this frame
+  bool shadowMapReused = false;           // nothing it depends on moved: its pass was skipped
 };
 
 class Renderer {
@@ -71,6 +73,7 @@ class Renderer {
     float radius;           // world bounding sphere about the position
     float depth;            // along the view axis, for front-to-back order
     bool castShadows;
+    bool receivesShadow;  // starts within this frame's shadow distance
     Instance instance;
   };
   struct View {
@@ -86,9 +89,16 @@ class Renderer {
     Vec3 color{0, 0, 0};
     ShadowMode shadows = ShadowMode::None;
   };
+  // What the shadow map's content depends on, per caster.
+  struct CasterKey {
+    uint32_t bucket;
+    Vec3 position, scale;
+    Quat rotation;
+  };
   struct ShadowFrame {
     Vec3 centre, right, up, forward;
     float halfSize, behind;
+    float distance;  // along the view axis that the map covers
     Mat4 lightMatrix, sampleMatrix;
   };
 
@@ -101,12 +111,19 @@ class Renderer {
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
   Sun MakeSun(const Light* light, const RenderSettings& settings) const;
   ShadowFrame FitShadow(const View& view, const Sun& sun, float distance, int mapSize) const;
-  void CullForView(const View& view);
+  // Items starting beyond `shadowDistance` are marked as needing no shadow lookup.
+  void CullForView(const View& view, float shadowDistance);
   void CullForShadow(const ShadowFrame& frame);
   void UploadInstances();
-  void DrawBuckets(const std::vector<DrawItem*>& items, uint32_t DrawItem::*bucketOf,
-                   std::size_t firstInstance);
-  void ShadowPass(const ShadowFrame& frame, int mapSize, ShadowMode mode);
+  // Draws items[begin, finish), whose instances start at `firstInstance` in the buffer.
+  void DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begin, std::size_t finish,
+                   uint32_t DrawItem::*bucketOf, std::size_t firstInstance);
+  void SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun,
+                      const ShadowFrame* shadow, const SkyMaterial& sky);
+  // False when the casters, the light frame and the map size match the last pass.
+  bool ShadowMapStale(const ShadowFrame& frame, int mapSize) const;
+  void RememberShadowMap(const ShadowFrame& frame, int mapSize);
+  void ShadowPass(const ShadowFrame& frame, int mapSize);
   void MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
                 const RenderSettings& settings);
   void SkyPass(const View& view, const SkyMaterial& sky);
@@ -115,7 +132,8 @@ class Renderer {
   void Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,
                const GlFramebuffer& output);
 
-  GlProgram lit_, depth_, sky_;
+  std::array<GlProgram, 3> lit_;  // no shadows, one shadow tap, four taps
+  GlProgram depth_, sky_;
   GlFramebuffer sceneTarget_, resolveTarget_;
   GlShadowMap shadowMap_;
   GpuMesh skyGrid_{MeshShape::Plane, 0, false};
@@ -125,6 +143,9 @@ class Renderer {
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_, casters_;
   std::vector<Instance> upload_;
+  std::vector<CasterKey> mapCasters_;  // as drawn into the shadow map
+  Mat4 mapLightMatrix_;
+  int mapSize_ = 0;  // 0: the map holds nothing valid
   RenderStats stats_;
 };
 

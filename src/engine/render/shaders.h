@@ -1,6 +1,7 @@
 // GLSL 3.30 sources. Kept cheap for software GL: per-vertex transforms from a position, scale and
 // quaternion per instance (no matrices to invert), per-vertex lighting from one sun and a
-// hemisphere ambient, one shadow tap per pixel (four at the top quality levels).
+// hemisphere ambient, one shadow tap per pixel (four at the top quality levels) and none on
+// objects beyond the shadow distance.
 #pragma once
 
 namespace bg::shaders {
@@ -51,32 +52,44 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
+// The fragment stage comes in one program per shadow variant (SHADOW_TAPS 0, 1 or 4 is defined
+// ahead of this text): software GL runs both sides of a branch, even on a uniform, so a sampler
+// left in the no-shadow program would still be paid for on every pixel.
+inline constexpr const char* kLitFragment = R"(
 in vec3 vUnshadowed;
 in vec3 vSunlit;
 in vec3 vShadow;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadowTaps;  // 0 (no shadows), 1 or 4
 uniform float uShadowTexel;
+uniform vec2 uShadowFade;            // eye depths where shadows start to fade and are gone
 uniform sampler2DShadow uShadowMap;  // border depth 1: outside the map is lit
 out vec4 fragColor;
 
-float SunVisibility() {
-  if (uShadowTaps == 0) return 1.0;
+float SunVisibility(float eyeDepth) {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   vec3 at = vec3(vShadow.xy, min(vShadow.z, 1.0));
-  if (uShadowTaps == 1) return texture(uShadowMap, at);
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, at);
+#else
   float d = 0.75 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, at + vec3(-d, -d, 0.0)) +
-                 texture(uShadowMap, at + vec3(d, -d, 0.0)) +
-                 texture(uShadowMap, at + vec3(-d, d, 0.0)) +
-                 texture(uShadowMap, at + vec3(d, d, 0.0)));
+  float lit = 0.25 * (texture(uShadowMap, at + vec3(-d, -d, 0.0)) +
+                      texture(uShadowMap, at + vec3(d, -d, 0.0)) +
+                      texture(uShadowMap, at + vec3(-d, d, 0.0)) +
+                      texture(uShadowMap, at + vec3(d, d, 0.0)));
+#endif
+  // Fully lit by the shadow distance, so objects beyond it can use the program without shadows.
+  return max(lit, clamp((eyeDepth - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0));
+#endif
 }
 
 void main() {
-  vec3 color = vUnshadowed + vSunlit * SunVisibility();
-  // Fog by eye depth (1 / w), which costs no interpolated input.
-  float fog = clamp((1.0 / gl_FragCoord.w - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  // Fog and shadow fade by eye depth (1 / w), which costs no interpolated input.
+  float eyeDepth = 1.0 / gl_FragCoord.w;
+  vec3 color = vUnshadowed + vSunlit * SunVisibility(eyeDepth);
+  float fog = clamp((eyeDepth - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   fragColor = vec4(mix(color, uFogColor, fog * fog), 1.0);
 }
 )";
