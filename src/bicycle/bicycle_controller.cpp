@@ -156,6 +156,12 @@ namespace {
 int Pressed(const MobileButtonHandler* h) {
   return h ? h->buttonPressed : 0;
 }
+
+// Frames completed before this one: 0 in the first frame. The engine's counter already counts
+// the current frame; using it directly made playback run one sample ahead of the recording.
+int64_t FramesSinceStart(Engine& engine) {
+  return engine.time().frameCount() - 1;
+}
 }  // namespace
 
 void BicycleController::SampleLiveInput() {
@@ -207,7 +213,7 @@ void BicycleController::SampleHopInput() {
 void BicycleController::RecordSample() {
   WayPointSystem& w = wayPointSystem;
   const int64_t every = std::max(1, w.frameIncrement);
-  if (engine().time().frameCount() % every != 0) return;
+  if (FramesSinceStart(engine()) % every != 0) return;
   const Vec3 p = object().position();
   auto round2 = [](float v) { return RoundHalfEven(v * 100.0f) * 0.01f; };
   w.bicyclePositionTransform.push_back({round2(p.x), round2(p.y), round2(p.z)});
@@ -223,7 +229,7 @@ void BicycleController::RecordSample() {
 void BicycleController::PlayBackSample() {
   const WayPointSystem& w = wayPointSystem;
   const int64_t every = std::max(1, w.frameIncrement);
-  const int64_t i = engine().time().frameCount() / every;
+  const int64_t i = FramesSinceStart(engine()) / every;
   // Lists of unequal length (hand-edited data) play only as far as all of them reach.
   const std::size_t n =
       std::min({w.movementInstructionSet.size(), w.bicyclePositionTransform.size(),

@@ -20,13 +20,6 @@ float SwayRatio(float cap, float speed) {
   return speed == 0 ? 1.5f : Clamp(cap / speed, 1.0f, 1.5f);
 }
 
-// The angular velocity `body` keeps when its orientation is rewritten and `keepAxis` is the only
-// turning the code leaves to the physics: the rest follows `carrier` (the frame), as a joint
-// locked on the other two axes would make it.
-Vec3 KeepOnlyAxis(Vec3 bodyOmega, Vec3 carrierOmega, Vec3 keepAxis) {
-  return carrierOmega + keepAxis * Dot(bodyOmega - carrierOmega, keepAxis);
-}
-
 }  // namespace
 
 void BicycleController::OnPhysicsStep() {
@@ -52,11 +45,10 @@ void BicycleController::SteerFrontWheel(const Vec3& euler, float speed) {
   const float steer = customSteerAxis * steerAngle.Evaluate(speed) + oscillationSteerEffect;
   const Quat steered = Quat::Euler(euler.x, euler.y + steer, 0);
   fPhysicsWheel->setRotation(steered);
-  // The joint cannot be re-anchored to the new orientation, so it leaves the wheel's angular
-  // axes free; only the spin about the axle is the wheel's own, the rest moves with the frame.
-  fWheelRb->setAngularVelocity(
-      KeepOnlyAxis(fWheelRb->angularVelocity(), rb->angularVelocity(), steered * Vec3::Right()));
   fWheelJoint->axis = Vec3::Right();
+  // The joint's locked axes follow the steering; turning the wheel alone would make them fight
+  // it. Only the rotation is re-anchored, so the fork keeps its travel.
+  fWheelJoint->ReanchorRotation();
 }
 
 void BicycleController::UpdateSpeedCap(float dt) {

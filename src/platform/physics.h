@@ -305,6 +305,11 @@ class ConfigurableJoint : public Component {
   void setAxis(Vec3 primary);
   void setSecondaryAxis(Vec3 secondary);
   void Reconfigure();
+  // At the next step the joint's frame on the connected body turns so that the bodies' relative
+  // orientation then (after the step's teleports) becomes the rest orientation. Unlike
+  // Reconfigure, the anchors stay: a sliding axis keeps its travel and its limits. For steering
+  // a wheel whose orientation game code writes each step.
+  void ReanchorRotation();
 
   void OnEnable() override;
   void OnDisable() override;

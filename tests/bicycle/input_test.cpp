@@ -140,7 +140,7 @@ TEST(BicycleRecording, SamplesEveryNthFrameWithPositionsRoundedHalfToEven) {
   std::size_t expected = 0;
   for (int i = 0; i < 10; ++i) {
     w.Frame(kFrame);
-    if (w.engine.time().frameCount() % 3 == 0) ++expected;
+    if ((w.engine.time().frameCount() - 1) % 3 == 0) ++expected;  // from the first frame on
     ASSERT_EQ(w.bike().wayPointSystem.movementInstructionSet.size(), expected) << "frame " << i;
   }
   const WayPointSystem& wp = w.bike().wayPointSystem;
@@ -174,7 +174,7 @@ TEST(BicycleRecording, PlaybackFollowsTheFrameCounterAndStopsOneSampleEarly) {
   int lastPlayed = -1;
   for (int i = 0; i < 16; ++i) {
     w.Frame(kFrame);
-    const int64_t sample = w.engine.time().frameCount() / 2;
+    const int64_t sample = (w.engine.time().frameCount() - 1) / 2;
     if (sample < 5) lastPlayed = static_cast<int>(sample);
     ASSERT_GE(lastPlayed, 0);
     EXPECT_EQ(b.bunnyHopInputState, 10 + lastPlayed) << "frame " << i;

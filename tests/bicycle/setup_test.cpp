@@ -28,13 +28,17 @@ TEST(BicycleSetup, RecordingListsSurviveOnlyForPlayback) {
          "sprintInstructionSet2": [false], "bHopInstructionSet": [1])";
   for (const char* state : {"DoNothing", "Record", "Playback"}) {
     BikeWorld w;
-    // Sampling once every 1000 frames keeps Record from appending in the frame checked here.
+    // Record empties the lists, then samples the first frame (and no other of the next 1000).
     w.LoadLab("bicycle_allround",
               std::string(R"({"BicycleController": {"wayPointSystem": {"recordingState": ")") +
                   state + R"(", "frameIncrement": 1000, )" + lists + "}}}");
     w.Frame(0.001f);
     const WayPointSystem& wp = w.bike().wayPointSystem;
-    const std::size_t expected = std::string(state) == "Playback" ? 1 : 0;
+    const std::size_t expected = std::string(state) == "DoNothing" ? 0 : 1;
+    if (std::string(state) == "Record") {
+      ASSERT_EQ(wp.bicyclePositionTransform.size(), 1u);
+      EXPECT_NE(wp.bicyclePositionTransform[0], (Vec3{1, 2, 3})) << "a fresh sample";
+    }
     EXPECT_EQ(wp.bicyclePositionTransform.size(), expected) << state;
     EXPECT_EQ(wp.bicycleRotationTransform.size(), expected) << state;
     EXPECT_EQ(wp.movementInstructionSet.size(), expected) << state;

@@ -212,6 +212,35 @@ TEST_F(JointTest, SettingTheAxisReanchorsAtTheCurrentPose) {
   }
 }
 
+// A slide held by a drive, displaced and turned: a rotation-only re-anchor takes the new
+// orientation as rest and keeps the slide's travel (the drive pulls it home); a full one makes
+// the displaced pose the rest.
+TEST_F(JointTest, ReanchoringOnlyTheRotationKeepsTheSlidesTravel) {
+  struct Case {
+    bool rotationOnly;
+    float expectedX;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 0.3f}}) {
+    Object* o = FloatingBall(1);
+    ConfigurableJoint* j = Anchored(o);
+    j->xMotion = JointMotion::Free;
+    j->xDrive = {400, 40, INFINITY};
+    Run(1);
+    const Quat steered = Quat::AngleAxis(20, Vec3::Up());
+    o->SetPositionAndRotation({0.3f, 5, 0}, steered);
+    if (c.rotationOnly)
+      j->ReanchorRotation();
+    else
+      j->Reconfigure();
+    Run(100);
+    EXPECT_LT(Angle(o->rotation(), steered), 0.5f) << c.rotationOnly;
+    EXPECT_NEAR(o->position().x, c.expectedX, 0.01f) << c.rotationOnly;
+    EXPECT_NEAR(o->position().z, 0, 0.01f) << c.rotationOnly;
+    engine.Destroy(o);
+    Run(1);
+  }
+}
+
 TEST_F(JointTest, AxesInWorldSpaceIgnoreTheBodysTurn) {
   for (bool worldSpace : {false, true}) {
     Object* o = FloatingBall(1);

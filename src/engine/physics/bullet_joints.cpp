@@ -130,6 +130,16 @@ void BulletPhysics::Reframe(JointRecord& j) {
   ApplyComFrames(j);
 }
 
+// Only frameB's basis moves: frameA and both origins stay, so the linear offset (measured in
+// frameA's axes) and with it a slide's travel are unchanged.
+void BulletPhysics::ReanchorRotation(JointRecord& j) {
+  const btMatrix3x3 rotationA = j.a->ObjectPose().getBasis();
+  const btMatrix3x3 rotationB = j.b ? j.b->ObjectPose().getBasis() : btMatrix3x3::getIdentity();
+  j.frameB.setBasis(rotationB.transpose() * rotationA * j.frameA.getBasis());
+  j.reanchorRotation = false;
+  ApplyComFrames(j);
+}
+
 void BulletPhysics::ApplyComFrames(JointRecord& j) {
   j.comA = j.a->centerOfMass;
   j.comB = j.b ? j.b->centerOfMass : Vec3();
@@ -150,6 +160,9 @@ void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
       c.autoConfigureConnectedAnchor != j.autoAnchor;
   if (framesEdited || j.reconfigure) {
     Reframe(j);
+    j.reanchorRotation = false;
+  } else if (j.reanchorRotation) {
+    ReanchorRotation(j);
   } else if (!(j.a->centerOfMass == j.comA) || (j.b && !(j.b->centerOfMass == j.comB))) {
     ApplyComFrames(j);
   }

@@ -99,6 +99,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void SyncLimits(detail::JointRecord& j, float dt);
   void SyncDrives(detail::JointRecord& j);
   void Reframe(detail::JointRecord& j);
+  void ReanchorRotation(detail::JointRecord& j);
   void ApplyComFrames(detail::JointRecord& j);
   void SyncJoint(detail::JointRecord& j, float dt);
   void ApplyAccumulated(detail::BodyRecord& body);

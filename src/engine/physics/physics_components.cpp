@@ -347,6 +347,10 @@ void ConfigurableJoint::Reconfigure() {
   if (record_) record_->reconfigure = true;
 }
 
+void ConfigurableJoint::ReanchorRotation() {
+  if (record_) record_->reanchorRotation = true;
+}
+
 void ConfigurableJoint::OnEnable() {
   if (Physics* p = ServiceOf(*this)) p->Add(*this);
 }

@@ -109,6 +109,7 @@ struct JointRecord {
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   std::unique_ptr<JointDriveConstraint> drive;
   bool reconfigure = true;
+  bool reanchorRotation = false;  // frameB's basis follows the current relative orientation
   // Frame inputs last used, to notice edits.
   Vec3 anchor, axis, secondaryAxis, connectedAnchor;
   Vec3 comA, comB;             // centres of mass the Bullet frames were made for
