@@ -108,20 +108,29 @@ class BicycleController : public Component {
   Routine SprintCramPulse();
   Routine EndBunnyHop();
 
+  // What the physics step reads of the frame before it turns it (step 28).
+  struct StepPose {
+    Quat rotation;
+    Vec3 euler, forward, right;
+    float speed = 0;       // of rb, m/s
+    float steerLimit = 0;  // steerAngle at that speed, degrees
+  };
+  StepPose ReadStepPose() const;
+
   // The physics step, in its order.
-  void SteerFrontWheel(const Vec3& euler, float speed);
+  void SteerFrontWheel(const StepPose& pose);
   void UpdateSpeedCap(float dt);
-  void Drive(float speed);
+  void Drive(const StepPose& pose);
   void PlaceCenterOfMass();
-  void PoseSteering(float speed);
-  void TurnCrank(float dt);
+  void PoseSteering(const StepPose& pose, Quat rearWheel);
+  void TurnCrank(Quat rearWheel, float dt);
   void UpdateEffort(float speed, float dt);
   void UpdateSway(float speed);
   void ApplyWheelFriction();
   void DampSideways(Object& wheel, RigidBody& body, Vec2 friction);
   void DetectImpact(float dt);
-  void ProbeGround();
-  void SetOrientation(float dt);
+  void ProbeGround(const StepPose& pose);
+  void SetOrientation(const StepPose& pose, float dt);
   void DriveWheelie();
 
   bool rigMissing_ = false;

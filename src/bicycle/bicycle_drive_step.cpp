@@ -22,28 +22,42 @@ float SwayRatio(float cap, float speed) {
 
 }  // namespace
 
+// The frame's pose does not change until the orientation step near the end, so it is read once.
+BicycleController::StepPose BicycleController::ReadStepPose() const {
+  StepPose p;
+  p.rotation = object().rotation();
+  p.euler = p.rotation.EulerAngles();
+  p.forward = p.rotation * Vec3::Forward();
+  p.right = p.rotation * Vec3::Right();
+  p.speed = rb->velocity().Length();
+  p.steerLimit = steerAngle.Evaluate(p.speed);
+  return p;
+}
+
 void BicycleController::OnPhysicsStep() {
   if (rigMissing_) return;
   const float dt = engine().time().fixedDeltaTime();
-  const float speed = rb->velocity().Length();
-  SteerFrontWheel(object().eulerAngles(), speed);
+  const StepPose pose = ReadStepPose();
+  const float speed = pose.speed;
+  SteerFrontWheel(pose);
   UpdateSpeedCap(dt);
-  Drive(speed);
+  Drive(pose);
   PlaceCenterOfMass();
-  PoseSteering(speed);
-  TurnCrank(dt);
+  const Quat rearWheel = cycleGeometry.RWheel->rotation();
+  PoseSteering(pose, rearWheel);
+  TurnCrank(rearWheel, dt);
   UpdateEffort(speed, dt);
   UpdateSway(speed);
   ApplyWheelFriction();
   DetectImpact(dt);
-  ProbeGround();
-  SetOrientation(dt);
+  ProbeGround(pose);
+  SetOrientation(pose, dt);
   DriveWheelie();
 }
 
-void BicycleController::SteerFrontWheel(const Vec3& euler, float speed) {
-  const float steer = customSteerAxis * steerAngle.Evaluate(speed) + oscillationSteerEffect;
-  const Quat steered = Quat::Euler(euler.x, euler.y + steer, 0);
+void BicycleController::SteerFrontWheel(const StepPose& pose) {
+  const float steer = customSteerAxis * pose.steerLimit + oscillationSteerEffect;
+  const Quat steered = Quat::Euler(pose.euler.x, pose.euler.y + steer, 0);
   fPhysicsWheel->setRotation(steered);
   fWheelJoint->axis = Vec3::Right();
   // The joint's locked axes follow the steering; turning the wheel alone would make them fight
@@ -59,17 +73,18 @@ void BicycleController::UpdateSpeedCap(float dt) {
   currentTopSpeed = LerpClamped(currentTopSpeed, second, dt);
 }
 
-void BicycleController::Drive(float speed) {
-  const Vec3 forward = object().forward();
+void BicycleController::Drive(const StepPose& pose) {
+  const float speed = pose.speed;
+  const Vec3 forward = pose.forward;
   const float thrust = accelerationCurve.Evaluate(customAccelerationAxis);
   const bool grounded = !isAirborne && !isBunnyHopping;
   if (speed < currentTopSpeed && rawCustomAccelerationAxis > 0) {
-    rWheelRb->AddTorque(object().right() * torque * customAccelerationAxis, ForceMode::Force);
+    rWheelRb->AddTorque(pose.right * torque * customAccelerationAxis, ForceMode::Force);
     if (grounded) rb->AddForce(forward * thrust, ForceMode::Force);
   }
   if (speed < reversingSpeed && rawCustomAccelerationAxis < 0 && grounded)
     rb->AddForce(forward * thrust * -0.5f, ForceMode::Force);
-  isReversing = object().InverseTransformDirection(rb->velocity()).z < 0;
+  isReversing = (pose.rotation.Inverse() * rb->velocity()).z < 0;
   if (rawCustomAccelerationAxis < 0 && !isReversing && grounded)
     rb->AddForce(forward * thrust * -2.0f, ForceMode::Force);
 }
@@ -84,21 +99,21 @@ void BicycleController::PlaceCenterOfMass() {
   if (!(rb->centerOfMass() == wanted)) rb->setCenterOfMass(wanted);
 }
 
-void BicycleController::PoseSteering(float speed) {
-  const float s = customSteerAxis, a = axisAngle, c = steerAngle.Evaluate(speed);
+void BicycleController::PoseSteering(const StepPose& pose, Quat rearWheel) {
+  const float s = customSteerAxis, a = axisAngle, c = pose.steerLimit;
   const float turn = s * c + 5 * oscillationSteerEffect;
   CycleGeometry& g = cycleGeometry;
   g.handles->setLocalRotation(Quat::Euler(0, turn, 0) * handlesRestRotation);
   g.lowerFork->setLocalRotation(Quat::Euler(0, turn, -(s * a)) * lowerForkRestRotation);
-  const float yaw = object().eulerAngles().y;
+  const float yaw = pose.euler.y;
   yawSine = SinDeg(yaw);
   yawCosine = CosDeg(yaw);
   g.fWheelVisual->setRotation(Quat::Euler(-(s * a * yawSine), turn, -(yawCosine * s * a)));
-  g.fWheelVisual->child(0)->setLocalRotation(g.RWheel->rotation());
+  g.fWheelVisual->child(0)->setLocalRotation(rearWheel);
 }
 
-void BicycleController::TurnCrank(float dt) {
-  crankCurrentQuat = cycleGeometry.RWheel->eulerAngles().x;
+void BicycleController::TurnCrank(Quat rearWheel, float dt) {
+  crankCurrentQuat = rearWheel.EulerAngles().x;
   if (customAccelerationAxis > 0 && !isAirborne && !isBunnyHopping) {
     float d = std::fmod(crankLastQuat - crankCurrentQuat, 360.0f);
     if (d < 0) d += 360;
@@ -164,9 +179,10 @@ void BicycleController::DampSideways(Object& wheel, RigidBody& body, Vec2 fricti
   if (groundHit.distance >= 0.5f) return;
   const float sum = friction.x + friction.y;
   const float k = sum == 0 ? 1.0f : Clamp01(1.0f / sum);
-  Vec3 local = wheel.InverseTransformDirection(body.velocity());
+  const Quat rotation = wheel.rotation();
+  Vec3 local = rotation.Inverse() * body.velocity();
   local.x *= k;
-  body.setVelocity(wheel.TransformDirection(local));
+  body.setVelocity(rotation * local);
 }
 
 void BicycleController::DetectImpact(float dt) {
@@ -185,7 +201,7 @@ void BicycleController::DetectImpact(float dt) {
   }
 }
 
-void BicycleController::ProbeGround() {
+void BicycleController::ProbeGround(const StepPose& pose) {
   if (!engine().physics().Raycast(object().position() + Vec3::Up(), Vec3::Down(), groundHit))
     return;
   if (groundHit.distance > 1.5f || impactSteps > 0) {
@@ -202,22 +218,21 @@ void BicycleController::ProbeGround() {
   if (!stuntMode) return;
   const float gain = air.airTimeRotationSensitivity;
   rb->AddTorque(Vec3::Up() * customSteerAxis * 4 * gain, ForceMode::Impulse);
-  rb->AddTorque(object().right() * rawCustomAccelerationAxis * -3 * gain, ForceMode::Impulse);
+  rb->AddTorque(pose.right * rawCustomAccelerationAxis * -3 * gain, ForceMode::Impulse);
 }
 
-void BicycleController::SetOrientation(float dt) {
+void BicycleController::SetOrientation(const StepPose& pose, float dt) {
   const AirTimeSettings& air = airTimeSettings;
   if (air.freestyle && stuntMode) return;
-  const Vec3 e = object().eulerAngles();
+  const Vec3 e = pose.euler;
   const float roll = turnLeanAmount + cycleOscillation + GroundConformityRoll(groundConformity);
   Quat wanted;
   if (!air.freestyle)
     wanted = Quat::Euler(e.x, e.y, roll);
   else if (isAirborne)
-    wanted = Nlerp(object().rotation(), Quat::Euler(0, e.y, roll), dt * air.groundSnapSensitivity);
+    wanted = Nlerp(pose.rotation, Quat::Euler(0, e.y, roll), dt * air.groundSnapSensitivity);
   else
-    wanted = Nlerp(object().rotation(), Quat::Euler(e.x, e.y, roll),
-                   dt * 10 * air.groundSnapSensitivity);
+    wanted = Nlerp(pose.rotation, Quat::Euler(e.x, e.y, roll), dt * 10 * air.groundSnapSensitivity);
   object().setRotation(wanted);
   // The code owns the roll: a roll rate left in the body would be contacts' hidden lean.
   const Vec3 forward = object().forward();

@@ -162,6 +162,34 @@ TEST_F(EventsTest, RaycastDistanceOntoAPlane) {
   EXPECT_FALSE(physics->Raycast({0, 5, 0}, Vec3::Up(), hit));
 }
 
+// Bullet's general convex cast lost centimetres on large boxes (2.8 cm on a 700 m ground).
+TEST_F(EventsTest, RaycastDistanceOntoBoxesOfAnySizeAndTurn) {
+  struct BoxCase {
+    float width, turn;  // turn about the vertical, degrees
+  };
+  for (const BoxCase& b : {BoxCase{4, 0}, BoxCase{200, 0}, BoxCase{700, 0}, BoxCase{700, 30}}) {
+    Object* ground = Ground(nullptr, Quat::AngleAxis(b.turn, Vec3::Up()));
+    ground->GetComponent<BoxCollider>()->size = {b.width, 1, b.width};
+    Run(1);
+    for (const RayCase& c : {RayCase{0.33f, 0}, RayCase{1.33f, 0}, RayCase{2, 30}}) {
+      const Vec3 dir = Quat::AngleAxis(c.angle, Vec3::Forward()) * Vec3::Down();
+      RaycastHit hit;
+      ASSERT_TRUE(physics->Raycast({0.2f, c.height, 0.1f}, dir, hit)) << b.width;
+      EXPECT_NEAR(hit.distance, c.height / std::cos(c.angle * kDegToRad), 1e-4f) << b.width;
+      EXPECT_NEAR(hit.point.y, 0, 1e-4f) << b.width;
+      EXPECT_NEAR(hit.normal.y, 1, 1e-4f) << b.width;
+      EXPECT_EQ(&hit.collider->object(), ground);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(
+        physics->Raycast({0, 2, 0}, Vec3::Down(), 1.9f, Physics::kDefaultRaycastLayers, hit))
+        << "short of the top";
+    EXPECT_FALSE(physics->Raycast({0, 2, 0}, Vec3::Up(), hit)) << "away from it";
+    engine.Destroy(ground);
+    Run(1);
+  }
+}
+
 TEST_F(EventsTest, RaysSkipTriggersAndLayersOutsideTheMask) {
   Ground();
   Object* ignored = Box("Ignored", {0, 2, 0});
