@@ -2,6 +2,9 @@
 // driven directly on a bicycle standing (or falling) in BikeLab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "bike_world.h"
 
 namespace bg::test {
@@ -131,6 +134,51 @@ TEST(BicycleDriveStep, GroundConformityAddsTheLeanToTheCurrentRollEachStep) {
   ASSERT_NE(turned, 0);
   EXPECT_NEAR(DeltaAngle(before, w.bikeObject().eulerAngles().z), turned, 1e-2f);
   EXPECT_NEAR(DeltaAngle(0, w.bikeObject().eulerAngles().x), 0, 0.5f) << "pitch is kept";
+}
+
+// Remembers the frame's and the front wheel's orientation as the drive step leaves them, just
+// before the simulation runs (it steps after the controller).
+struct SteeredPoseProbe : Component {
+  BicycleController* bike = nullptr;
+  Quat frame, wheel;
+  void OnPhysicsStep() override {
+    frame = bike->object().rotation();
+    wheel = bike->fPhysicsWheel->rotation();
+  }
+};
+
+// Angle by which the front axle left the steered direction the drive step gave it, carried
+// along by the frame's own turn during the simulation.
+float AxleErrorAfterStep(const SteeredPoseProbe& p) {
+  const Quat carried = p.bike->object().rotation() * p.frame.Inverse() * p.wheel;
+  const Vec3 want = carried * Vec3::Right(),
+             got = p.bike->fPhysicsWheel->rotation() * Vec3::Right();
+  return std::acos(Clamp(Dot(want, got), -1, 1)) * kRadToDeg;
+}
+
+TEST(BicycleDriveStep, FrontWheelKeepsItsSteeredAxleInTightAndFastTurns) {
+  struct Case {
+    float turnFrom;  // seconds of pedalling before the turn: slow, tight or fast, wide
+    const char* what;
+  };
+  for (const Case c : {Case{1.5f, "slow"}, Case{8, "at the cap"}}) {
+    BikeWorld w;
+    w.LoadLab("bicycle_allround", "{}", {0, 0.33f, 0}, {0, 180, 0});
+    auto* probe = w.engine.scene().CreateObject("Probe")->AddComponent<SteeredPoseProbe>();
+    probe->bike = &w.bike();
+    w.Hold(Key::Up);
+    w.Run(c.turnFrom, kStep);
+    w.Hold(Key::Right);
+    w.Run(1, kStep);
+    float worst = 0;
+    for (int i = 0; i < 100; ++i) {
+      w.Frame(kStep);
+      worst = std::max(worst, AxleErrorAfterStep(*probe));
+    }
+    EXPECT_GT(w.speed(), 3) << c.what;
+    // Turned alone, the wheel lagged over 20 degrees on locked axes, 5 to 7 on free ones.
+    EXPECT_LT(worst, 2) << c.what;
+  }
 }
 
 }  // namespace
