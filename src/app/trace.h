@@ -1,5 +1,5 @@
-// The --trace file: JSON Lines, one object per traced frame with "frame", "time", "scene" and one
-// entry per --watch expression, keyed by the expression's text.
+// The --trace file: JSON Lines, one object per traced frame with "frame" (frames run so far: 1
+// after the first), "time", "scene" and one entry per --watch expression, keyed by its text.
 //
 //   Type.field, Type.record.field     a registered field of the first component of that type
 //   Type.position|euler|velocity|active   of the object carrying that component

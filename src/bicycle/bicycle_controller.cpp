@@ -157,10 +157,10 @@ int Pressed(const MobileButtonHandler* h) {
   return h ? h->buttonPressed : 0;
 }
 
-// Frames completed before this one: 0 in the first frame. The engine's counter already counts
-// the current frame; using it directly made playback run one sample ahead of the recording.
+// Frames completed before this one: 0 in the first frame, so that recording and playback
+// index their samples alike.
 int64_t FramesSinceStart(Engine& engine) {
-  return engine.time().frameCount() - 1;
+  return engine.time().frameCount();
 }
 }  // namespace
 

@@ -62,6 +62,7 @@ class Time {
   // Scaled time since start; during a physics step, the time of that step.
   double time() const { return inPhysicsStep_ ? fixedTime_ : time_; }
   double unscaledTime() const { return unscaledTime_; }
+  // Frames completed since start: 0 during the first frame, 1 once it is over.
   int64_t frameCount() const { return frameCount_; }
   float timeScale() const { return timeScale_; }
   bool inPhysicsStep() const { return inPhysicsStep_; }

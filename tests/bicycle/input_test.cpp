@@ -140,7 +140,8 @@ TEST(BicycleRecording, SamplesEveryNthFrameWithPositionsRoundedHalfToEven) {
   std::size_t expected = 0;
   for (int i = 0; i < 10; ++i) {
     w.Frame(kFrame);
-    if ((w.engine.time().frameCount() - 1) % 3 == 0) ++expected;  // from the first frame on
+    // The frame just run had counter frameCount() - 1 (0 for the first frame).
+    if ((w.engine.time().frameCount() - 1) % 3 == 0) ++expected;
     ASSERT_EQ(w.bike().wayPointSystem.movementInstructionSet.size(), expected) << "frame " << i;
   }
   const WayPointSystem& wp = w.bike().wayPointSystem;

@@ -39,8 +39,8 @@ TEST_F(RoutineFixture, HalfSecondWaitResumesInTheFirstFrameAtOrAfterItsEnd) {
     float frame;
     int64_t expectedFrame;
   };
-  // Started before frame 1; 0.5 s is reached by the sum of frame times in frame N.
-  const Case cases[] = {{1.0f / 60, 30}, {1.0f / 30, 15}, {0.3f, 2}, {0.25f, 2}};
+  // Started before the first frame (counter 0); 0.5 s is reached in the frame with counter N.
+  const Case cases[] = {{1.0f / 60, 29}, {1.0f / 30, 14}, {0.3f, 1}, {0.25f, 1}};
   for (const Case& c : cases) {
     Engine e;
     e.NewEmptyScene();
@@ -59,7 +59,7 @@ TEST_F(RoutineFixture, WaitsCountScaledTime) {
   waiter->StartRoutine(waiter->WaitThenMark(0.5f));
   for (int i = 0; i < 100 && waiter->phase < 2; ++i)
     engine.Tick(1.0f / 60);
-  EXPECT_EQ(waiter->resumedFrame, 60);
+  EXPECT_EQ(waiter->resumedFrame, 59);
 }
 
 TEST_F(RoutineFixture, DestroyingTheOwnerMidWaitEndsTheRoutineWithoutResuming) {

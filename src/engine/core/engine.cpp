@@ -327,7 +327,6 @@ void Engine::Tick(float frameDuration) {
   inFrame_ = true;
   const float unscaled = std::clamp(frameDuration, 0.0f, Time::kMaxFrameDuration);
   const float scaled = unscaled * time_.timeScale_;
-  ++time_.frameCount_;
   time_.unscaledDeltaTime_ = unscaled;
   time_.deltaTime_ = scaled;
   time_.unscaledTime_ += unscaled;
@@ -358,6 +357,7 @@ void Engine::Tick(float frameDuration) {
   }
   for (EngineHook* h : hooks_)
     h->EndFrame();
+  ++time_.frameCount_;
   inFrame_ = false;
   ApplyPendingLoad();
 }
