@@ -1,6 +1,7 @@
 #include "bicycle/register_bicycle_types.h"
 
 #include "bicycle/bicycle_controller.h"
+#include "bicycle/bicycle_sounds.h"
 #include "bicycle/mobile_button_handler.h"
 #include "bicycle/suspension_manager.h"
 
@@ -10,6 +11,7 @@ void RegisterBicycleTypes(ComponentRegistry& components) {
   components.Add<BicycleController>("BicycleController");
   components.Add<MobileButtonHandler>("MobileButtonHandler");
   components.Add<SuspensionManager>("SuspensionManager");
+  components.Add<BicycleSounds>("BicycleSounds");
 }
 
 }  // namespace bg
