@@ -2,9 +2,6 @@
 // allocations each makes (global new is counted).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "bicycle/bicycle_controller.h"
 #include "bicycle/register_bicycle_types.h"
 #include "engine/input/input_state.h"
@@ -13,26 +10,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
-
-namespace {
-std::size_t gAllocations = 0;
-}  // namespace
-
-// GCC takes the replaced pair for a mismatch of new and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
 
 namespace bg {
 namespace {
@@ -77,11 +55,12 @@ struct RidingLab {
 
 void BM_RidingFrame(benchmark::State& state) {
   RidingLab lab(true);
-  const std::size_t before = gAllocations;
+  bg::test::AllocationCounter::Start();
   for (auto _ : state)
     lab.Frame();
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gAllocations - before),
-                                                      benchmark::Counter::kAvgIterations);
+  const long allocations = bg::test::AllocationCounter::Stop();
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["speed"] = lab.bike->rb->velocity().Length();
 }
 BENCHMARK(BM_RidingFrame)->Unit(benchmark::kMicrosecond);
@@ -90,11 +69,12 @@ BENCHMARK(BM_RidingFrame)->Unit(benchmark::kMicrosecond);
 // routines would never end (the frame benchmark covers them).
 void BM_DriveStep(benchmark::State& state) {
   RidingLab lab(false);
-  const std::size_t before = gAllocations;
+  bg::test::AllocationCounter::Start();
   for (auto _ : state)
     lab.bike->OnPhysicsStep();
-  state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(gAllocations - before),
-                                                     benchmark::Counter::kAvgIterations);
+  const long allocations = bg::test::AllocationCounter::Stop();
+  state.counters["allocs/step"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DriveStep)->Unit(benchmark::kMicrosecond);
 

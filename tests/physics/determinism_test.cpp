@@ -1,31 +1,7 @@
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "physics_fixture.h"
-
-// Counts heap allocations while a test asks for it.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// GCC takes the replaced pair for a mismatch of new and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
 
 namespace bg::test {
 namespace {
@@ -102,16 +78,14 @@ TEST_F(BusyScene, TwoIdenticalRunsAreBitForBitIdentical) {
 TEST_F(BusyScene, SteadyStepsAllocateNothing) {
   Build();
   Run(60);  // contacts, pairs and Bullet's pools reach their working size
-  gAllocations = 0;
-  gCounting = true;
+  AllocationCounter::Start();
   for (int i = 0; i < 100; ++i) {
     physics->BeforePhysicsStep(kDt);
     physics->Simulate(kDt);
     physics->DeliverStepEvents();
     physics->AfterPhysicsSteps(0.5f);
   }
-  gCounting = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(AllocationCounter::Stop(), 0);
   EXPECT_GT(engine.scene().FindByName("Zone")->GetComponent<StayCounter>()->stays, 0);
 }
 
