@@ -14,7 +14,8 @@ namespace {
 TEST(SteadyFrame, SandboxFramesAllocateNothing) {
   // The counter must see allocations at all, or a zero below would prove nothing.
   test::AllocationCounter::Start();
-  delete new int(1);
+  int* volatile probe = new int(1);  // volatile: the pair may not be optimised away
+  delete probe;
   ASSERT_EQ(test::AllocationCounter::Stop(), 1);
 
   RegisterAllTypes();
