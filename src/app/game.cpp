@@ -207,10 +207,10 @@ int Game::Impl::Setup() {
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
   std::string error;
-  // Until the menu scene exists, a bare start shows the sandbox.
+  // Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
   std::string scene = opt.scene;
   if (scene.empty())
-    scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "Sandbox";
+    scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "BikeLab";
   if (!engine.LoadSceneNow(scene, error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();
