@@ -54,6 +54,7 @@ struct Engine::Impl {
   std::string loadError;
   std::vector<std::unique_ptr<std::vector<Component*>>> scratch;  // stable while nesting
   std::size_t scratchDepth = 0;
+  bool phaseHoles = false;  // some phase list holds nulls
 };
 
 namespace {
@@ -131,6 +132,7 @@ void Engine::GoDormant(Component& c) {
   c.live_ = false;
   for (auto& list : impl_->phases)
     std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
+  impl_->phaseHoles = true;
   c.OnDisable();
 }
 
@@ -260,6 +262,9 @@ void Engine::FlushDestroyed() {
     for (Object* o : objects)
       DestroyNow(*o);
   }
+  // Holes left by components that went dormant are closed here, between phases.
+  if (!impl_->phaseHoles) return;
+  impl_->phaseHoles = false;
   for (auto& list : impl_->phases)
     std::erase(list, nullptr);
 }
@@ -301,7 +306,10 @@ void Engine::RunPhase(uint32_t bit) {
         c->OnGui();
         break;
     }
-    if (c->unused_ & bit) list[i] = nullptr;  // not overridden: skip it from now on
+    if (c->unused_ & bit) {  // not overridden: skip it from now on
+      list[i] = nullptr;
+      impl_->phaseHoles = true;
+    }
   }
   FlushDestroyed();
 }
