@@ -38,7 +38,8 @@ void BM_FrameWithComponents(benchmark::State& state) {
     o->AddComponent<Idle>();
   }
   engine.Tick(1.0f / 60);
-  for (auto _ : state) engine.Tick(1.0f / 60);
+  for (auto _ : state)
+    engine.Tick(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Arg(10000);
@@ -46,9 +47,11 @@ BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Arg(10000);
 void BM_FrameWithRoutines(benchmark::State& state) {
   Engine engine;
   engine.NewEmptyScene();
-  for (int i = 0; i < state.range(0); ++i) engine.scene().CreateObject("R")->AddComponent<Ticker>();
+  for (int i = 0; i < state.range(0); ++i)
+    engine.scene().CreateObject("R")->AddComponent<Ticker>();
   engine.Tick(1.0f / 60);
-  for (auto _ : state) engine.Tick(1.0f / 60);
+  for (auto _ : state)
+    engine.Tick(1.0f / 60);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FrameWithRoutines)->Arg(100)->Arg(1000);
@@ -62,7 +65,8 @@ void BM_WorldPositionAtDepth(benchmark::State& state) {
     o->setLocalPosition({0, 0.1f, 0.2f});
     o->setLocalRotation(Quat::Euler(3, 5, 7));
   }
-  for (auto _ : state) benchmark::DoNotOptimize(o->position());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(o->position());
 }
 BENCHMARK(BM_WorldPositionAtDepth)->Arg(1)->Arg(4)->Arg(8);
 

@@ -64,12 +64,18 @@ struct Vec3 {
   }
 };
 
-constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
+constexpr Vec3 Scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return (a - b).Length();
+}
 // Component of v along the unit-or-not direction n.
 Vec3 Project(Vec3 v, Vec3 n);
 Vec3 ProjectOnPlane(Vec3 v, Vec3 normal);
@@ -108,13 +114,14 @@ struct Quat {
 };
 
 constexpr Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  return {
+      a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+      a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 Vec3 operator*(Quat q, Vec3 v);
-constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float Dot(Quat a, Quat b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 // Angle in degrees between two orientations, [0, 180].
 float Angle(Quat a, Quat b);
 // Normalised linear interpolation along the shorter arc; t limited to [0, 1].
@@ -124,16 +131,32 @@ Quat Slerp(Quat a, Quat b, float t);
 // Rotates `from` towards `to` by at most `maxDegrees`.
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 
-constexpr float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-constexpr float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+constexpr float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 // a + (b - a) * t with t limited to [0, 1].
-constexpr float LerpClamped(float a, float b, float t) { return Lerp(a, b, Clamp01(t)); }
-constexpr Vec3 LerpClamped(Vec3 a, Vec3 b, float t) { return Lerp(a, b, Clamp01(t)); }
+constexpr float LerpClamped(float a, float b, float t) {
+  return Lerp(a, b, Clamp01(t));
+}
+constexpr Vec3 LerpClamped(Vec3 a, Vec3 b, float t) {
+  return Lerp(a, b, Clamp01(t));
+}
 // Per-frame smoothing: lerp(a, b, k * dt) with k * dt limited to [0, 1].
-constexpr float SmoothLerp(float a, float b, float k, float dt) { return LerpClamped(a, b, k * dt); }
-constexpr Vec3 SmoothLerp(Vec3 a, Vec3 b, float k, float dt) { return LerpClamped(a, b, k * dt); }
+constexpr float SmoothLerp(float a, float b, float k, float dt) {
+  return LerpClamped(a, b, k * dt);
+}
+constexpr Vec3 SmoothLerp(Vec3 a, Vec3 b, float k, float dt) {
+  return LerpClamped(a, b, k * dt);
+}
 float MoveTowards(float current, float target, float maxDelta);
 // Interpolates angles in degrees the short way round; t limited to [0, 1].
 float LerpAngle(float a, float b, float t);
@@ -162,9 +185,9 @@ class Random {
   explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) { Seed(seed); }
   void Seed(uint64_t seed);
   uint32_t NextU32();
-  float Value();                        // [0, 1)
-  float Range(float lo, float hi);      // [lo, hi)
-  int Range(int lo, int hiExclusive);   // [lo, hi)
+  float Value();                       // [0, 1)
+  float Range(float lo, float hi);     // [lo, hi)
+  int Range(int lo, int hiExclusive);  // [lo, hi)
 
  private:
   uint64_t state_[2] = {};

@@ -9,8 +9,8 @@
 
 #include "engine/scene_io/json_scene_source.h"
 #include "platform/engine.h"
-#include "support/temp_folder.h"
 #include "scene_io/test_types.h"
+#include "support/temp_folder.h"
 
 namespace bg::test {
 
