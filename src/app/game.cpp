@@ -123,6 +123,7 @@ int Game::Impl::SetupServices() {
   engine.setSceneSource(scenes.get());
   engine.AddHook(sceneHook.get());
   engine.time().setFixedDeltaTime(opt.fixedDt);
+  engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
 
   ui = std::make_unique<UiSystem>(engine);

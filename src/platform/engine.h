@@ -459,6 +459,9 @@ class Engine {
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+  // The game's shared random numbers, seeded from the command line (--seed), so that headless
+  // runs repeat exactly.
+  Random& random() { return random_; }
   Scene& scene() { return *scene_; }
   const Scene& scene() const { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
@@ -538,6 +541,7 @@ class Engine {
   void DestroyNow(Component& c);
 
   Time time_;
+  Random random_{1};
   double accumulatorD_ = 0;
   int building_ = 0;
   bool inFrame_ = false;
