@@ -86,7 +86,6 @@ struct ComponentType {
   std::string name;
   const RecordDesc* fields = nullptr;
   Component* (*create)() = nullptr;
-  bool (*isInstance)(const Component& c) = nullptr;
   // The address that the type's FieldDesc accessors expect (the derived object).
   void* (*fieldOwner)(Component& c) = nullptr;
 };
@@ -102,7 +101,6 @@ class ComponentRegistry {
     type.name = name;
     type.fields = &detail::RecordOf<T>(name);
     type.create = []() -> Component* { return new T(); };
-    type.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     type.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };
     Register(std::move(type), TypeSlot<T>());
   }
@@ -505,8 +503,6 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
-  // The engine whose frame is running (routines find their scheduler through it).
-  static Engine* Current();
 
   // While building (a scene load or an instantiation), created objects and added components get
   // no callbacks; ActivateTree then runs OnCreate for every component of the tree, then OnEnable.

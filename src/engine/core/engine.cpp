@@ -57,16 +57,7 @@ struct Engine::Impl {
   bool phaseHoles = false;  // some phase list holds nulls
 };
 
-namespace {
-Engine* gCurrent = nullptr;
-}
-
-Engine* Engine::Current() {
-  return gCurrent;
-}
-
 Engine::Engine() : impl_(std::make_unique<Impl>()) {
-  gCurrent = this;
   for (auto& list : impl_->phases)
     list.reserve(256);
   impl_->pendingStart.reserve(256);
@@ -76,7 +67,6 @@ Engine::Engine() : impl_(std::make_unique<Impl>()) {
 
 Engine::~Engine() {
   if (scene_) UnloadScene();
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
 void Engine::Shutdown() {
@@ -331,7 +321,6 @@ void Engine::RunPhysicsStep(float dt) {
 
 void Engine::Tick(float frameDuration) {
   assert(scene_ && "a scene must be loaded before the first frame");
-  gCurrent = this;
   inFrame_ = true;
   const float unscaled = std::clamp(frameDuration, 0.0f, Time::kMaxFrameDuration);
   const float scaled = unscaled * time_.timeScale_;
