@@ -503,7 +503,6 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
-
   // While building (a scene load or an instantiation), created objects and added components get
   // no callbacks; ActivateTree then runs OnCreate for every component of the tree, then OnEnable.
   void BeginBuild() { ++building_; }
