@@ -179,7 +179,14 @@ class Object {
   void setLocalScale(Vec3 s);
   void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::Euler(e)); }
 
-  // Transform in world space.
+  // Transform in world space. worldTransform() gives all three parts for one walk up the
+  // hierarchy (readers that need more than one part, like the renderer, use it).
+  struct WorldTransform {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  WorldTransform worldTransform() const;
   Vec3 position() const;
   Quat rotation() const;
   Vec3 lossyScale() const;

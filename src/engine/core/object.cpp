@@ -5,11 +5,7 @@
 namespace bg {
 namespace {
 
-struct Pose {
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
+using Pose = Object::WorldTransform;
 
 Vec3 SafeDivide(Vec3 v, Vec3 s) {
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
@@ -43,6 +39,10 @@ void Object::setLocalRotation(Quat q) {
 void Object::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++transformRevision_;
+}
+
+Object::WorldTransform Object::worldTransform() const {
+  return WorldPose(*this);
 }
 
 Vec3 Object::position() const {

@@ -189,7 +189,8 @@ void Renderer::AddItem(const MeshRenderer& r) {
   const int steps = static_cast<int>(std::lround(proportion * kProportionSteps));
   const uint32_t mesh = MeshIndex(r.mesh, steps, false);
   const uint32_t coarseMesh = MeshIndex(r.mesh, steps, true);
-  Vec3 scale = Scale(o.lossyScale(), shapeScale);
+  const Object::WorldTransform world = o.worldTransform();
+  Vec3 scale = Scale(world.scale, shapeScale);
   const bool mirrored = scale.x * scale.y * scale.z < 0;
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
   const Material& m = r.material ? *r.material : DefaultMaterial();
@@ -198,9 +199,9 @@ void Renderer::AddItem(const MeshRenderer& r) {
   item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
   item.radius = meshes_[mesh].boundingRadius * MaxAbs(scale);
   item.castShadows = r.castShadows;
-  item.instance = {o.position(),
+  item.instance = {world.position,
                    scale,
-                   o.rotation().Normalized(),
+                   world.rotation.Normalized(),
                    m.color,
                    {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)}};
   items_.push_back(item);
