@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/pair_filter.h"
 #include "engine/physics/physics_records.h"
 #include "platform/physics.h"
 
@@ -66,55 +67,80 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void AfterIntegrate(btScalar dt) override;
 
  private:
-  struct PairEntry;
-  struct ContactEvent;
-  struct TriggerEvent;
-  class OverlapFilter;
+  // One contact (or trigger overlap) between two colliders in one step.
+  struct PairEntry {
+    detail::ColliderRecord* a = nullptr;  // lower id
+    detail::ColliderRecord* b = nullptr;
+    bool aIsBody0 = true;
+    ContactPoint points[Collision::kMaxContacts];
+    int count = 0;
+    bool operator<(const PairEntry& o) const {
+      return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+    }
+    bool SamePair(const PairEntry& o) const { return a == o.a && b == o.b; }
+  };
+  struct ContactEvent {
+    Object* receiver;
+    Collision collision;
+  };
+  struct TriggerEvent {
+    Object* receiver;
+    Collider* other;
+    int kind;
+  };
   class RayCallback;
 
-  // Structure.
-  detail::BodyRecord* FindOwnerBody(const Object& object) const;
-  void RehomeColliders();
-  void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  // Bodies (bullet_bodies.cpp).
+  void EraseBody(detail::BodyRecord& body);
   void RebuildBody(detail::BodyRecord& body);
-  void PlaceStaticObject(detail::ColliderRecord& c);
-  void CreateStaticObject(detail::ColliderRecord& c);
   void UpdateMassProperties(detail::BodyRecord& body);
   btCollisionShape* ShapeFor(const detail::BodyRecord& body, btCompoundShape& compound) const;
   void ShiftCenterOfMass(detail::BodyRecord& body, Vec3 newCenter);
-  void EraseBody(detail::BodyRecord& body);
+  void ApplySettings(detail::BodyRecord& body, float dt);
+  void SyncTeleport(detail::BodyRecord& body);
+  void ApplyAccumulated(detail::BodyRecord& body);
+  void WritePoses();
+  void RecoverFromBlowUp(detail::BodyRecord& body);
+
+  // Colliders (bullet_colliders.cpp).
+  detail::BodyRecord* FindOwnerBody(const Object& object) const;
+  void RehomeColliders();
+  void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  void PlaceStaticObject(detail::ColliderRecord& c);
+  void CreateStaticObject(detail::ColliderRecord& c);
+  void SyncColliders();
+  void SyncCollider(detail::ColliderRecord& c);
+  void FlipTrigger(detail::ColliderRecord& c);
+  void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
+
+  // Joints (bullet_joints.cpp).
   void DropJointsOf(detail::BodyRecord& body);
   void BuildPendingJoints();
   bool BuildJoint(detail::JointRecord& j);
   void ReleaseJoint(detail::JointRecord& j);
-  void ScrubPairs(const detail::ColliderRecord& c);
-  void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
-
-  // Per step.
-  void ApplySettings(detail::BodyRecord& body, float dt);
-  void SyncTeleport(detail::BodyRecord& body);
-  void SyncColliders();
-  void SyncCollider(detail::ColliderRecord& c);
-  void FlipTrigger(detail::ColliderRecord& c);
   void SyncLimits(detail::JointRecord& j, float dt);
   void SyncDrives(detail::JointRecord& j);
   void Reframe(detail::JointRecord& j);
   void ReanchorRotation(detail::JointRecord& j);
   void ApplyComFrames(detail::JointRecord& j);
   void SyncJoint(detail::JointRecord& j, float dt);
-  void ApplyAccumulated(detail::BodyRecord& body);
-  void WritePoses();
-  void RecoverFromBlowUp(detail::BodyRecord& body);
+  void Project(detail::JointRecord& j);
+
+  // Materials (bullet_materials.cpp).
+  void ResolveMaterials(btPersistentManifold& m);
+
+  // Contacts and triggers (bullet_contacts.cpp).
+  detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
   void EmitContactBegin(const PairEntry& p);
   void EmitTrigger(int kind, const PairEntry& p);
   void QueueTrigger(int kind, Object* receiver, Collider* other);
+  void ScrubPairs(const detail::ColliderRecord& c);
+
+  // World (bullet_physics.cpp).
   void ReleaseAll();
-  void ResolveMaterials(btPersistentManifold& m);
-  void Project(detail::JointRecord& j);
-  detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
 
   Engine* engine_ = nullptr;
   Vec3 gravity_{0, -9.81f, 0};
@@ -129,7 +155,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
-  std::unique_ptr<OverlapFilter> filter_;
+  std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<btEmptyShape> emptyShape_;
