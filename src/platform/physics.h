@@ -24,6 +24,7 @@ class RigidBody;
 class Collider;
 class ConfigurableJoint;
 class Physics;
+class PhysicsRecordAccess;
 
 namespace detail {
 struct BodyRecord;
@@ -152,12 +153,8 @@ class RigidBody : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::BodyRecord* record() const { return record_; }
-  void setRecord(detail::BodyRecord* r) { record_ = r; }
-
  private:
-  friend struct detail::BodyRecord;
+  friend class PhysicsRecordAccess;
   detail::BodyRecord* record_ = nullptr;
   // Kept while the body is outside a world, applied when it enters one.
   Vec3 velocity_, angularVelocity_;
@@ -182,11 +179,8 @@ class Collider : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::ColliderRecord* record() const { return record_; }
-  void setRecord(detail::ColliderRecord* r) { record_ = r; }
-
  private:
+  friend class PhysicsRecordAccess;
   detail::ColliderRecord* record_ = nullptr;
 };
 
@@ -315,11 +309,8 @@ class ConfigurableJoint : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::JointRecord* record() const { return record_; }
-  void setRecord(detail::JointRecord* r) { record_ = r; }
-
  private:
+  friend class PhysicsRecordAccess;
   detail::JointRecord* record_ = nullptr;
 };
 

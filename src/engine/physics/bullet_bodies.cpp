@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/physics/object_pose.h"
+#include "engine/physics/physics_record_access.h"
 #include "engine/physics/physics_transform_access.h"
 
 namespace bg {
@@ -70,7 +71,7 @@ btTransform BodyRecord::ObjectPose() const {
 // ---- registration ----
 
 void BulletPhysics::Add(RigidBody& component) {
-  if (component.record()) return;
+  if (PhysicsRecordAccess::RecordOf(component)) return;
   auto rec = std::make_unique<BodyRecord>();
   BodyRecord& b = *rec;
   b.id = nextId_++;
@@ -85,34 +86,34 @@ void BulletPhysics::Add(RigidBody& component) {
   b.body->setUserPointer(&b);
   b.body->setUserIndex(int(RecordKind::Body));
   b.compound = std::make_unique<btCompoundShape>(false);
-  BodyRecord::AdoptSceneCenterOfMass(component);
-  b.centerOfMass = BodyRecord::StoredCenterOfMass(component);
+  PhysicsRecordAccess::AdoptSceneCenterOfMass(component);
+  b.centerOfMass = PhysicsRecordAccess::StoredCenterOfMass(component);
   b.truePosition = b.previousPosition = b.writtenPosition = b.object->position();
   b.trueRotation = b.previousRotation = b.writtenRotation = b.object->rotation();
   b.chainRevision = ChainRevision(b.object);
-  component.setRecord(&b);
+  PhysicsRecordAccess::SetRecord(component, &b);
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b.depth,
                              [](int d, const auto& other) { return d < other->depth; });
   bodies_.insert(at, std::move(rec));
   ApplySettings(b, lastDt_);
   RehomeColliders();
   RebuildBody(b);
-  b.body->setLinearVelocity(ToBt(BodyRecord::StoredVelocity(component)));
-  b.body->setAngularVelocity(ToBt(BodyRecord::StoredAngularVelocity(component)));
+  b.body->setLinearVelocity(ToBt(PhysicsRecordAccess::StoredVelocity(component)));
+  b.body->setAngularVelocity(ToBt(PhysicsRecordAccess::StoredAngularVelocity(component)));
 }
 
 void BulletPhysics::Remove(RigidBody& component) {
-  BodyRecord* b = component.record();
+  BodyRecord* b = PhysicsRecordAccess::RecordOf(component);
   if (!b) return;
-  BodyRecord::StoredVelocity(component) = ToVec3(b->body->getLinearVelocity());
-  BodyRecord::StoredAngularVelocity(component) = ToVec3(b->body->getAngularVelocity());
+  PhysicsRecordAccess::StoredVelocity(component) = ToVec3(b->body->getLinearVelocity());
+  PhysicsRecordAccess::StoredAngularVelocity(component) = ToVec3(b->body->getAngularVelocity());
   DropJointsOf(*b);
   EraseBody(*b);
 }
 
 void BulletPhysics::EraseBody(BodyRecord& b) {
   world_->removeRigidBody(b.body.get());
-  b.component->setRecord(nullptr);
+  PhysicsRecordAccess::SetRecord(*b.component, nullptr);
   auto it =
       std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == &b; });
   std::unique_ptr<BodyRecord> doomed = std::move(*it);
@@ -144,8 +145,8 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
     volume += c->volume;
     weighted += c->inBody.getOrigin() * c->volume;
   }
-  const bool custom = BodyRecord::HasCustomCenterOfMass(*b.component);
-  b.centerOfMass = custom ? BodyRecord::StoredCenterOfMass(*b.component)
+  const bool custom = PhysicsRecordAccess::HasCustomCenterOfMass(*b.component);
+  b.centerOfMass = custom ? PhysicsRecordAccess::StoredCenterOfMass(*b.component)
                           : (volume > 0 ? ToVec3(weighted / volume) : Vec3());
   auto compound = std::make_unique<btCompoundShape>(false, int(b.colliders.size()));
   const btTransform toCenter(btQuaternion::getIdentity(), -ToBt(b.centerOfMass));
@@ -203,12 +204,12 @@ void BulletPhysics::UpdateMassProperties(BodyRecord& b) {
 }
 
 void BulletPhysics::CenterOfMassChanged(BodyRecord& b) {
-  const bool custom = BodyRecord::HasCustomCenterOfMass(*b.component);
+  const bool custom = PhysicsRecordAccess::HasCustomCenterOfMass(*b.component);
   if (!custom) {
     RebuildBody(b);
     return;
   }
-  const Vec3 wanted = BodyRecord::StoredCenterOfMass(*b.component);
+  const Vec3 wanted = PhysicsRecordAccess::StoredCenterOfMass(*b.component);
   if (!(wanted == b.centerOfMass)) ShiftCenterOfMass(b, wanted);
 }
 

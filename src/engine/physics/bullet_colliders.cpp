@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_physics.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/object_pose.h"
+#include "engine/physics/physics_record_access.h"
 
 namespace bg {
 
@@ -17,7 +18,7 @@ using detail::PoseOf;
 using detail::RecordKind;
 
 void BulletPhysics::Add(Collider& component) {
-  if (component.record()) return;
+  if (PhysicsRecordAccess::RecordOf(component)) return;
   auto rec = std::make_unique<ColliderRecord>();
   ColliderRecord& c = *rec;
   c.id = nextId_++;
@@ -29,7 +30,7 @@ void BulletPhysics::Add(Collider& component) {
   if (!BuildShape(c)) {
     ReportBadCollider(c, "needs at least one triangle and indices within its vertices");
   }
-  component.setRecord(&c);
+  PhysicsRecordAccess::SetRecord(component, &c);
   colliders_.push_back(std::move(rec));
   BodyRecord* owner = FindOwnerBody(*c.object);
   if (owner && c.kind == ColliderKind::Mesh) {
@@ -48,7 +49,7 @@ void BulletPhysics::ReportBadCollider(const ColliderRecord& c, const char* what)
 }
 
 void BulletPhysics::Remove(Collider& component) {
-  ColliderRecord* c = component.record();
+  ColliderRecord* c = PhysicsRecordAccess::RecordOf(component);
   if (!c) return;
   ScrubPairs(*c);
   if (c->object3d) world_->removeCollisionObject(c->object3d.get());
@@ -57,7 +58,7 @@ void BulletPhysics::Remove(Collider& component) {
     auto& list = c->trigger ? body->triggers : body->colliders;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
   }
-  component.setRecord(nullptr);
+  PhysicsRecordAccess::SetRecord(component, nullptr);
   auto it = std::find_if(colliders_.begin(), colliders_.end(),
                          [&](const auto& p) { return p.get() == c; });
   std::unique_ptr<ColliderRecord> doomed = std::move(*it);
@@ -69,7 +70,8 @@ BodyRecord* BulletPhysics::FindOwnerBody(const Object& object) const {
   for (const Object* o = &object; o; o = o->parent()) {
     for (Component* comp : o->components()) {
       auto* rb = dynamic_cast<RigidBody*>(comp);
-      if (rb && rb->alive() && rb->record()) return rb->record();
+      if (rb && rb->alive() && PhysicsRecordAccess::RecordOf(*rb))
+        return PhysicsRecordAccess::RecordOf(*rb);
     }
   }
   return nullptr;

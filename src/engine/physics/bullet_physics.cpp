@@ -11,6 +11,7 @@
 #include "engine/physics/joint_drive_constraint.h"
 #include "engine/physics/object_pose.h"
 #include "engine/physics/pair_filter.h"
+#include "engine/physics/physics_record_access.h"
 #include "engine/physics/physics_transform_access.h"
 #include "platform/device.h"
 
@@ -188,16 +189,16 @@ void BulletPhysics::SceneUnloading(Scene&) {
 void BulletPhysics::ReleaseAll() {
   for (auto& j : joints_) {
     ReleaseJoint(*j);
-    j->joint->setRecord(nullptr);
+    PhysicsRecordAccess::SetRecord(*j->joint, nullptr);
   }
   joints_.clear();
   for (auto& b : bodies_) {
     world_->removeRigidBody(b->body.get());
-    b->component->setRecord(nullptr);
+    PhysicsRecordAccess::SetRecord(*b->component, nullptr);
   }
   for (auto& c : colliders_) {
     if (c->object3d) world_->removeCollisionObject(c->object3d.get());
-    c->collider->setRecord(nullptr);
+    PhysicsRecordAccess::SetRecord(*c->collider, nullptr);
   }
   bodies_.clear();
   colliders_.clear();

@@ -89,16 +89,6 @@ struct BodyRecord {
   bool blowUpReported = false;
 
   btTransform ObjectPose() const;
-
-  // The component keeps these while it is outside a world.
-  static Vec3& StoredVelocity(RigidBody& b) { return b.velocity_; }
-  static Vec3& StoredAngularVelocity(RigidBody& b) { return b.angularVelocity_; }
-  static Vec3 StoredCenterOfMass(const RigidBody& b) { return b.centerOfMass_; }
-  static bool HasCustomCenterOfMass(const RigidBody& b) { return b.customCenterOfMass_; }
-  // Scene data can only set the value: a non-zero one there means it is chosen, not computed.
-  static void AdoptSceneCenterOfMass(RigidBody& b) {
-    if (!(b.centerOfMass_ == Vec3())) b.customCenterOfMass_ = true;
-  }
 };
 
 struct JointRecord {
