@@ -43,6 +43,7 @@ BulletPhysics::BulletPhysics() {
   previousTriggerPairs_.reserve(64);
   contactEvents_.reserve(64);
   triggerEvents_.reserve(64);
+  queryStack_.reserve(btDbvt::SIMPLE_STACKSIZE);
 }
 
 BulletPhysics::BulletPhysics(Engine& engine) : BulletPhysics() {

@@ -30,6 +30,18 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit) override;
   using Physics::Raycast;
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, uint32_t layerMask,
+                  RaycastHit& hit) override;
+  bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                   uint32_t layerMask, RaycastHit& hit) override;
+  using Physics::CapsuleCast;
+  using Physics::SphereCast;
+  int OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                    std::vector<Collider*>& out) override;
+  int OverlapCapsule(Vec3 point1, Vec3 point2, float radius, uint32_t layerMask,
+                     std::vector<Collider*>& out) override;
+  int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                 std::vector<Collider*>& out) override;
   Vec3 gravity() const override;
   void setGravity(Vec3 g) override;
   uint32_t defaultRaycastLayers() const override { return rayLayers_; }
@@ -142,6 +154,13 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // World (bullet_physics.cpp).
   void ReleaseAll();
 
+  // Queries (bullet_queries.cpp).
+  void RefreshAabbs();
+  bool Cast(const btConvexShape& shape, const btTransform& start, Vec3 direction, float maxDistance,
+            uint32_t layerMask, RaycastHit& hit);
+  int Overlap(const btConvexShape& shape, const btTransform& pose, uint32_t layerMask,
+              std::vector<Collider*>& out);
+
   Engine* engine_ = nullptr;
   Vec3 gravity_{0, -9.81f, 0};
   uint32_t rayLayers_ = kDefaultRaycastLayers;
@@ -169,6 +188,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
   std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerEvent> triggerEvents_;
+  btAlignedObjectArray<const btDbvtNode*> queryStack_;  // kept between overlap tests
 };
 
 }  // namespace bg
