@@ -72,6 +72,7 @@ btTransform BodyRecord::ObjectPose() const {
 
 void BulletPhysics::Add(RigidBody& component) {
   if (PhysicsRecordAccess::RecordOf(component)) return;
+  FlushRebuilds();
   auto rec = std::make_unique<BodyRecord>();
   BodyRecord& b = *rec;
   b.id = nextId_++;
@@ -92,12 +93,14 @@ void BulletPhysics::Add(RigidBody& component) {
   b.trueRotation = b.previousRotation = b.writtenRotation = b.object->rotation();
   b.chainRevision = ChainRevision(b.object);
   PhysicsRecordAccess::SetRecord(component, &b);
+  bodyOf_.try_emplace(b.object, &b);
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b.depth,
                              [](int d, const auto& other) { return d < other->depth; });
   bodies_.insert(at, std::move(rec));
   ApplySettings(b, lastDt_);
-  RehomeColliders();
-  RebuildBody(b);
+  RehomeCollidersBelow(*b.object);
+  RequestRebuild(b);
+  FlushRebuilds();
   b.body->setLinearVelocity(ToBt(PhysicsRecordAccess::StoredVelocity(component)));
   b.body->setAngularVelocity(ToBt(PhysicsRecordAccess::StoredAngularVelocity(component)));
 }
@@ -112,27 +115,69 @@ void BulletPhysics::Remove(RigidBody& component) {
 }
 
 void BulletPhysics::EraseBody(BodyRecord& b) {
+  FlushRebuilds();
   world_->removeRigidBody(b.body.get());
   PhysicsRecordAccess::SetRecord(*b.component, nullptr);
+  ForgetBodyOf(b);
   auto it =
       std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == &b; });
   std::unique_ptr<BodyRecord> doomed = std::move(*it);
   bodies_.erase(it);
-  for (ColliderRecord* c : doomed->colliders)
-    c->body = nullptr;
-  for (ColliderRecord* c : doomed->triggers)
+  // Its colliders now belong to a body further up, or become static geometry, in creation order.
+  std::vector<ColliderRecord*> orphans = doomed->colliders;
+  orphans.insert(orphans.end(), doomed->triggers.begin(), doomed->triggers.end());
+  std::sort(orphans.begin(), orphans.end(),
+            [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
+  for (ColliderRecord* c : orphans)
     c->body = nullptr;
   doomed->colliders.clear();
   doomed->triggers.clear();
-  // Its colliders now belong to a body further up, or become static geometry.
-  for (auto& c : colliders_)
-    if (!c->body && !c->object3d) CreateStaticObject(*c);
-  RehomeColliders();
+  for (ColliderRecord* c : orphans)
+    if (!c->object3d) CreateStaticObject(*c);
+  RehomeColliders(orphans);
+}
+
+// The first other registered body on the object takes over its place in the lookup.
+void BulletPhysics::ForgetBodyOf(const BodyRecord& b) {
+  auto it = bodyOf_.find(b.object);
+  if (it == bodyOf_.end() || it->second != &b) return;
+  bodyOf_.erase(it);
+  for (Component* comp : b.object->components()) {
+    auto* rb = dynamic_cast<RigidBody*>(comp);
+    BodyRecord* other = rb ? PhysicsRecordAccess::RecordOf(*rb) : nullptr;
+    if (other && other != &b && rb->alive()) {
+      bodyOf_.emplace(b.object, other);
+      return;
+    }
+  }
+}
+
+// ---- body shape and mass ----
+
+// Outside a step, rebuilds wait until something reads the body or another object enters or
+// leaves the world, so colliders added one by one rebuild their body once. Bodies are rebuilt
+// in the order of their last request, the order in which they would have been rebuilt at once.
+void BulletPhysics::RequestRebuild(BodyRecord& b) {
+  if (!deferRebuilds_) {
+    RebuildBody(b);
+    return;
+  }
+  b.rebuildRequest = ++rebuildRequests_;
+  pendingRebuilds_.push_back({&b, b.rebuildRequest});
+}
+
+void BulletPhysics::FlushRebuilds() {
+  for (std::size_t i = 0; i < pendingRebuilds_.size(); ++i) {
+    auto [body, request] = pendingRebuilds_[i];
+    if (body->rebuildRequest == request) RebuildBody(*body);
+  }
+  pendingRebuilds_.clear();
 }
 
 // ---- body shape and mass ----
 
 void BulletPhysics::RebuildBody(BodyRecord& b) {
+  b.rebuildRequest = 0;
   const btTransform objectPose = b.body->isInWorld() ? b.ObjectPose() : PoseOf(*b.object);
   if (b.body->isInWorld()) world_->removeRigidBody(b.body.get());
   const btTransform bodyInverse = PoseOf(*b.object).inverse();
@@ -204,6 +249,7 @@ void BulletPhysics::UpdateMassProperties(BodyRecord& b) {
 }
 
 void BulletPhysics::CenterOfMassChanged(BodyRecord& b) {
+  FlushRebuilds();
   const bool custom = PhysicsRecordAccess::HasCustomCenterOfMass(*b.component);
   if (!custom) {
     RebuildBody(b);

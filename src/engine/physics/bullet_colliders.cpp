@@ -51,6 +51,7 @@ void BulletPhysics::ReportBadCollider(const ColliderRecord& c, const char* what)
 void BulletPhysics::Remove(Collider& component) {
   ColliderRecord* c = PhysicsRecordAccess::RecordOf(component);
   if (!c) return;
+  if (c->object3d) FlushRebuilds();
   ScrubPairs(*c);
   if (c->object3d) world_->removeCollisionObject(c->object3d.get());
   BodyRecord* body = c->body;
@@ -63,22 +64,40 @@ void BulletPhysics::Remove(Collider& component) {
                          [&](const auto& p) { return p.get() == c; });
   std::unique_ptr<ColliderRecord> doomed = std::move(*it);
   colliders_.erase(it);
-  if (body && !doomed->trigger) RebuildBody(*body);
+  if (body && !doomed->trigger) RequestRebuild(*body);
 }
 
+// A lookup per ancestor, not a scan of its components: objects may carry thousands.
 BodyRecord* BulletPhysics::FindOwnerBody(const Object& object) const {
   for (const Object* o = &object; o; o = o->parent()) {
-    for (Component* comp : o->components()) {
-      auto* rb = dynamic_cast<RigidBody*>(comp);
-      if (rb && rb->alive() && PhysicsRecordAccess::RecordOf(*rb))
-        return PhysicsRecordAccess::RecordOf(*rb);
-    }
+    auto it = bodyOf_.find(o);
+    if (it != bodyOf_.end() && it->second->component->alive()) return it->second;
   }
   return nullptr;
 }
 
-void BulletPhysics::RehomeColliders() {
-  for (auto& c : colliders_) {
+// A body entering at `root` can only take colliders at or below it.
+void BulletPhysics::RehomeCollidersBelow(const Object& root) {
+  std::vector<ColliderRecord*> found;
+  std::vector<const Object*> open = {&root};
+  while (!open.empty()) {
+    const Object* o = open.back();
+    open.pop_back();
+    for (Component* comp : o->components()) {
+      auto* collider = dynamic_cast<Collider*>(comp);
+      if (ColliderRecord* c = collider ? PhysicsRecordAccess::RecordOf(*collider) : nullptr)
+        found.push_back(c);
+    }
+    open.insert(open.end(), o->children().begin(), o->children().end());
+  }
+  std::sort(found.begin(), found.end(),
+            [](const ColliderRecord* x, const ColliderRecord* y) { return x->id < y->id; });
+  RehomeColliders(found);
+}
+
+// `colliders` in creation order.
+void BulletPhysics::RehomeColliders(const std::vector<ColliderRecord*>& colliders) {
+  for (ColliderRecord* c : colliders) {
     BodyRecord* owner = FindOwnerBody(*c->object);
     if (owner && c->kind == ColliderKind::Mesh) owner = nullptr;
     if (owner != c->body) MoveCollider(*c, owner);
@@ -103,13 +122,14 @@ void BulletPhysics::MoveCollider(ColliderRecord& c, BodyRecord* body) {
   } else {
     CreateStaticObject(c);
   }
-  if (old && !c.trigger) RebuildBody(*old);
-  if (body && !c.trigger) RebuildBody(*body);
+  if (old && !c.trigger) RequestRebuild(*old);
+  if (body && !c.trigger) RequestRebuild(*body);
 }
 
 // Static geometry and triggers are collision objects of their own.
 void BulletPhysics::CreateStaticObject(ColliderRecord& c) {
   if (c.object3d) return;
+  FlushRebuilds();
   c.object3d = std::make_unique<btCollisionObject>();
   c.object3d->setCollisionShape(c.shape.get());
   c.object3d->setUserPointer(&c);
@@ -158,11 +178,11 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
       c.object3d->setCollisionShape(c.shape.get());
       PlaceStaticObject(c);
     }
-    if (body && !c.trigger) RebuildBody(*body);
+    if (body && !c.trigger) RequestRebuild(*body);
     return;
   }
   if (body && !c.trigger) {
-    if (moved && ChainRevision(c.object, body->object) != c.chainRevision) RebuildBody(*body);
+    if (moved && ChainRevision(c.object, body->object) != c.chainRevision) RequestRebuild(*body);
   } else if (body) {
     // Triggers on a body follow it each step.
     if (moved || body->body->isActive()) {

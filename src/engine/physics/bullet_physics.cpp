@@ -73,6 +73,7 @@ Vec3 BulletPhysics::gravity() const {
 }
 
 void BulletPhysics::setGravity(Vec3 g) {
+  FlushRebuilds();
   gravity_ = g;
   world_->setGravity(ToBt(g));
   for (auto& b : bodies_)
@@ -119,6 +120,8 @@ void BulletPhysics::BeforePhysicsStep(float) {
 
 void BulletPhysics::Simulate(float dt) {
   if (dt <= 0) return;
+  FlushRebuilds();
+  deferRebuilds_ = false;  // the step's own edits take effect before it runs
   BeforePhysicsStep(dt);
   lastDt_ = dt;
   int iterations = defaultIterations_;
@@ -139,6 +142,7 @@ void BulletPhysics::Simulate(float dt) {
   aabbsStale_ = true;
   WritePoses();
   CollectEvents();
+  deferRebuilds_ = true;
 }
 
 // Bullet integrates at most pi/4 of rotation per step; faster spins are integrated exactly
@@ -188,6 +192,8 @@ void BulletPhysics::SceneUnloading(Scene&) {
 }
 
 void BulletPhysics::ReleaseAll() {
+  pendingRebuilds_.clear();
+  bodyOf_.clear();
   for (auto& j : joints_) {
     ReleaseJoint(*j);
     PhysicsRecordAccess::SetRecord(*j->joint, nullptr);

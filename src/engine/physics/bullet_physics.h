@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/bullet_world.h"
@@ -66,6 +68,9 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);
+  // Carries out the body rebuilds that set-up deferred; any read of a body's shape, centre of
+  // mass or inertia comes after this.
+  void FlushRebuilds();
   // One line to the developer log (stderr without a device) naming the object.
   void Report(const Object& o, std::string_view what) const;
   void JointNeedsReconfigure(ConfigurableJoint& joint);
@@ -104,6 +109,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
 
   // Bodies (bullet_bodies.cpp).
   void EraseBody(detail::BodyRecord& body);
+  void ForgetBodyOf(const detail::BodyRecord& body);
+  void RequestRebuild(detail::BodyRecord& body);
   void RebuildBody(detail::BodyRecord& body);
   void UpdateMassProperties(detail::BodyRecord& body);
   btCollisionShape* ShapeFor(const detail::BodyRecord& body, btCompoundShape& compound) const;
@@ -116,7 +123,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
 
   // Colliders (bullet_colliders.cpp).
   detail::BodyRecord* FindOwnerBody(const Object& object) const;
-  void RehomeColliders();
+  void RehomeCollidersBelow(const Object& root);
+  void RehomeColliders(const std::vector<detail::ColliderRecord*>& colliders);
   void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
   void PlaceStaticObject(detail::ColliderRecord& c);
   void CreateStaticObject(detail::ColliderRecord& c);
@@ -169,6 +177,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   uint64_t nextId_ = 1;
   float lastDt_ = 0.02f;
   bool aabbsStale_ = false;
+  bool deferRebuilds_ = true;
+  uint64_t rebuildRequests_ = 0;
 
   // Bullet, in creation order; torn down in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -183,6 +193,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;  // by hierarchy depth
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<detail::JointRecord>> joints_;
+  std::unordered_map<const Object*, detail::BodyRecord*> bodyOf_;  // the body on each object
+  std::vector<std::pair<detail::BodyRecord*, uint64_t>> pendingRebuilds_;  // with the request
 
   std::vector<PairEntry> contactPairs_, previousContactPairs_;
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;

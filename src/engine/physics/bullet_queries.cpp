@@ -141,6 +141,7 @@ bool BulletPhysics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint
 }
 
 void BulletPhysics::RefreshAabbs() {
+  FlushRebuilds();
   if (!aabbsStale_) return;
   world_->updateAabbs();
   aabbsStale_ = false;

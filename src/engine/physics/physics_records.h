@@ -87,6 +87,7 @@ struct BodyRecord {
   btQuaternion spinStart;  // orientation before integration, for fast spinners
   bool fastSpin = false;
   bool blowUpReported = false;
+  uint64_t rebuildRequest = 0;  // the latest deferred rebuild asked for; 0 when none waits
 
   btTransform ObjectPose() const;
 };
