@@ -110,7 +110,7 @@ class RigidBody : public Component {
   // rad/s; INFINITY for unlimited. Bullet's own cap on rotation per step is lifted.
   float maxAngularVelocity = 7.0f;
   // The world solves contacts with the largest count any body asks for; joints use the larger of
-  // their two bodies' counts.
+  // their two bodies' counts. Counts are held to 1..255.
   int solverIterations = 6;
   int constraints = kFreezeNone;  // RigidBodyConstraints bits
   // Mass-normalised kinetic energy (J/kg) below which the body may fall asleep; 0 never sleeps.

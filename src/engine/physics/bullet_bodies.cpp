@@ -352,7 +352,8 @@ void BulletPhysics::SyncTeleport(BodyRecord& b) {
   Vec3 p = b.object->position();
   Quat q = b.object->rotation();
   if (!Finite(p) || !Finite(q)) {
-    Report(*b.object, "transform set to a non-finite value; the body stays where it was");
+    ReportOnce(b, detail::kNonFiniteTransform,
+               "transform set to a non-finite value; the body stays where it was");
     PhysicsTransformAccess::SetWorldPose(*b.object, b.truePosition, b.trueRotation);
     b.writtenPosition = b.truePosition;
     b.writtenRotation = b.trueRotation;
@@ -394,7 +395,7 @@ void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   const btVector3 zero(0, 0, 0);
   if (!Finite(b.force + b.torque + b.impulse + b.torqueImpulse + b.angularAcceleration +
               b.angularVelocityChange)) {
-    Report(*b.object, "non-finite force or torque ignored");
+    ReportOnce(b, detail::kNonFiniteForce, "non-finite force or torque ignored");
     b.force = b.torque = b.impulse = b.torqueImpulse = zero;
     b.angularAcceleration = b.angularVelocityChange = zero;
   }
@@ -425,8 +426,7 @@ bool SimulationFinite(const btRigidBody& body) {
 
 // A singular joint configuration can give Bullet NaNs; one body must not poison the world.
 void BulletPhysics::RecoverFromBlowUp(BodyRecord& b) {
-  if (!b.blowUpReported) Report(*b.object, "simulation became non-finite; body put back at rest");
-  b.blowUpReported = true;
+  ReportOnce(b, detail::kBlewUp, "simulation became non-finite; body put back at rest");
   const btTransform t = ToBt(b.truePosition, b.trueRotation) *
                         btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
   b.body->setCenterOfMassTransform(t);

@@ -172,7 +172,8 @@ void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
   SyncLimits(j, dt);
   SyncDrives(j);
   const int iterations =
-      std::max(j.a->component->solverIterations, j.b ? j.b->component->solverIterations : 0);
+      std::max(detail::ClampSolverIterations(j.a->component->solverIterations),
+               j.b ? detail::ClampSolverIterations(j.b->component->solverIterations) : 0);
   j.constraint->setOverrideNumSolverIterations(iterations);
   j.drive->setOverrideNumSolverIterations(iterations);
 }

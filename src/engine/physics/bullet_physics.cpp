@@ -105,6 +105,15 @@ void BulletPhysics::Report(const Object& o, std::string_view what) const {
   }
 }
 
+void BulletPhysics::ReportOnce(detail::BodyRecord& b, detail::BodyProblem problem,
+                               std::string_view what) {
+  if (b.reported & problem) return;
+  b.reported |= problem;
+  std::string line(what);
+  line += " (reported once per body)";
+  Report(*b.object, line);
+}
+
 // ---- stepping ----
 
 void BulletPhysics::BeforePhysicsStep(float) {
@@ -128,7 +137,8 @@ void BulletPhysics::Simulate(float dt) {
   for (auto& b : bodies_) {
     ApplySettings(*b, dt);
     SyncTeleport(*b);
-    iterations = std::max(iterations, b->component->solverIterations);
+    iterations =
+        std::max(iterations, detail::ClampSolverIterations(b->component->solverIterations));
   }
   SyncColliders();
   // After the game's moves and shape edits: new joints take their rest pose from them.

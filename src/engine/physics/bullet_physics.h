@@ -49,7 +49,9 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   uint32_t defaultRaycastLayers() const override { return rayLayers_; }
   void setDefaultRaycastLayers(uint32_t mask) override { rayLayers_ = mask; }
   int defaultSolverIterations() const override { return defaultIterations_; }
-  void setDefaultSolverIterations(int n) override { defaultIterations_ = n < 1 ? 1 : n; }
+  void setDefaultSolverIterations(int n) override {
+    defaultIterations_ = detail::ClampSolverIterations(n);
+  }
   void IgnoreLayerCollision(int a, int b, bool ignore = true) override;
   void Add(RigidBody& body) override;
   void Remove(RigidBody& body) override;
@@ -73,6 +75,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void FlushRebuilds();
   // One line to the developer log (stderr without a device) naming the object.
   void Report(const Object& o, std::string_view what) const;
+  // Report() the first time this body has this problem; later times stay silent.
+  void ReportOnce(detail::BodyRecord& body, detail::BodyProblem problem, std::string_view what);
   void JointNeedsReconfigure(ConfigurableJoint& joint);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }

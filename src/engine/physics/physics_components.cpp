@@ -161,7 +161,7 @@ void RigidBody::setVelocity(Vec3 v) {
     return;
   }
   if (!std::isfinite(v.x + v.y + v.z)) {
-    record_->owner->Report(object(), "non-finite velocity ignored");
+    record_->owner->ReportOnce(*record_, detail::kNonFiniteVelocity, "non-finite velocity ignored");
     return;
   }
   btRigidBody& body = *record_->body;
@@ -179,7 +179,8 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     return;
   }
   if (!std::isfinite(w.x + w.y + w.z)) {
-    record_->owner->Report(object(), "non-finite angular velocity ignored");
+    record_->owner->ReportOnce(*record_, detail::kNonFiniteAngularVelocity,
+                               "non-finite angular velocity ignored");
     return;
   }
   btRigidBody& body = *record_->body;
