@@ -222,8 +222,8 @@ class SweepCandidates : public btBroadphaseRayCallback {
 
  private:
   const btConvexShape& caster_;
-  const btTransform& start_;
-  const btVector3& direction_;
+  btTransform start_;
+  btVector3 direction_;
   btScalar length_;
   uint32_t mask_;
 };
@@ -245,7 +245,7 @@ class OverlapCandidates : public btDbvt::ICollide {
 
  private:
   const btConvexShape& query_;
-  const btTransform& pose_;
+  btTransform pose_;
   uint32_t mask_;
   std::vector<Collider*>& out_;
 };

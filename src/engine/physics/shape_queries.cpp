@@ -101,9 +101,9 @@ class TriangleSweep : public btTriangleCallback {
 
  private:
   const btConvexShape& caster_;
-  const btTransform& start_;
-  const btVector3& direction_;
-  const btTransform& meshPose_;
+  btTransform start_;
+  btVector3 direction_;
+  btTransform meshPose_;
   btScalar length_;
 };
 
@@ -121,8 +121,8 @@ class TriangleOverlap : public btTriangleCallback {
 
  private:
   const btConvexShape& query_;
-  const btTransform& pose_;
-  const btTransform& meshPose_;
+  btTransform pose_;
+  btTransform meshPose_;
 };
 
 // The box, in the mesh's coordinates, that holds the shape at both poses.
