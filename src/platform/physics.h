@@ -340,7 +340,8 @@ class Physics {
   // A collider the shape already touches or overlaps where it starts is hit at distance 0 when
   // `direction` leads into it (against the surface normal there); moving away from it or along
   // it, the cast ignores it and goes on, so a body resting on the ground can still cast sideways.
-  // A radius of 0 casts a thin ray; a negative or non-finite input hits nothing.
+  // Radii below 1 cm are cast as 1 cm (Raycast is there for rays); a negative or non-finite
+  // input hits nothing.
   virtual bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
                           uint32_t layerMask, RaycastHit& hit) = 0;
   virtual bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction,

@@ -1,5 +1,6 @@
 // Sphere and capsule casts and overlap tests against geometry whose answers are worked out by
 // hand: static boxes, triangle meshes (ramp, plane, a lone triangle) and dynamic bodies.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -200,6 +201,49 @@ TEST_F(QueryTest, CastsMeetKnownGeometryAtHandComputedDistances) {
   }
 }
 
+// Casts of many sizes in every direction through the whole scene, each checked against what
+// it claims: nothing overlaps the sphere anywhere before the hit, it touches the collider hit
+// there, the contact lies one radius from its centre along the normal, and it gets no further
+// than a ray from its centre.
+TEST_F(QueryTest, CastHitsAreConsistentWithOverlapsAndRays) {
+  uint32_t state = 12345;
+  auto random = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
+  };
+  std::vector<Collider*> out;
+  int hits = 0;
+  for (int i = 0; i < 300; ++i) {
+    const float radius = random(0.01f, 0.6f);
+    const Vec3 from(random(-12, 12), random(radius + 0.05f, 6), random(-7, 13));
+    const Vec3 direction = Vec3(random(-1, 1), random(-1, 1), random(-1, 1)).Normalized();
+    if (physics->OverlapSphere(from, radius, ~0u, out) > 0) continue;  // starts in contact
+    SCOPED_TRACE(testing::Message()
+                 << "r " << radius << " from " << from.x << " " << from.y << " " << from.z
+                 << " along " << direction.x << " " << direction.y << " " << direction.z);
+    RaycastHit hit, ray;
+    const bool found = physics->SphereCast(from, radius, direction, 30, ~0u, hit);
+    const float reach = found ? hit.distance : 30;
+    for (int k = 0; k < 32; ++k) {
+      const float along = reach * float(k) / 32 - 2e-3f;
+      if (along > 0) {
+        EXPECT_EQ(physics->OverlapSphere(from + direction * along, radius, ~0u, out), 0)
+            << "overlaps before the hit, at " << along;
+      }
+    }
+    if (!found) continue;
+    ++hits;
+    const Vec3 center = from + direction * hit.distance;
+    physics->OverlapSphere(center, radius + 2e-3f, ~0u, out);
+    EXPECT_NE(std::find(out.begin(), out.end(), hit.collider), out.end());
+    EXPECT_LT((hit.point + hit.normal * radius - center).Length(), 2e-3f);
+    if (physics->Raycast(from, direction, 30, ~0u, ray)) {
+      EXPECT_LE(hit.distance, ray.distance + 1e-3f);
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
+
 TEST_F(QueryTest, CastsReportTheBodyOfTheColliderHit) {
   RaycastHit hit;
   ASSERT_TRUE(physics->SphereCast({-2, 5, -5}, 0.25f, {-1, 0, 0}, hit, 20));
@@ -256,12 +300,12 @@ TEST_F(QueryTest, CastsAndOverlapsFollowTheLayerMaskAndSkipTriggers) {
   // The default mask passes layer 2; the trigger is never hit.
   ASSERT_TRUE(physics->SphereCast({0, 1, 0}, 0.2f, {0, 0, 1}, hit, 20));
   EXPECT_EQ(hit.collider->object().name(), "Ramp");
-  ASSERT_TRUE(physics->SphereCast({0, 1, 0}, 0.2f, {0, 0, 1}, ~0u, 20, hit));
+  ASSERT_TRUE(physics->SphereCast({0, 1, 0}, 0.2f, {0, 0, 1}, 20, ~0u, hit));
   EXPECT_EQ(hit.collider->object().name(), "Ignored");
   EXPECT_NEAR(hit.distance, 1.3f, kTolerance);
-  EXPECT_FALSE(physics->CapsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.2f, {0, 0, -1}, ~0u, 4, hit));
+  EXPECT_FALSE(physics->CapsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.2f, {0, 0, -1}, 4, ~0u, hit));
   // A mask without layer 0 sees no ground.
-  EXPECT_FALSE(physics->SphereCast({0, 3, 0}, 0.5f, {0, -1, 0}, ~1u, 20, hit));
+  EXPECT_FALSE(physics->SphereCast({0, 3, 0}, 0.5f, {0, -1, 0}, 20, ~1u, hit));
 
   std::vector<Collider*> out;
   EXPECT_EQ(physics->OverlapSphere({0, 1, 0}, 1.6f, ~0u, out), 2);
@@ -328,9 +372,9 @@ TEST_F(QueryTest, BadInputsFindNothing) {
   EXPECT_FALSE(physics->SphereCast({0, 3, 0}, 0.5f, {0, -1, 0}, hit, nan));
   EXPECT_EQ(physics->OverlapSphere({nan, 0, 0}, 1, ~0u, out), 0);
   EXPECT_TRUE(out.empty());
-  // A zero radius is a thin ray; a capsule with both ends at one point is a sphere.
+  // A zero radius is cast as 1 cm; a capsule with both ends at one point is a sphere.
   ASSERT_TRUE(physics->SphereCast({0, 3, 0}, 0, {0, -1, 0}, hit, 20));
-  EXPECT_NEAR(hit.distance, 3.0f, kTolerance);
+  EXPECT_NEAR(hit.distance, 2.99f, kTolerance);
   ASSERT_TRUE(physics->CapsuleCast({0, 3, 0}, {0, 3, 0}, 0.5f, {0, -1, 0}, hit, 20));
   EXPECT_NEAR(hit.distance, 2.5f, kTolerance);
 }

@@ -151,8 +151,10 @@ void BulletPhysics::RefreshAabbs() {
 
 namespace {
 
-// Thinner shapes than this are queried at this radius (a zero radius is a thin ray).
-constexpr float kMinQueryRadius = 1e-4f;
+// Thinner shapes are queried at this radius: GJK cannot place the contact of a thinner one
+// precisely (normals off by degrees); Raycast is there for rays.
+constexpr float kMinQueryRadius = 0.01f;
+constexpr float kMinBoxHalfExtent = 1e-4f;
 
 bool InMask(const ColliderRecord& c, uint32_t mask) {
   return ((mask >> (c.object->layer() & 31)) & 1u) != 0;
@@ -318,7 +320,7 @@ int BulletPhysics::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, u
       !std::isfinite(orientation.x + orientation.y + orientation.z + orientation.w))
     return 0;
   btVector3 half = ToBt(halfExtents).absolute();
-  half.setMax(btVector3(kMinQueryRadius, kMinQueryRadius, kMinQueryRadius));
+  half.setMax(btVector3(kMinBoxHalfExtent, kMinBoxHalfExtent, kMinBoxHalfExtent));
   btBoxShape box(half);
   box.setMargin(0);  // sharp edges, like the boxes it is tested against
   const btQuaternion turn = ToBt(orientation).length2() > 0 ? ToBt(orientation).normalized()
