@@ -9,6 +9,7 @@
 #include "app/input_script.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
+#include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
@@ -74,6 +75,7 @@ struct Game::Impl {
   std::unique_ptr<BulletPhysics> physics;
   std::unique_ptr<UiSystem> ui;
   std::unique_ptr<AudioSystem> audio;
+  std::unique_ptr<SimulatedAds> ads;
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   InputScript script;
@@ -135,6 +137,9 @@ int Game::Impl::SetupServices() {
   s.audio = audio.get();
   engine.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
+  // Headless runs count load latency in game time so that they repeat exactly.
+  ads = std::make_unique<SimulatedAds>(
+      engine, SimulatedAds::Options{opt.headless ? AdLoader::Clock::Game : AdLoader::Clock::Real});
   return kExitOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/sandbox_components.h"
 #include "bicycle/register_bicycle_types.h"
+#include "engine/ads/simulated_ad_network.h"
+#include "game_flow/register_game_flow_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -17,6 +19,8 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterGameFlowTypes(components);
+  RegisterAdTypes(assets);
 }
 
 }  // namespace bg
