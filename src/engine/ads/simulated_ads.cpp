@@ -85,6 +85,8 @@ void SimulatedAds::Release(AdSlot& slot) {
 
 // ---- requests ----
 
+// Read at every request, so that settings changed while the scene runs apply at once; each
+// distinct problem with them is logged once.
 const SimulatedAdNetwork& SimulatedAds::Network() {
   if (!engine_.hasScene()) return defaults_;
   const SimulatedAdNetwork* found = nullptr;
@@ -93,13 +95,13 @@ const SimulatedAdNetwork& SimulatedAds::Network() {
     if (found) break;
   }
   if (!found) return defaults_;
-  if (found != checked_) {
-    checked_ = found;
-    std::string problems;
-    network_ = found->Sanitized(problems);
-    if (!problems.empty())
-      Log("scene '" + engine_.scene().name() + "', SimulatedAdNetwork '" + found->name() +
-          "': " + problems);
+  std::string problems;
+  network_ = found->Sanitized(problems);
+  if (!problems.empty() && (found != reported_ || problems != reportedProblems_)) {
+    reported_ = found;
+    reportedProblems_ = problems;
+    Log("scene '" + engine_.scene().name() + "', SimulatedAdNetwork '" + found->name() +
+        "': " + problems);
   }
   return network_;
 }
@@ -248,7 +250,7 @@ void SimulatedAds::ApplyLoad(AdSlot& slot, const Pending& pending) {
 }
 
 void SimulatedAds::SceneUnloading(Scene& scene) {
-  checked_ = nullptr;
+  reported_ = nullptr;
   for (const auto& slot : slots_) {
     if (slot->strip.scene() == &scene) slot->strip.Forget();
     if (slot->page.scene() != &scene) continue;

@@ -81,8 +81,9 @@ class SimulatedAds final : public Ads {
   uint64_t nextId_ = 1;
   uint64_t nextSerial_ = 1;
   const SimulatedAdNetwork defaults_;
-  const SimulatedAdNetwork* checked_ = nullptr;  // the scene asset `network_` was made from
-  SimulatedAdNetwork network_;
+  SimulatedAdNetwork network_;  // the current scene's settings, brought into range
+  const SimulatedAdNetwork* reported_ = nullptr;
+  std::string reportedProblems_;
 };
 
 }  // namespace bg
