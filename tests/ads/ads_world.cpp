@@ -1,5 +1,8 @@
 #include "ads_world.h"
 
+#include <gtest/gtest.h>
+
+#include <fstream>
 #include <memory>
 
 #include "engine/ads/simulated_ad_network.h"
@@ -44,6 +47,7 @@ AdsWorld::AdsWorld(AdLoader::Clock clock)
   engine.AddHook(&ui);
   ui.SetScreenSize(800, 600);
   engine.time().setFixedDeltaTime(kFrame / 2);
+  engine.setSceneSource(&source_);
   engine.NewEmptyScene();
 }
 
@@ -80,6 +84,17 @@ bool AdsWorld::Click(const std::string& name) {
 bool AdsWorld::Visible(const std::string& name) const {
   Vec2 at;
   return ui.ElementCenter(name, at);
+}
+
+}  // namespace bg::test
+
+namespace bg::test {
+
+void AdsWorld::LoadScene(const std::string& json) {
+  const std::string path = folder / "scene.json";
+  std::ofstream(path) << json;
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneNow(path, error)) << error;
 }
 
 }  // namespace bg::test

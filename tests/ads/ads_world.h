@@ -9,6 +9,7 @@
 #include "engine/ads/simulated_ads.h"
 #include "engine/device/desktop_device.h"
 #include "engine/input/input_state.h"
+#include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/ui_system.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
@@ -54,6 +55,8 @@ class AdsWorld {
   // A script's click on the named element: down now, up at the next frame's start.
   bool Click(const std::string& name);
   bool Visible(const std::string& name) const;
+  // Loads a scene file written into the temporary folder.
+  void LoadScene(const std::string& json);
 
   TempFolder folder;
   std::vector<std::string> log;
@@ -65,6 +68,7 @@ class AdsWorld {
   const std::thread::id mainThread = std::this_thread::get_id();
 
  private:
+  JsonSceneSource source_{BG_SOURCE_DIR "/content"};
   SimulatedAdNetwork* network_ = nullptr;
   const Scene* networkScene_ = nullptr;
 };

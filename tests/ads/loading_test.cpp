@@ -235,5 +235,20 @@ TEST(AdNetworkSettings, SceneDataOutOfRangeIsNamedAndBroughtIntoRange) {
     EXPECT_NE(line.find(part), std::string::npos) << line;
 }
 
+TEST(AdNetworkSettings, ASceneFileIsCheckedWhenItLoadsAndItsSettingsApply) {
+  AdsWorld world;
+  world.LoadScene(R"({"assets": [{"type": "SimulatedAdNetwork", "name": "Slow",
+    "latency": 0.5, "fillRate": 1.5, "failureMessage": "Offline"}],
+    "objects": [{"name": "A"}, {"name": "B"}]})");
+  ASSERT_EQ(world.log.size(), 1u);  // once, not once per root object
+  EXPECT_NE(world.log[0].find("SimulatedAdNetwork 'Slow'"), std::string::npos) << world.log[0];
+  EXPECT_NE(world.log[0].find("fillRate"), std::string::npos) << world.log[0];
+
+  auto ad = world.ads.CreateInterstitial("unit");
+  ad->Load(AdRequest::Default());
+  EXPECT_EQ(world.FramesUntil([&] { return ad->IsLoaded(); }), 4);
+  EXPECT_EQ(world.log.size(), 1u);
+}
+
 }  // namespace
 }  // namespace bg

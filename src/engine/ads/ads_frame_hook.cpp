@@ -16,6 +16,10 @@ void AdsFrameHook::AfterPhysicsSteps(float) {
   ads_.DeliverEvents();
 }
 
+void AdsFrameHook::TreeBuilt(Object& root) {
+  if (!root.parent()) ads_.SceneBuilt(root.scene());
+}
+
 void AdsFrameHook::SceneUnloading(Scene& scene) {
   ads_.SceneUnloading(scene);
 }

@@ -1,5 +1,6 @@
 // Where the advertising service meets the frame loop: events are delivered after the frame's
-// physics steps, before its per-frame updates, and overlays are forgotten with their scene.
+// physics steps, before its per-frame updates; a scene's network settings are checked when it
+// arrives, and overlays are forgotten with their scene.
 #pragma once
 
 #include "platform/engine.h"
@@ -18,6 +19,7 @@ class AdsFrameHook final : public EngineHook {
 
   void AfterPhysicsSteps(float alpha) override;
   void SceneUnloading(Scene& scene) override;
+  void TreeBuilt(Object& root) override;
 
  private:
   Engine& engine_;

@@ -88,9 +88,12 @@ void SimulatedAds::Release(AdSlot& slot) {
 // Read at every request, so that settings changed while the scene runs apply at once; each
 // distinct problem with them is logged once.
 const SimulatedAdNetwork& SimulatedAds::Network() {
-  if (!engine_.hasScene()) return defaults_;
+  return engine_.hasScene() ? NetworkOf(engine_.scene()) : defaults_;
+}
+
+const SimulatedAdNetwork& SimulatedAds::NetworkOf(const Scene& scene) {
   const SimulatedAdNetwork* found = nullptr;
-  for (const auto& asset : engine_.scene().assets()) {
+  for (const auto& asset : scene.assets()) {
     found = dynamic_cast<const SimulatedAdNetwork*>(asset.get());
     if (found) break;
   }
@@ -100,8 +103,7 @@ const SimulatedAdNetwork& SimulatedAds::Network() {
   if (!problems.empty() && (found != reported_ || problems != reportedProblems_)) {
     reported_ = found;
     reportedProblems_ = problems;
-    Log("scene '" + engine_.scene().name() + "', SimulatedAdNetwork '" + found->name() +
-        "': " + problems);
+    Log("scene '" + scene.name() + "', SimulatedAdNetwork '" + found->name() + "': " + problems);
   }
   return network_;
 }
@@ -249,8 +251,15 @@ void SimulatedAds::ApplyLoad(AdSlot& slot, const Pending& pending) {
   if (slot.kind == AdKind::Banner && !slot.strip.present()) ShowBannerStrips();
 }
 
+void SimulatedAds::SceneBuilt(const Scene& scene) {
+  if (&scene == checkedScene_) return;  // the scene's other roots, or an instantiation
+  checkedScene_ = &scene;
+  NetworkOf(scene);
+}
+
 void SimulatedAds::SceneUnloading(Scene& scene) {
   reported_ = nullptr;
+  checkedScene_ = nullptr;
   for (const auto& slot : slots_) {
     if (slot->strip.scene() == &scene) slot->strip.Forget();
     if (slot->page.scene() != &scene) continue;

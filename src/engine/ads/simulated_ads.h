@@ -42,6 +42,8 @@ class SimulatedAds final : public Ads {
   // queued before now. Events that handlers cause wait for the next frame.
   void DeliverEvents();
   void SceneUnloading(Scene& scene);
+  // Checks the settings of a scene as it arrives, so that bad ones are named at once.
+  void SceneBuilt(const Scene& scene);
 
   // For the advertisement objects.
   void Load(AdSlot& slot);
@@ -58,6 +60,7 @@ class SimulatedAds final : public Ads {
   std::shared_ptr<AdSlot> NewSlot(AdKind kind, std::string unitId);
   std::shared_ptr<AdSlot> Find(uint64_t id) const;
   const SimulatedAdNetwork& Network();
+  const SimulatedAdNetwork& NetworkOf(const Scene& scene);
   AdErrorCode DecideOutcome(const SimulatedAdNetwork& network, const std::string& unitId);
   bool Chance(float probability);
   void Queue(uint64_t slot, AdEvent event, std::string headline = {});
@@ -84,6 +87,7 @@ class SimulatedAds final : public Ads {
   SimulatedAdNetwork network_;  // the current scene's settings, brought into range
   const SimulatedAdNetwork* reported_ = nullptr;
   std::string reportedProblems_;
+  const Scene* checkedScene_ = nullptr;
 };
 
 }  // namespace bg
