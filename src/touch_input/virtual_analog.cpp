@@ -48,9 +48,10 @@ void VirtualAnalog::OnCreate() {
 
 void VirtualAnalog::ReportMissingImages() const {
   if ((background_ && knob_) || !engine().services().device) return;
-  engine().device().Log("VirtualAnalog on " + object().path() + ": " +
-                        (background_ ? "its first child has no Image (the knob)"
-                                     : "the object has no Image (the background)") +
+  const char* missing = background_ ? "its first child has no Image (the knob)"
+                        : knob_     ? "the object has no Image (the background)"
+                                    : "neither the object nor its first child has an Image";
+  engine().device().Log("VirtualAnalog on " + object().path() + ": " + missing +
                         "; the stick works without showing it");
 }
 

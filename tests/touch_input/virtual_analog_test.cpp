@@ -247,7 +247,7 @@ TEST_F(VirtualAnalogTest, MissingImagesAreReportedOnceAndTolerated) {
   empty->SetActive(false);
   empty->AddComponent<VirtualAnalog>();
   empty->SetActive(true);
-  EXPECT_TRUE(AnyLineContains(lines, "VirtualAnalog on Canvas/Empty: the object has no Image"));
+  EXPECT_TRUE(AnyLineContains(lines, "VirtualAnalog on Canvas/Empty: neither the object nor"));
   engine.services().device = nullptr;
 }
 
