@@ -55,6 +55,11 @@ void VirtualAnalog::ReportMissingImages() const {
                         "; the stick works without showing it");
 }
 
+void VirtualAnalog::OnDisable() {
+  // A disabled stick gets no pointer-up; it must not stay deflected or held meanwhile.
+  Release();
+}
+
 void VirtualAnalog::OnDestroy() {
   // The object stays readable until its scene unloads, but a reader must not see it any more.
   VirtualInput::Forget(*this);
@@ -70,6 +75,10 @@ void VirtualAnalog::OnPointerDrag(const PointerEvent& e) {
 }
 
 void VirtualAnalog::OnPointerUp(const PointerEvent&) {
+  Release();
+}
+
+void VirtualAnalog::Release() {
   PaintKnob(normalColor_);
   pressed_ = false;
   inputVector_ = {0, 0};

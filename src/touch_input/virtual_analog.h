@@ -30,6 +30,7 @@ class VirtualAnalog : public Component {
   ~VirtualAnalog() override;
 
   void OnCreate() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerDrag(const PointerEvent& e) override;
@@ -52,6 +53,7 @@ class VirtualAnalog : public Component {
   bool AxisValue(std::string_view name, float& value) const;
   void DoubleTapTest();
   void DragStep(const PointerEvent& e);
+  void Release();
   bool PointInRectangle(const RectTransform& rect, const PointerEvent& e, Vec2& uv) const;
   void PlaceKnob(Vec2 position);
   void PaintKnob(Color color);

@@ -24,6 +24,14 @@ void VirtualButton::OnCreate() {
   VirtualInput::RegisterButton(inputName, this);
 }
 
+void VirtualButton::OnDisable() {
+  // No frame update clears an edge while disabled, and a disabled button gets no pointer-up:
+  // without this a hidden button could answer a press or a press edge until shown again.
+  Paint(normalColor_);
+  pressed_ = downThisFrame_ = upThisFrame_ = false;
+  heldFrames_ = 0;
+}
+
 void VirtualButton::OnDestroy() {
   // The object stays readable until its scene unloads, but a reader must not see it any more.
   VirtualInput::Forget(*this);

@@ -21,6 +21,7 @@ class VirtualButton : public Component {
   ~VirtualButton() override;
 
   void OnCreate() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void OnFrame() override;
   void OnPointerDown(const PointerEvent&) override;

@@ -181,12 +181,13 @@ TEST_F(VirtualAnalogTest, ReleaseResetsEverything) {
   } cases[] = {
       {"pointer lifted outside the stick",
        [this](VirtualAnalog&) { ui.PointerUp(0, StickPoint(-2, 2)); }},
-      {"stick hidden while pressed (released at the next frame)",
-       [this](VirtualAnalog& stick) {
+      {"stick hidden while pressed",
+       [](VirtualAnalog& stick) {
          stick.object().SetActive(false);
-         Frame();
          stick.object().SetActive(true);
        }},
+      {"stick disabled while pressed (no pointer-up reaches it)",
+       [](VirtualAnalog& stick) { stick.SetEnabled(false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

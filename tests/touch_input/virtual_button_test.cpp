@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,34 @@ TEST_F(VirtualButtonTest, PressColoursTheImageAndAnswersAtOnce) {
   EXPECT_EQ(image.color, kButtonNormal);
   EXPECT_FALSE(VirtualInput::GetButton("Jump"));
   EXPECT_EQ(VirtualInput::GetAxisRaw("Jump"), 0);
+}
+
+// No frame update runs while a button is away and a disabled one hears no pointer-up: a press
+// and its edge must not stay readable meanwhile, nor a stray release edge appear on return.
+TEST_F(VirtualButtonTest, AHiddenOrDisabledButtonHoldsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(bool away)> setAway;
+  } cases[] = {
+      {"object hidden", [this](bool away) { button->object().SetActive(!away); }},
+      {"component disabled", [this](bool away) { button->SetEnabled(!away); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Down();
+    Frame();
+    ASSERT_TRUE(VirtualInput::GetButtonDown("Jump"));
+    c.setAway(true);
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Jump"));
+    EXPECT_FALSE(VirtualInput::GetButtonDown("Jump"));
+    EXPECT_EQ(button->object().GetComponent<Image>()->color, kButtonNormal);
+    c.setAway(false);
+    Frame();
+    EXPECT_FALSE(button->GetUp());
+    EXPECT_EQ(button->heldFrames(), 0);
+    Up();
+  }
 }
 
 TEST_F(VirtualButtonTest, AButtonWithoutAnImageStillWorks) {
