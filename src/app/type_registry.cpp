@@ -8,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "touch_input/register_touch_input_types.h"
 
 namespace bg {
 
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterTouchInputTypes(components);
   RegisterGameFlowTypes(components);
   RegisterAdTypes(assets);
 }
