@@ -132,6 +132,7 @@ int Game::Impl::SetupServices() {
   s.ui = ui.get();
   engine.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
+  audio->LoadSoundFolder(ContentFolder() + "/sounds");
   s.audio = audio.get();
   engine.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
