@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/device/desktop_device.h"
@@ -145,6 +152,54 @@ TEST(AudioSystem, SynthesisedLoopsHaveNoSeam) {
       largestStep = std::max(largestStep, std::fabs(s.data[i] - s.data[i - 1]));
     EXPECT_LE(std::fabs(s.data[0] - s.data[s.length - 1]), largestStep);
   }
+}
+
+// Waits (up to a generous limit) until SDL's disk driver has written `bytes` of output.
+bool WaitForOutput(const std::string& file, std::uintmax_t bytes) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (std::filesystem::file_size(file, ec) >= bytes && !ec) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The window build's path: commands cross to SDL's audio thread through the queue. SDL's disk
+// driver stands in for a sound card and writes what the callback rendered to a file.
+TEST(AudioSystem, TheDeviceThreadPlaysWhatTheGameAsksAndStopsWhenTold) {
+  test::TempFolder folder;
+  const std::string raw = folder / "out.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  Engine engine;
+  auto audio = std::make_unique<AudioSystem>(engine);
+  std::string error;
+  ASSERT_TRUE(audio->OpenDevice(error)) << error;
+  constexpr std::uintmax_t kSecond = 48000 * 2 * sizeof(float);  // stereo float
+  const LoopHandle roll = audio->StartLoop(audio->Find("roll"), 1, 1);
+  ASSERT_TRUE(WaitForOutput(raw, kSecond / 4));
+  audio->StopLoop(roll);
+  const std::uintmax_t stoppedAt = std::filesystem::file_size(raw);
+  ASSERT_TRUE(WaitForOutput(raw, stoppedAt + kSecond / 4));
+  audio.reset();  // closes the device
+
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<float> out(bytes.size() / sizeof(float));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+  const std::size_t stop = stoppedAt / sizeof(float);
+  double playing = 0;
+  for (std::size_t i = 0; i + 1 < stop; i += 2) {
+    ASSERT_EQ(out[i], out[i + 1]) << "both channels carry the mono mix";
+    playing += double(out[i]) * out[i];
+  }
+  EXPECT_GT(std::sqrt(playing / double(stop / 2)), 0.01);
+  const std::size_t tenthOfASecond = 48000 / 10 * 2;
+  ASSERT_GT(out.size(), stop + 2 * tenthOfASecond);
+  EXPECT_TRUE(std::all_of(out.end() - static_cast<std::ptrdiff_t>(tenthOfASecond), out.end(),
+                          [](float v) { return v == 0; }))
+      << "silent once the stop has crossed over";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int AudioSystem::LoadSoundFolder(const std::string& folder) {
 bool AudioSystem::OpenDevice(std::string& error) {
   if (device_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no audio: ") + SDL_GetError();
+    error = std::string("cannot start SDL audio: ") + SDL_GetError();
     return false;
   }
   sdlAudioStarted_ = true;
@@ -72,7 +72,7 @@ bool AudioSystem::OpenDevice(std::string& error) {
   const SDL_AudioDeviceID id =
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (id == 0) {
-    error = std::string("no audio device: ") + SDL_GetError();
+    error = std::string("no output device: ") + SDL_GetError();
     return false;
   }
   // From here on the mixer belongs to the audio thread; it starts once unpaused.
