@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/window_controls.h"
 #include "engine/input/input_state.h"
 #include "engine/render/frontend.h"
@@ -47,7 +51,13 @@ class WindowControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    frontend_ = Frontend::CreateOffscreen(64, 64, error);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // Mesa's software driver keeps a few blocks until exit, out of our reach.
+      __lsan::ScopedDisabler mesaKeepsBlocks;
+#endif
+      frontend_ = Frontend::CreateOffscreen(64, 64, error);
+    }
     ASSERT_TRUE(frontend_) << error;
     controls_ = std::make_unique<WindowControls>(*frontend_, input_, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
