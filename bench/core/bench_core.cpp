@@ -2,6 +2,7 @@
 // world transforms read through a hierarchy.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace {
@@ -31,7 +32,7 @@ class Ticker : public Component {
 
 void BM_FrameWithComponents(benchmark::State& state) {
   Engine engine;
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   for (int i = 0; i < state.range(0); ++i) {
     Object* o = engine.scene().CreateObject("O");
     o->AddComponent<Spinner>();
@@ -46,7 +47,7 @@ BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_FrameWithRoutines(benchmark::State& state) {
   Engine engine;
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   for (int i = 0; i < state.range(0); ++i)
     engine.scene().CreateObject("R")->AddComponent<Ticker>();
   engine.Tick(1.0f / 60);
@@ -58,7 +59,7 @@ BENCHMARK(BM_FrameWithRoutines)->Arg(100)->Arg(1000);
 
 void BM_WorldPositionAtDepth(benchmark::State& state) {
   Engine engine;
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   Object* o = nullptr;
   for (int i = 0; i < state.range(0); ++i) {
     o = engine.scene().CreateObject("Link", o);

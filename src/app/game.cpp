@@ -10,6 +10,7 @@
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
@@ -83,7 +84,7 @@ struct Game::Impl {
   const Scene* lastScene = nullptr;
 
   // The scene goes first: its components still talk to the services while they are destroyed.
-  ~Impl() { engine.Shutdown(); }
+  ~Impl() { EngineInternals::Of(engine).Shutdown(); }
 
   int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "bikegame: %s\n", what.c_str());
@@ -120,8 +121,9 @@ int Game::Impl::SetupServices() {
   s.input = &input;
   s.prefs = prefs.get();
   s.device = device.get();
-  engine.setSceneSource(scenes.get());
-  engine.AddHook(sceneHook.get());
+  EngineInternals& internals = EngineInternals::Of(engine);
+  internals.setSceneSource(scenes.get());
+  internals.AddHook(sceneHook.get());
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
@@ -130,10 +132,10 @@ int Game::Impl::SetupServices() {
   ui->SetScreenSize(opt.width, opt.height);
   uiBridge = std::make_unique<UiBridge>(*ui);
   s.ui = ui.get();
-  engine.AddHook(ui.get());
+  internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
   s.audio = audio.get();
-  engine.AddHook(audio.get());
+  internals.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
   return kExitOk;
 }
@@ -156,7 +158,7 @@ int Game::Impl::SetupFrontend() {
   }
   if (!frontend) return kExitOk;
   frontend->setUiCallback([this] { ui->Draw(); });
-  engine.AddHook(&frontend->stepCounter());
+  EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
   return kExitOk;
 }
@@ -212,7 +214,7 @@ int Game::Impl::Setup() {
   std::string scene = opt.scene;
   if (scene.empty())
     scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "BikeLab";
-  if (!engine.LoadSceneNow(scene, error) || !ui->CheckBindings(error))
+  if (!EngineInternals::Of(engine).LoadSceneNow(scene, error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();
   return kExitOk;
@@ -245,7 +247,8 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   engine.Tick(dt);
   if (frontend) frontend->Render(engine, *device);
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
-  if (std::string loadError = engine.TakeLoadError(); !loadError.empty()) device->Log(loadError);
+  if (std::string loadError = EngineInternals::Of(engine).TakeLoadError(); !loadError.empty())
+    device->Log(loadError);
   if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
@@ -284,7 +287,7 @@ int Game::Run() {
     if (!g.Frame(dt, exitCode)) break;
   }
   g.prefs->Save();
-  if (g.frontend) g.engine.RemoveHook(&g.frontend->stepCounter());
+  if (g.frontend) EngineInternals::Of(g.engine).RemoveHook(&g.frontend->stepCounter());
   return exitCode;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 
 namespace bg {
@@ -23,9 +24,9 @@ TEST(AudioSystem, FollowsTheDeviceVolumeEachFrame) {
   DesktopDevice device(folder.string(), options);
   Engine engine;
   engine.services().device = &device;
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   AudioSystem audio(engine);
-  engine.AddHook(&audio);
+  EngineInternals::Of(engine).AddHook(&audio);
   ASSERT_FALSE(audio.deviceOpen());
 
   std::vector<float> samples(2400);
@@ -45,7 +46,7 @@ TEST(AudioSystem, FollowsTheDeviceVolumeEachFrame) {
   device.SetAudioVolume(1);
   engine.Tick(1 / 60.f);
   EXPECT_GT(clickLevel(), 0.2f);
-  engine.RemoveHook(&audio);
+  EngineInternals::Of(engine).RemoveHook(&audio);
   std::filesystem::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "bicycle/bicycle_sounds.h"
 #include "bike_world.h"
+#include "engine/core/engine_internals.h"
 #include "platform/audio.h"
 
 namespace bg::test {
@@ -47,7 +48,7 @@ TEST(BicycleSounds, RollFollowsGroundSpeedAndWindBlowsOnlyInTheAir) {
   }
   EXPECT_GT(maxWind, 0.1f);
   EXPECT_TRUE(rollStoppedInAir);
-  w.engine.Shutdown();
+  EngineInternals::Of(w.engine).Shutdown();
   w.engine.services().audio = nullptr;
 }
 

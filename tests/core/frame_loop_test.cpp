@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -40,9 +41,9 @@ struct LoopFixture : ::testing::Test {
   SimHook hook;
   Engine engine;
   void SetUp() override {
-    engine.NewEmptyScene("Test");
+    EngineInternals::Of(engine).NewEmptyScene("Test");
     hook.log = &log;
-    engine.AddHook(&hook);
+    EngineInternals::Of(engine).AddHook(&hook);
   }
   Recorder* Make(const char* name, Object* parent = nullptr) {
     Object* o = engine.scene().CreateObject(name, parent);
@@ -53,11 +54,11 @@ struct LoopFixture : ::testing::Test {
 };
 
 TEST_F(LoopFixture, OneFrameRunsThePhasesInOrder) {
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Recorder* r = Make("A");
   r->log = &log;
-  engine.EndBuild();
-  engine.ActivateTree(r->object());
+  EngineInternals::Of(engine).EndBuild();
+  EngineInternals::Of(engine).ActivateTree(r->object());
   engine.Tick(0.02f);
   std::vector<std::string> expected = {"A.create", "A.enable", "A.start", "A.step",
                                        "simulate", "events",   "A.frame", "animate",
@@ -80,7 +81,7 @@ TEST_F(LoopFixture, PhysicsStepsPerFrameFollowTheAccumulator) {
   };
   for (const Case& c : cases) {
     Engine e;
-    e.NewEmptyScene();
+    EngineInternals::Of(e).NewEmptyScene();
     struct Counter : Component {
       int steps = 0;
       void OnPhysicsStep() override { ++steps; }
@@ -124,13 +125,13 @@ TEST_F(LoopFixture, DisabledComponentsGetNoFrameOrStepCallbacks) {
 }
 
 TEST_F(LoopFixture, DeactivatingAParentDisablesChildrenAndReactivationEnablesThem) {
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Object* parent = engine.scene().CreateObject("P");
   Recorder* child = Make("C", parent);
   child->log = &log;
   parent->SetActive(false);
-  engine.EndBuild();
-  engine.ActivateTree(*parent);
+  EngineInternals::Of(engine).EndBuild();
+  EngineInternals::Of(engine).ActivateTree(*parent);
   EXPECT_TRUE(log.empty()) << "an inactive tree gets no OnCreate";
   EXPECT_FALSE(child->object().activeInHierarchy());
   EXPECT_TRUE(child->object().activeSelf());
@@ -151,7 +152,7 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
       victimAliveDuringFrame = victim->alive();
     }
   };
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Object* victim = engine.scene().CreateObject("V");
   Recorder* r = victim->AddComponent<Recorder>();
   r->log = &log;
@@ -159,9 +160,9 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
   grandchild->log = &log;
   auto* killer = engine.scene().CreateObject("K")->AddComponent<Killer>();
   killer->victim = victim;
-  engine.EndBuild();
+  EngineInternals::Of(engine).EndBuild();
   for (Object* root : std::vector<Object*>(engine.scene().roots()))
-    engine.ActivateTree(*root);
+    EngineInternals::Of(engine).ActivateTree(*root);
   engine.Tick(1.0f / 60);
 
   EXPECT_TRUE(killer->victimAliveDuringFrame);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/synth_mixer.h"
+#include "engine/core/engine_hook.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 

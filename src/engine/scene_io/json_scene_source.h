@@ -73,6 +73,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/scene_source.h"
 #include "engine/scene_io/scene_load.h"
 #include "platform/engine.h"
 
