@@ -4,6 +4,7 @@
 // Frame order: pending starts; zero or more fixed physics steps (each: OnPhysicsStep of every
 // component, the simulation, then the contact and trigger callbacks it produced); OnFrame; routines
 // whose wait ended; animation; OnAfterFrame; interface passes (OnGui, kGuiPassesPerFrame times).
+// Within a phase, components run by their type's execution order (ExecutionOrder below).
 // Destruction requested during a phase takes effect when that phase ends; a scene load requested
 // during a frame happens when the frame ends.
 #pragma once
@@ -82,9 +83,24 @@ class Time {
   bool inPhysicsStep_ = false;
 };
 
-// A registered component type: its name in scene files and its fields.
+// When each component type's per-frame callbacks run within a phase (physics step, frame, after
+// frame, interface): lower first, ties in the order the components were enabled. Set once per type
+// at registration; unregistered types run at 0. Gaps leave room for types added between.
+namespace ExecutionOrder {
+inline constexpr int kBicycleInput = -100;  // input sampling, then the hop
+inline constexpr int kSuspension = -50;     // suspension visuals follow the frame's input
+inline constexpr int kDefault = 0;          // everything that states no order
+inline constexpr int kRiderAnimation = 0;   // animation parameters from the bicycle's state
+inline constexpr int kProceduralIK = 10;    // procedural targets after the animation parameters
+inline constexpr int kBicycleStatus = 50;   // crash and mount switches see this frame's state
+inline constexpr int kTouchControls = 100;  // edge flags clear after every reader of the frame
+inline constexpr int kWallet = 150;         // the wallet clamp sees every change of the frame
+}  // namespace ExecutionOrder
+
+// A registered component type: its name in scene files, its fields and its execution order.
 struct ComponentType {
   std::string name;
+  int executionOrder = ExecutionOrder::kDefault;
   const RecordDesc* fields = nullptr;
   Component* (*create)() = nullptr;
   // The address that the type's FieldDesc accessors expect (the derived object).
@@ -97,9 +113,10 @@ class ComponentRegistry {
 
   // T needs a default constructor and a static Describe(Fields<T>&).
   template <class T>
-  void Add(const char* name) {
+  void Add(const char* name, int executionOrder = ExecutionOrder::kDefault) {
     ComponentType type;
     type.name = name;
+    type.executionOrder = executionOrder;
     type.fields = &detail::RecordOf<T>(name);
     type.create = []() -> Component* { return new T(); };
     type.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };

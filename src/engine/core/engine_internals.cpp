@@ -16,6 +16,23 @@ constexpr uint32_t kPhaseBits[kPhaseCount] = {Component::kPhysicsStep, Component
 // Guards against float sums of frame times landing a hair short of a wait's end.
 constexpr double kWaitEpsilon = 1e-6;
 
+int ExecutionOrderOf(const Component& c) {
+  return c.type() ? c.type()->executionOrder : 0;
+}
+
+// After every entry of lower or equal order; holes (nulls) are passed over. Entries of order 0
+// are the many, so scanning from the back is short for them.
+void InsertByOrder(std::vector<Component*>& list, Component& c) {
+  const int order = ExecutionOrderOf(c);
+  auto at = list.end();
+  while (at != list.begin()) {
+    const Component* before = *(at - 1);
+    if (before && ExecutionOrderOf(*before) <= order) break;
+    --at;
+  }
+  list.insert(at, &c);
+}
+
 bool ParseIndex(std::string_view text, int& index) {
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
@@ -43,7 +60,12 @@ struct EngineInternals::Lists {
     bool nextFrame;
   };
 
+  // Each phase list is sorted by execution order, ties in the order the components went live.
   std::vector<Component*> phases[kPhaseCount];
+  // Components that went live while their phase list was being run; they join it when the run
+  // ends, so that inserting never shifts the entries the run has yet to visit.
+  std::vector<Component*> joiners;
+  int runningPhase = -1;
   std::vector<Component*> pendingStart;
   std::vector<Object*> destroyObjects;
   std::vector<Component*> destroyComponents;
@@ -61,6 +83,7 @@ EngineInternals::EngineInternals(Engine& engine)
     : engine_(engine), time_(engine.time_), lists_(std::make_unique<Lists>()) {
   for (auto& list : lists_->phases)
     list.reserve(256);
+  lists_->joiners.reserve(64);
   lists_->pendingStart.reserve(256);
   lists_->waiting.reserve(64);
   lists_->due.reserve(64);
@@ -112,7 +135,11 @@ void EngineInternals::GoLive(Component& c) {
   c.OnEnable();
   if (!c.live_) return;  // disabled itself in OnEnable
   for (int p = 0; p < kPhaseCount; ++p) {
-    if (!(c.unused_ & kPhaseBits[p])) lists_->phases[p].push_back(&c);
+    if (c.unused_ & kPhaseBits[p]) continue;
+    if (p == lists_->runningPhase)
+      lists_->joiners.push_back(&c);
+    else
+      InsertByOrder(lists_->phases[p], c);
   }
   if (!c.started_) lists_->pendingStart.push_back(&c);
 }
@@ -121,6 +148,7 @@ void EngineInternals::GoDormant(Component& c) {
   c.live_ = false;
   for (auto& list : lists_->phases)
     std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
+  std::erase(lists_->joiners, &c);
   lists_->phaseHoles = true;
   c.OnDisable();
 }
@@ -277,6 +305,7 @@ void EngineInternals::RunPhase(uint32_t bit) {
     ++p;
   auto& list = lists_->phases[p];
   // Components that go live during the phase join from the next phase on.
+  lists_->runningPhase = p;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = list[i];
@@ -300,6 +329,10 @@ void EngineInternals::RunPhase(uint32_t bit) {
       lists_->phaseHoles = true;
     }
   }
+  lists_->runningPhase = -1;
+  for (Component* c : lists_->joiners)
+    InsertByOrder(list, *c);
+  lists_->joiners.clear();
   FlushDestroyed();
 }
 
@@ -479,6 +512,7 @@ void EngineInternals::UnloadScene() {
   lists_->destroyComponents.clear();
   for (auto& list : lists_->phases)
     list.clear();
+  lists_->joiners.clear();
   lists_->pendingStart.clear();
   for (auto& w : lists_->waiting)
     w.handle.destroy();
