@@ -74,6 +74,10 @@ class Time {
 
   // Longest frame the loop accepts; longer frames are clamped so a stall never floods steps.
   static constexpr float kMaxFrameDuration = 0.333f;
+  // Most physics steps one frame runs. A frame that would need more (a fixed step below
+  // kMaxFrameDuration / kMaxStepsPerFrame, about 5 ms, in a stall, or a huge time scale) covers
+  // only this many steps of game time: the game slows down instead of hanging.
+  static constexpr int kMaxStepsPerFrame = 64;
 
  private:
   friend class EngineInternals;

@@ -180,3 +180,50 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
 
 }  // namespace
 }  // namespace bg
+
+namespace bg {
+namespace {
+
+TEST(StepCapTest, AFrameRunsAtMostTheCapOfStepsAndGameTimeSlowsToMatch) {
+  struct Case {
+    float fixedDt, frame, timeScale;
+    int expectedSteps;  // per frame
+  };
+  constexpr int kCap = Time::kMaxStepsPerFrame;
+  const Case cases[] = {
+      {1e-30f, 1.0f / 60, 1, kCap},   // once a hang: 10^28 steps per frame
+      {0.001f, 0.1f, 1, kCap},        // 100 wanted
+      {0.02f, 1.0f / 60, 100, kCap},  // 83 wanted at a huge time scale
+      {0.02f, 1.0f, 1, 16},           // a stall: clamped to 0.333 s, under the cap
+      {0.005f, 0.3f, 1, 60},          // just under the cap: untouched
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    EngineInternals::Of(e).NewEmptyScene();
+    struct Probe : Component {
+      int steps = 0;
+      double stepTime = 0, frameTime = 0;
+      void OnPhysicsStep() override {
+        ++steps;
+        stepTime = engine().time().time();
+      }
+      void OnFrame() override { frameTime = engine().time().time(); }
+    };
+    auto* probe = e.scene().CreateObject("P")->AddComponent<Probe>();
+    e.time().setFixedDeltaTime(c.fixedDt);
+    e.time().setTimeScale(c.timeScale);
+    for (int frame = 1; frame <= 3; ++frame) {
+      probe->steps = 0;
+      e.Tick(c.frame);
+      EXPECT_NEAR(probe->steps, c.expectedSteps, 1) << "fixed " << c.fixedDt << " frame " << frame;
+      EXPECT_LE(e.time().deltaTime(), kCap * c.fixedDt * 1.0001) << "fixed " << c.fixedDt;
+      EXPECT_NEAR(probe->frameTime, probe->stepTime, c.fixedDt)
+          << "physics keeps up with game time";
+    }
+    const float unscaled = std::min(c.frame, Time::kMaxFrameDuration);
+    EXPECT_FLOAT_EQ(e.time().unscaledTime(), 3 * unscaled) << "real time is never dropped";
+  }
+}
+
+}  // namespace
+}  // namespace bg

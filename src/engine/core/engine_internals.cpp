@@ -351,11 +351,20 @@ void EngineInternals::RunPhysicsStep(float dt) {
   time_.inPhysicsStep_ = false;
 }
 
+// A frame covers at most Time::kMaxStepsPerFrame fixed steps of game time: with a tiny fixed step
+// the game slows down instead of never finishing a frame.
+float EngineInternals::LimitToSteps(float scaled) const {
+  const double fixed = time_.fixedDeltaTime_;
+  const double most = fixed * Time::kMaxStepsPerFrame;
+  if (!(fixed > 0) || accumulator_ + scaled < most + fixed) return scaled;
+  return static_cast<float>(std::max(most - accumulator_, 0.0));
+}
+
 void EngineInternals::Tick(float frameDuration) {
   assert(engine_.scene_ && "a scene must be loaded before the first frame");
   inFrame_ = true;
   const float unscaled = std::clamp(frameDuration, 0.0f, Time::kMaxFrameDuration);
-  const float scaled = unscaled * time_.timeScale_;
+  const float scaled = LimitToSteps(unscaled * time_.timeScale_);
   time_.unscaledDeltaTime_ = unscaled;
   time_.deltaTime_ = scaled;
   time_.unscaledTime_ += unscaled;
@@ -364,10 +373,12 @@ void EngineInternals::Tick(float frameDuration) {
   RunPendingStarts();
   const double fixed = time_.fixedDeltaTime_;
   accumulator_ += scaled;
-  while (fixed > 0 && accumulator_ >= fixed) {
+  for (int steps = 0; fixed > 0 && accumulator_ >= fixed && steps < Time::kMaxStepsPerFrame;
+       ++steps) {
     RunPhysicsStep(time_.fixedDeltaTime_);
     accumulator_ -= fixed;
   }
+  if (fixed > 0 && accumulator_ >= fixed) accumulator_ = 0;  // the cap's rounding remainder
   const float alpha = fixed > 0 ? static_cast<float>(accumulator_ / fixed) : 0.0f;
   for (EngineHook* h : hooks_)
     h->AfterPhysicsSteps(alpha);

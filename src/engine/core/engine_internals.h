@@ -68,6 +68,7 @@ class EngineInternals {
   class ScratchList;
 
   void Tick(float frameDuration);
+  float LimitToSteps(float scaled) const;
   void RequestLoad(std::string_view nameOrPath);
   Object* Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent);
   void Destroy(Object* object);
