@@ -210,10 +210,9 @@ int Game::Impl::Setup() {
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
   std::string error;
-  // Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
+  // A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
   std::string scene = opt.scene;
-  if (scene.empty())
-    scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "BikeLab";
+  if (scene.empty()) scene = scenes->Has("0") ? "0" : "BikeLab";
   if (!EngineInternals::Of(engine).LoadSceneNow(scene, error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();

@@ -468,8 +468,10 @@ class Engine {
   Ui& ui() const { return *services_.ui; }
   Audio& audio() const { return *services_.audio; }
 
-  // Requests a scene change at the end of the current frame (or at once outside a frame).
-  // Name, build index or .json path. A scene that fails to load leaves the current one.
+  // Requests a scene change at the end of the current frame (between frames: of the next one);
+  // the last request of a frame wins. Name, build index or .json path. Everything of the current
+  // scene goes, its routines too; only class-wide state survives. A scene that fails to load
+  // leaves the current one, and the error goes to the developer log.
   void LoadScene(std::string_view nameOrPath);
   void LoadScene(int buildIndex);
 

@@ -454,12 +454,9 @@ void ScheduleNextFrame(Routine::Handle h) {
 
 // ---- scenes ----
 
+// Always deferred: a request from an OnCreate, OnEnable or OnDestroy outside a frame (during a
+// load or an unload) must not replace the scene whose callbacks are running.
 void EngineInternals::RequestLoad(std::string_view nameOrPath) {
-  if (!inFrame_) {
-    std::string error;
-    if (!LoadSceneNow(nameOrPath, error)) lists_->loadError = error;
-    return;
-  }
   lists_->pendingLoad = std::string(nameOrPath);
   lists_->hasPendingLoad = true;
 }
@@ -471,8 +468,10 @@ std::string EngineInternals::TakeLoadError() {
 void EngineInternals::ApplyPendingLoad() {
   if (!lists_->hasPendingLoad) return;
   lists_->hasPendingLoad = false;
+  // The new scene's callbacks may ask for another load, which waits for the end of next frame.
+  const std::string request = std::move(lists_->pendingLoad);
   std::string error;
-  if (!LoadSceneNow(lists_->pendingLoad, error)) lists_->loadError = error;
+  if (!LoadSceneNow(request, error)) lists_->loadError = error;
 }
 
 bool EngineInternals::LoadSceneNow(std::string_view nameOrPath, std::string& error) {

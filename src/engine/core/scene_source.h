@@ -19,6 +19,8 @@ class SceneSource {
   virtual bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) = 0;
   // Resolves a build index to a scene name; false when there is none.
   virtual bool NameOfIndex(int index, std::string& name) const = 0;
+  // Whether a scene for `nameOrPath` is there to load (it may still be broken).
+  virtual bool Has(std::string_view nameOrPath) const = 0;
   virtual Object* Instantiate(Scene& scene, const Template& t, Object* parent) = 0;
 };
 
