@@ -34,14 +34,15 @@ class SceneWitness : public Component {
     if (!asked && !next.empty() && !loadOnCreate) {
       asked = true;
       engine().LoadScene(next);
-      sceneAfterRequest = engine().scene().name();
+      sceneAtRequest = engine().scene().name();
     }
   }
   void OnDestroy() override {
     ++destroyed;
     --live;
   }
-  std::string sceneAfterRequest;
+  // Class-wide, so that it outlives the scene that asked.
+  static inline std::string sceneAtRequest;
 
  private:
   bool asked = false;
@@ -65,6 +66,7 @@ struct SceneChangeFixture : ::testing::Test {
     std::filesystem::create_directories(folder / "scenes");
     EngineInternals::Of(engine).setSceneSource(&source);
     SceneWitness::destroyed = SceneWitness::routineResumes = SceneWitness::live = 0;
+    SceneWitness::sceneAtRequest.clear();
   }
   void Write(const std::string& relative, const std::string& text) {
     std::ofstream(folder / relative) << text;
@@ -85,9 +87,8 @@ TEST_F(SceneChangeFixture, LoadHappensAtTheEndOfTheFrameAndTheOldSceneDiesWithIt
   WriteScene("First", R"("next": "Second")");
   WriteScene("Second");
   Start("First");
-  auto* first = engine.scene().FindByName("FirstRoot")->GetComponent<SceneWitness>();
   engine.Tick(0.02f);
-  EXPECT_EQ(first->sceneAfterRequest, "First") << "the request waits for the end of the frame";
+  EXPECT_EQ(SceneWitness::sceneAtRequest, "First") << "the request waits for the end of the frame";
   EXPECT_EQ(engine.scene().name(), "Second");
   EXPECT_EQ(SceneWitness::destroyed, 1);
   EXPECT_EQ(SceneWitness::live, 1);

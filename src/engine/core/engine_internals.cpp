@@ -330,10 +330,14 @@ void EngineInternals::RunPhase(uint32_t bit) {
     }
   }
   lists_->runningPhase = -1;
+  if (!lists_->joiners.empty()) JoinPhase(list);
+  FlushDestroyed();
+}
+
+void EngineInternals::JoinPhase(std::vector<Component*>& list) {
   for (Component* c : lists_->joiners)
     InsertByOrder(list, *c);
   lists_->joiners.clear();
-  FlushDestroyed();
 }
 
 void EngineInternals::RunPhysicsStep(float dt) {

@@ -76,6 +76,8 @@ class EngineInternals {
 
   void RunPhysicsStep(float dt);
   void RunPhase(uint32_t bit);
+  // Components that went live while `list` ran take their places in it.
+  void JoinPhase(std::vector<Component*>& list);
   void RunPendingStarts();
   void FlushDestroyed();
   void ResumeRoutines();

@@ -6,13 +6,15 @@
 
 namespace bg {
 
+// Never destroyed: a camera destroyed with an engine that outlives static destruction still
+// leaves the list.
 std::vector<Camera*>& CameraList::List() {
-  static std::vector<Camera*> list = [] {
-    std::vector<Camera*> l;
-    l.reserve(16);
+  static std::vector<Camera*>* list = [] {
+    auto* l = new std::vector<Camera*>();
+    l->reserve(16);
     return l;
   }();
-  return list;
+  return *list;
 }
 
 void CameraList::Enabled(Camera& camera) {
