@@ -6,6 +6,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "touch_input/register_touch_input_types.h"
 
 namespace bg {
 
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterTouchInputTypes(components);
 }
 
 }  // namespace bg
