@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/ads/simulated_ad_network.h"
+#include "engine/core/engine_internals.h"
 #include "platform/ui.h"
 
 namespace bg::test {
@@ -44,15 +45,15 @@ AdsWorld::AdsWorld(AdLoader::Clock clock)
   engine.services().input = &input;
   engine.services().device = &device;
   engine.services().ui = &ui;
-  engine.AddHook(&ui);
+  EngineInternals::Of(engine).AddHook(&ui);
   ui.SetScreenSize(800, 600);
   engine.time().setFixedDeltaTime(kFrame / 2);
-  engine.setSceneSource(&source_);
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).setSceneSource(&source_);
+  EngineInternals::Of(engine).NewEmptyScene();
 }
 
 AdsWorld::~AdsWorld() {
-  engine.Shutdown();
+  EngineInternals::Of(engine).Shutdown();
 }
 
 SimulatedAdNetwork& AdsWorld::network() {
@@ -94,7 +95,7 @@ void AdsWorld::LoadScene(const std::string& json) {
   const std::string path = folder / "scene.json";
   std::ofstream(path) << json;
   std::string error;
-  ASSERT_TRUE(engine.LoadSceneNow(path, error)) << error;
+  ASSERT_TRUE(EngineInternals::Of(engine).LoadSceneNow(path, error)) << error;
 }
 
 }  // namespace bg::test

@@ -4,6 +4,7 @@
 
 #include "ads_world.h"
 #include "engine/ads/simulated_ad_network.h"
+#include "engine/core/engine_internals.h"
 #include "platform/ui.h"
 #include "support/allocation_counter.h"
 
@@ -173,13 +174,13 @@ TEST(AdOverlays, ASceneChangeClosesWhatWasShownAndTheBannerFollows) {
   interstitial->Show();
   world.Frame();
 
-  world.engine.NewEmptyScene("Next");
+  EngineInternals::Of(world.engine).NewEmptyScene("Next");
   world.Frame();
   EXPECT_FALSE(interstitial->isShowing());
   EXPECT_EQ(events.kinds().back(), AdEventKind::Closed);
   EXPECT_FALSE(world.Visible("AdCloseButton"));
   EXPECT_TRUE(world.Visible("AdBanner"));
-  world.engine.Shutdown();
+  EngineInternals::Of(world.engine).Shutdown();
 }
 
 // The ad is destroyed last, after the service and the engine (a sanitizer run checks that it

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/pref_keys.h"
 #include "platform/ui.h"
@@ -298,13 +299,13 @@ TEST(CurrentWallet, SceneChangeClearsItUntilTheNextWalletStarts) {
   world.Frame();
   ASSERT_NE(DinheiroCarteira::dinheiro(), nullptr);
 
-  world.engine.NewEmptyScene("Next");
+  EngineInternals::Of(world.engine).NewEmptyScene("Next");
   EXPECT_EQ(DinheiroCarteira::dinheiro(), nullptr);
   DinheiroCarteira& next = world.AddWallet();
   world.Frame();
   EXPECT_EQ(DinheiroCarteira::dinheiro(), &next);
 
-  world.engine.Shutdown();
+  EngineInternals::Of(world.engine).Shutdown();
   EXPECT_EQ(DinheiroCarteira::dinheiro(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/engine_internals.h"
 #include "game_flow/register_game_flow_types.h"
 #include "platform/ui.h"
 
@@ -28,12 +29,12 @@ WalletWorld::WalletWorld()
                                          [this](std::string_view l) { log.emplace_back(l); });
   engine.services().prefs = prefs_.get();
   engine.services().device = &device;
-  engine.setSceneSource(&source_);
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).setSceneSource(&source_);
+  EngineInternals::Of(engine).NewEmptyScene();
 }
 
 WalletWorld::~WalletWorld() {
-  engine.Shutdown();
+  EngineInternals::Of(engine).Shutdown();
 }
 
 DinheiroCarteira& WalletWorld::AddWallet(const std::string& name) {
@@ -41,19 +42,19 @@ DinheiroCarteira& WalletWorld::AddWallet(const std::string& name) {
 }
 
 void WalletWorld::Restart() {
-  engine.Shutdown();
+  EngineInternals::Of(engine).Shutdown();
   prefs_.reset();
   prefs_ = std::make_unique<SqlitePrefs>(folder.path(),
                                          [this](std::string_view l) { log.emplace_back(l); });
   engine.services().prefs = prefs_.get();
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
 }
 
 void WalletWorld::LoadScene(const std::string& json) {
   const std::string path = folder / "scene.json";
   std::ofstream(path) << json;
   std::string error;
-  ASSERT_TRUE(engine.LoadSceneNow(path, error)) << error;
+  ASSERT_TRUE(EngineInternals::Of(engine).LoadSceneNow(path, error)) << error;
 }
 
 }  // namespace bg::test

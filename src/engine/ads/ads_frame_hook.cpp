@@ -1,15 +1,16 @@
 #include "engine/ads/ads_frame_hook.h"
 
 #include "engine/ads/simulated_ads.h"
+#include "engine/core/engine_internals.h"
 
 namespace bg {
 
 AdsFrameHook::AdsFrameHook(Engine& engine, SimulatedAds& ads) : engine_(engine), ads_(ads) {
-  engine_.AddHook(this);
+  EngineInternals::Of(engine_).AddHook(this);
 }
 
 AdsFrameHook::~AdsFrameHook() {
-  engine_.RemoveHook(this);
+  EngineInternals::Of(engine_).RemoveHook(this);
 }
 
 void AdsFrameHook::AfterPhysicsSteps(float) {

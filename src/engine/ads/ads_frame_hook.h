@@ -3,6 +3,7 @@
 // arrives, and overlays are forgotten with their scene.
 #pragma once
 
+#include "engine/core/engine_hook.h"
 #include "platform/engine.h"
 
 namespace bg {
