@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,24 +92,52 @@ double RelaxedCap(const json& f) {
   return top * (1 - k + Get(f, "BicycleController.relaxedSpeed")) / (2 - k);
 }
 
-TEST(BicycleRiding, LeftAloneItStandsStillAndUpright) {
+// A parked bicycle, left alone for a minute. The resting sway leans the frame by a fraction of
+// a degree, so creep shows sideways as well as along the frame.
+struct Parked {
+  const char* bicycle;
+  double drift;  // metres, horizontal, over the minute
+  friend void PrintTo(const Parked& p, std::ostream* os) { *os << p.bicycle; }
+};
+
+class BicycleParked : public ::testing::TestWithParam<Parked> {};
+
+TEST_P(BicycleParked, LeftAloneItStandsStillAndUpright) {
   GameRunner g;
-  const Ride ride = RunRide(g, "[]", 10);
-  ASSERT_EQ(ride.frames.size(), 600u);
+  const std::string scene = LabVariant(g, "{}", 0, GetParam().bicycle);
+  const Ride ride = RunRide(
+      g, "[]", 61, scene, {"--watch", "BicycleController.cycleOscillation", "--trace-every", "6"});
+  ASSERT_EQ(ride.frames.size(), 610u);
   const json& start = ride.at(1.0);
   double previousZ = Get(start, "BicycleController.position", 2);
   for (const json& f : ride.frames) {
     if (Get(f, "time") < 1.0) continue;
-    for (int i : {0, 2}) {
-      EXPECT_NEAR(Get(f, "BicycleController.position", i),
-                  Get(start, "BicycleController.position", i), 0.01);
+    const double dx =
+        Get(f, "BicycleController.position", 0) - Get(start, "BicycleController.position", 0);
+    const double dz =
+        Get(f, "BicycleController.position", 2) - Get(start, "BicycleController.position", 2);
+    ASSERT_LT(std::hypot(dx, dz), GetParam().drift) << "creeps, at t = " << Get(f, "time");
+    for (int i : {0, 1}) {
+      ASSERT_NEAR(
+          Signed(Get(f, "BicycleController.euler", i) - Get(start, "BicycleController.euler", i)),
+          0, 0.05)
+          << "turns about axis " << i << ", at t = " << Get(f, "time");
     }
-    EXPECT_NEAR(Signed(Get(f, "BicycleController.euler", 0)), 0, 0.5);
-    EXPECT_NEAR(Signed(Get(f, "BicycleController.euler", 2)), 0, 1.0);
-    EXPECT_LT(std::fabs(Get(f, "BicycleController.position", 2) - previousZ), 1e-3) << "jitter";
+    // The roll is the resting sway, nothing more.
+    ASSERT_NEAR(Signed(Get(f, "BicycleController.euler", 2)),
+                Get(f, "BicycleController.cycleOscillation"), 0.05);
+    ASSERT_LT(std::fabs(Get(f, "BicycleController.position", 2) - previousZ), 1e-3) << "jitter";
     previousZ = Get(f, "BicycleController.position", 2);
   }
 }
+
+// The mountain bike's swing arm settles slowly under the solver (about a millimetre a minute,
+// back and forth); the rigid-rear bicycles stand within half a millimetre.
+INSTANTIATE_TEST_SUITE_P(AllBicycles, BicycleParked,
+                         ::testing::Values(Parked{"bicycle_allround", 0.0005},
+                                           Parked{"bicycle_mountain", 0.002},
+                                           Parked{"bicycle_road", 0.0005}),
+                         [](const auto& param) { return std::string(param.param.bicycle); });
 
 TEST(BicycleRiding, UpAcceleratesToTheCapHoldsItStraightThenCoastsDown) {
   GameRunner g;
