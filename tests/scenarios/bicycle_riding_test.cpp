@@ -288,7 +288,7 @@ TEST(BicycleRiding, KickerGivesAirTimeAndACleanLanding) {
   }
   RecordProperty("airSeconds", std::to_string(longest));
   EXPECT_GT(longest, 0.5);
-  EXPECT_TRUE(impact) << "a landing opens the impact window";
+  EXPECT_TRUE(impact) << "the coasting landing opens the impact window";
   EXPECT_GT(forkMax, forkRest + 0.005) << "the fork compresses on landing";
   RecordProperty("forkTravel", std::to_string(forkMax - forkRest));
   const json& end = ride.frames.back();
@@ -296,6 +296,58 @@ TEST(BicycleRiding, KickerGivesAirTimeAndACleanLanding) {
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 0)), 0, 3);
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 2)), 0, 3);
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 1)), 0, 15);
+}
+
+// The impact window keys on the front wheel alone: its vertical velocity must jump up by more
+// than 200 m/s^2 in the step right after one in which it fell faster than 1 m/s^2. Coasting,
+// the bicycle flies level and the wheel drops freely into the ground. Sprinting with Up held,
+// the flip torque turns it far over; below the stunt height the air orientation swings it back
+// by up to 20 degrees a step, which slows the front wheel's fall just before it lands as hard.
+TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"coasting", R"([{"t": 0.5, "key": "Up", "down": true},
+                       {"t": 5.8, "key": "Up", "down": false}])",
+       true},
+      {"sprinting", R"([{"t": 0.2, "key": "Up", "down": true},
+                        {"t": 0.2, "key": "Shift", "down": true}])",
+       false},
+  };
+  for (const Case& c : cases) {
+    GameRunner g;
+    const Ride ride =
+        RunRide(g, c.script, 9, "BikeLab", {"--watch", "BicycleController.deceleration"});
+    // Frames without a physics step repeat the last one; keep one entry per step.
+    std::vector<const json*> steps;
+    for (const json& f : ride.frames) {
+      if (steps.empty() ||
+          f["BicycleController.deceleration"] != (*steps.back())["BicycleController.deceleration"])
+        steps.push_back(&f);
+    }
+    std::size_t hit = 1;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+      if (Get(*steps[i], "BicycleController.deceleration", 1) >
+          Get(*steps[hit], "BicycleController.deceleration", 1))
+        hit = i;
+    }
+    const double jump = Get(*steps[hit], "BicycleController.deceleration", 1);
+    const double before = Get(*steps[hit - 1], "BicycleController.deceleration", 1);
+    RecordProperty(std::string(c.what) + "Hit", std::to_string(jump));
+    RecordProperty(std::string(c.what) + "StepBefore", std::to_string(before));
+    EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard either way";
+    EXPECT_EQ(before < -1, c.opens) << c.what << ": the step before the hit, " << before;
+    bool opened = false;
+    for (const json* f : steps)
+      opened |= Get(*f, "BicycleController.impactSteps") > 0;
+    EXPECT_EQ(opened, c.opens) << c.what;
+    if (c.opens) {
+      EXPECT_EQ(Get(*steps[hit], "BicycleController.impactSteps"), 30) << c.what;
+    }
+  }
 }
 
 TEST(BicycleRiding, FreestyleSteeringInTheAirSpinsTheBicycle) {
