@@ -134,15 +134,10 @@ bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
   return ParseFieldPath(parts, w, error);
 }
 
-TraceWriter::~TraceWriter() {
-  if (file_) std::fclose(file_);
-}
-
 bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int every,
                        std::string& error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    error = "--trace " + path + ": cannot write the file";
+  if (!file_.Open(path, error)) {
+    error = "--trace " + error;
     return false;
   }
   watches_ = std::move(watches);
@@ -150,11 +145,19 @@ bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int 
   return true;
 }
 
-void TraceWriter::Frame(const Engine& engine) {
-  if (!file_ || engine.time().frameCount() % every_ != 0) return;
+bool TraceWriter::Frame(const Engine& engine, std::string& error) {
+  if (!file_.isOpen() || engine.time().frameCount() % every_ != 0) return true;
   std::string line = Line(engine, watches_);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file_);
+  if (file_.Write(line, error)) return true;
+  error = "--trace " + error;
+  return false;
+}
+
+bool TraceWriter::Finish(std::string& error) {
+  if (!file_.isOpen() || file_.Commit(error)) return true;
+  error = "--trace " + error;
+  return false;
 }
 
 std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& watches) {
