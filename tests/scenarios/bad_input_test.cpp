@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "run_game.h"
@@ -70,6 +71,20 @@ TEST(BadInput, NewlinesInArgumentsStayInsideOneLine) {
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     EXPECT_EQ(Lines(r.output), 1) << r.output;
   }
+}
+
+// A store the run cannot open is not corrupt: it stays where it is and the run goes on.
+TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
+  GameRunner g;
+  std::filesystem::create_directories(g.Path("data/prefs.sqlite"));
+  RunResult r = g.Run(Args({}));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("prefs.sqlite is not a regular file; keeping preferences in memory"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(Lines(r.output), 1) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(g.Path("data/prefs.sqlite")));
+  EXPECT_FALSE(std::filesystem::exists(g.Path("data/prefs.sqlite.corrupt-1")));
 }
 
 }  // namespace
