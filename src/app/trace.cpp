@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/device/one_line.h"
 #include "engine/scene_io/field_json.h"
 
 namespace bg {
@@ -113,11 +114,25 @@ Json MemberValue(const Engine& engine, const Watch& w, Object& o, Component* com
   return Json(FieldToJson(*w.fieldPath.back()->type, address));
 }
 
+// The expression is a key of every trace line, and JSON text is UTF-8.
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
   w = Watch{};
   w.text = text;
+  if (!IsUtf8(text)) {
+    error = "--watch " + OneLine(text) + ": not valid UTF-8";
+    return false;
+  }
   if (!text.empty() && (text[0] == '@' || text[0] == '#')) return ParseObjectWatch(text, w, error);
   std::vector<std::string> parts = Split(text, '.');
   if (parts.size() < 2 || parts[0].empty()) {
@@ -170,7 +185,8 @@ std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& wa
     Object* o = engine.hasScene() ? SubjectObject(engine, w, component) : nullptr;
     line[w.text] = o ? MemberValue(engine, w, *o, component) : Json(nullptr);
   }
-  return line.dump();
+  // Replace, never throw: a string that is not UTF-8 must not end the run.
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace bg
