@@ -62,7 +62,8 @@ class EventParser {
     return false;
   }
   bool Only(std::initializer_list<const char*> allowed) {
-    for (const auto& [k, value] : j_.items()) {
+    for (const auto& item : j_.items()) {
+      const std::string& k = item.key();
       if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; })) {
         std::string list;
         for (const char* a : allowed)
