@@ -33,6 +33,7 @@ class Device;
 class Physics;
 class Ui;
 class Audio;
+class Ads;
 
 // Something a scene file can define and fields can reference by name: physics materials, render
 // materials, sky materials, templates.
@@ -360,6 +361,7 @@ struct Services {
   Physics* physics = nullptr;
   Ui* ui = nullptr;
   Audio* audio = nullptr;
+  Ads* ads = nullptr;
 };
 
 // Engine-side subsystems that take part in the frame loop (physics, animation, renderer...).
