@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine_internals.h"
+
 namespace bg {
 namespace {
 
@@ -26,7 +28,7 @@ struct TraceFixture : ::testing::Test {
   Engine engine;
   void SetUp() override {
     ComponentRegistry::Get().Add<Meter>("Meter");
-    engine.NewEmptyScene("Lab");
+    EngineInternals::Of(engine).NewEmptyScene("Lab");
   }
   std::vector<Watch> Parse(std::initializer_list<const char*> texts) {
     std::vector<Watch> out;
@@ -73,6 +75,12 @@ TEST_F(TraceFixture, UnknownTypesAndFieldsAreRefused) {
       {"Meter.gauge.depth", "Gauge has no field \"depth\""},
       {"Meter", "expected Type.field"},
       {"@Probe.colour", "expected @Name.position"},
+      // Found by fuzzing: the expression became a trace key and the JSON writer threw.
+      {"@Swi\xff\xff"
+       "er.position",
+       "--watch @Swi\xff\xff"
+       "er.position: not valid UTF-8"},
+      {"Meter.\xc3", "not valid UTF-8"},
   };
   for (const Case& c : cases) {
     Watch w;

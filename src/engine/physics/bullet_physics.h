@@ -3,6 +3,7 @@
 // and adds it as an engine hook.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/engine_hook.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/pair_filter.h"
 #include "engine/physics/physics_records.h"
@@ -66,7 +68,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void DeliverStepEvents() override;
   void AfterPhysicsSteps(float alpha) override;
   void SceneUnloading(Scene& scene) override;
-  bool VelocityOf(const Object& o, Vec3& velocity) const override;
+  bool VelocityOf(const Object& o, Vec3& velocity) const;
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);
@@ -187,6 +189,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Bullet, in creation order; torn down in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // registered on dispatcher_
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
