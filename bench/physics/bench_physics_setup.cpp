@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_physics.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -17,7 +18,7 @@ struct SetUpScene {
   Engine engine;
   std::unique_ptr<BulletPhysics> physics;
   SetUpScene() {
-    engine.NewEmptyScene("Bench");
+    EngineInternals::Of(engine).NewEmptyScene("Bench");
     physics = std::make_unique<BulletPhysics>(engine);
   }
 };

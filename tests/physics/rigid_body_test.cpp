@@ -329,7 +329,7 @@ TEST_F(RigidBodyTest, SolverIterationsUseTheLargestAsked) {
 TEST_F(RigidBodyTest, CollidersAddedOneByOneCountAtOnce) {
   for (bool bodyFirst : {true, false}) {
     SCOPED_TRACE(bodyFirst ? "body first" : "colliders first");
-    engine.NewEmptyScene("Batch");
+    EngineInternals::Of(engine).NewEmptyScene("Batch");
     Object* o = engine.scene().CreateObject("Heap");
     o->setPosition({0, 10, 0});
     o->SetActive(false);  // filled first, registered in component order, as scenes load
