@@ -1,9 +1,12 @@
 // Set-up of the physics layer: N bodies of one box each, and N box colliders on one body (the
-// body added before its colliders, and after them). Each should grow linearly with N; the
-// reported complexity says whether it does.
+// body added before its colliders, and after them), beside raw Bullet adding N boxes at the same
+// places. The layer's own work is linear; Bullet's broadphase tree grows about 2 sqrt(N) deep
+// for objects added row by row, which is what bends the curves above N log N.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_physics.h"
@@ -79,6 +82,36 @@ void MeasureSetUp(benchmark::State& state, SetUp&& setUp) {
   state.SetComplexityN(n);
 }
 
+// The same boxes straight into a Bullet world with the layer's broadphase and filter masks.
+void BM_SetUpRawBulletBoxes(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int side = SideOf(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    auto dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    auto world =
+        std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get());
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<btCollisionObject> objects{std::size_t(n)};
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      const Vec3 at = Cell(i, side, 2);
+      objects[std::size_t(i)].setCollisionShape(&box);
+      objects[std::size_t(i)].setWorldTransform(
+          btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+      world->addCollisionObject(&objects[std::size_t(i)], -1, -1);
+    }
+    state.PauseTiming();
+    for (auto& o : objects)
+      world->removeCollisionObject(&o);
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+}
+
 void BM_SetUpBodies(benchmark::State& state) {
   MeasureSetUp(state, AddBodies);
 }
@@ -95,6 +128,7 @@ void BM_SetUpCollidersBeforeTheirBody(benchmark::State& state) {
       ->Range(1000, 16000)       \
       ->Complexity()             \
       ->Unit(benchmark::kMillisecond)
+BG_SETUP_BENCHMARK(BM_SetUpRawBulletBoxes);
 BG_SETUP_BENCHMARK(BM_SetUpBodies);
 BG_SETUP_BENCHMARK(BM_SetUpCollidersAfterTheirBody);
 BG_SETUP_BENCHMARK(BM_SetUpCollidersBeforeTheirBody);
