@@ -143,6 +143,38 @@ const BadCase kBadCases[] = {
     {"fault in the object of a template file with assets",
      R"({"objects": [{"template": "BadObject"}]})",
      "@BadObject: /object/components/0/tyre: no asset named \"Slick\""},
+    {"removing what the template lacks",
+     R"({"objects": [{"template": "Parts", "remove": ["A", "C"]}]})",
+     "/objects/0/remove/1: no object \"C\" in template \"Parts\""},
+    {"adding beside what the template lacks",
+     R"({"objects": [{"template": "Parts", "add": [{"after": "C", "object": {}}]}]})",
+     "/objects/0/add/0: no object \"C\" to place it at in template \"Parts\""},
+    {"adding under what the template lacks",
+     R"({"objects": [{"template": "Parts", "add": [{"parent": "A/C", "object": {}}]}]})",
+     "/objects/0/add/0: no object \"A/C\" to place it at in template \"Parts\""},
+    {"adding both before and after",
+     R"({"objects": [{"template": "Parts", "add": [{"before": "A", "after": "B", "object": {}}]}]})",
+     "/objects/0/add/0/after: give either \"before\" or \"after\", not both"},
+    {"adding nothing", R"({"objects": [{"template": "Parts", "add": [{"parent": "A"}]}]})",
+     "/objects/0/add/0: needs an \"object\""},
+    {"unknown key of an added object",
+     R"({"objects": [{"template": "Parts", "add": [{"object": {}, "where": 1}]}]})",
+     "/objects/0/add/0/where: unknown key of an added object"},
+    {"fault inside an added object",
+     R"({"objects": [{"template": "Parts", "add": [{"object": {"components": [{"type": "Nope"}]}}]}]})",
+     "/objects/0/add/0/object/components/0/type: unknown component type \"Nope\""},
+    {"moving what the template lacks",
+     R"({"objects": [{"template": "Parts", "move": [{"object": "C", "parent": "A"}]}]})",
+     "/objects/0/move/0/object: no object \"C\" in template \"Parts\""},
+    {"posing what the template lacks",
+     R"({"objects": [{"template": "Parts", "objects": {"C": {"position": [0, 0, 0]}}}]})",
+     "/objects/0/objects/C: no object \"C\" in template \"Parts\""},
+    {"unknown object property",
+     R"({"objects": [{"template": "Parts", "objects": {"A": {"components": []}}}]})",
+     "/objects/0/objects/A/components: unknown key of an object's properties"},
+    {"editing a variant's tree", R"({"objects": [{"template": "PartsVariant", "remove": ["A"]}]})",
+     "/objects/0/template: template \"PartsVariant\" is itself a variant: \"remove\", \"add\" "
+     "and \"move\" edit a template whose root is an object entry"},
     {"unused inline template with a fault",
      R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
      "/templates/T/components/0/type: unknown component type \"Nope\""},
@@ -182,6 +214,8 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
                             "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
   WriteTemplate("OtherFront", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.5}],
                                  "object": {}})");
+  WriteTemplate("Parts", R"({"children": [{"name": "A"}, {"name": "B"}]})");
+  WriteTemplate("PartsVariant", R"({"template": "Parts"})");
   WriteTemplate("Typo", R"({"assets": [], "objekt": {}})");
   WriteTemplate("NoObject", R"({"assets": []})");
   WriteTemplate("BadObject", R"({"assets": [{"type": "TestTyre", "name": "Tyre"}],

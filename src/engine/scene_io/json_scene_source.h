@@ -30,9 +30,32 @@
 // Template instances: {"template": name, then optional "name", "tag", "layer", "active", pose keys
 // for the instance root, and "overrides"}. An override key is "Path/Type" (the first component of
 // that registered type on the object at Path below the instance root) or "Type" (on the root);
-// its value sets fields (and "enabled") over the template's. A template's root entry may itself
-// be a template instance (a variant). Template names are looked up among the scene's "templates"
-// first, then as content/templates/<name>.json; a name defined in both is an error.
+// its value sets fields (and "enabled") over the template's. Template names are looked up among
+// the scene's "templates" first, then as content/templates/<name>.json; a name defined in both is
+// an error.
+//
+// Variants: a template's root entry may itself be a template instance, which then states only
+// what differs from its base (its root is named after the variant unless it sets "name"). Besides
+// "overrides", an instance may change the base's tree; the edits apply while the base is built,
+// so the result is the tree one would have written out, in that order:
+//
+//   { "assets": [{"type": "Material", "name": "MountainPaint", "color": [0.15, 0.55, 0.2, 1]}],
+//     "object": {
+//       "template": "bicycle_base",
+//       "remove": ["ChainStayL", "ChainStayR"],
+//       "add": [{"parent": "", "after": "FrontWheel", "object": {"name": "SwingArm", ...}}],
+//       "move": [{"object": "RearWheel", "parent": "SwingArm", "before": "ArmL"}],
+//       "objects": {"SwingArm/RearWheel": {"position": [0, -0.12, -0.47]}},
+//       "overrides": {"TopTube/MeshRenderer": {"material": "MountainPaint"}} } }
+//
+// - "remove": objects of the base (paths below its root) left out with everything below them.
+// - "add": object entries (written as anywhere else; their paths are relative to the instance
+//   root) and "move": objects of the base by path, each put under "parent" (a path in the edited
+//   tree, default the root) just "before" or "after" the sibling of that name, or last.
+// - "objects": object properties by path in the edited tree ("name", "tag", "layer", "active",
+//   "position", "euler", "rotation", "scale"); "overrides" then sets component fields there.
+// An edit that names no object fails the load at the edit. The base must be a plain template (a
+// variant of a variant may override fields, not edit the tree).
 //
 // Template files with assets: a template file may carry its own assets (the tyres' physics
 // materials, the frame's paint), written as a scene's "assets" are:

@@ -14,9 +14,12 @@ namespace {
 constexpr std::array<std::string_view, 10> kObjectKeys = {
     "name",  "tag",      "layer", "active",     "position",
     "euler", "rotation", "scale", "components", "children"};
-constexpr std::array<std::string_view, 10> kInstanceKeys = {
-    "template", "name",  "tag",      "layer", "active",
-    "position", "euler", "rotation", "scale", "overrides"};
+constexpr std::array<std::string_view, 14> kInstanceKeys = {
+    "template", "name",  "tag",    "layer", "active", "position", "euler",
+    "rotation", "scale", "remove", "add",   "move",   "objects",  "overrides"};
+constexpr std::array<std::string_view, 8> kPropertyKeys = {
+    "name", "tag", "layer", "active", "position", "euler", "rotation", "scale"};
+constexpr std::array<std::string_view, 4> kPlacementKeys = {"object", "parent", "before", "after"};
 constexpr int kLayerCount = 32;
 
 template <std::size_t N>
@@ -54,6 +57,40 @@ const json& ArrayMember(const json& entry, const char* key, const std::string& f
   if (it == entry.end()) return kEmpty;
   if (!it->is_array()) Expected(file, PointerJoin(pointer, key), "an array", *it);
   return *it;
+}
+
+std::string JoinPath(const std::string& base, const std::string& name) {
+  return base.empty() ? name : base + "/" + name;
+}
+
+// The name an entry gives its object, without building it.
+std::string EntryName(const json& entry) {
+  for (const char* key : {"name", "template"}) {
+    auto it = entry.find(key);
+    if (it != entry.end() && it->is_string()) return it->get<std::string>();
+  }
+  return "Object";
+}
+
+// The entry at `path` (names) below a template's root entry; `pointer` goes along.
+const json* EntryAt(const json& root, std::string_view path, std::string& pointer) {
+  const json* at = &root;
+  while (!path.empty()) {
+    std::size_t slash = std::min(path.find('/'), path.size());
+    std::string_view segment = path.substr(0, slash);
+    path.remove_prefix(std::min(slash + 1, path.size()));
+    auto children = at->find("children");
+    if (children == at->end() || !children->is_array()) return nullptr;
+    const json* next = nullptr;
+    for (std::size_t i = 0; i < children->size() && !next; ++i) {
+      if (!(*children)[i].is_object() || EntryName((*children)[i]) != segment) continue;
+      next = &(*children)[i];
+      pointer = PointerJoin(PointerJoin(pointer, "children"), i);
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at;
 }
 
 Component* ComponentNamed(const Object& o, std::string_view typeName) {
@@ -120,7 +157,7 @@ Object* SceneBuilder::BuildTemplate(const JsonTemplate& t, Object* parent) {
 
 Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file,
                                  const std::string& pointer, Object* parent,
-                                 const std::string& defaultName) {
+                                 const std::string& defaultName, const EditPath* at) {
   CheckKeys(entry, kObjectKeys, file, pointer, "an object entry");
   std::string name = defaultName;
   ReadOptional(entry, "name", name, file, pointer);
@@ -134,10 +171,89 @@ Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file,
   }
   const std::string childrenPointer = PointerJoin(pointer, "children");
   const json& children = ArrayMember(entry, "children", file, pointer);
+  Edits* edits = frames_.empty() ? nullptr : frames_[static_cast<std::size_t>(frame_)].edits;
+  if (at && edits) {
+    BuildEditedChildren(*edits, *o, children, file, childrenPointer, *at);
+    return o;
+  }
   for (std::size_t i = 0; i < children.size(); ++i) {
     Build(children[i], file, PointerJoin(childrenPointer, i), o);
   }
   return o;
+}
+
+void SceneBuilder::BuildEditedChildren(Edits& edits, Object& o, const json& children,
+                                       const std::string& file, const std::string& pointer,
+                                       const EditPath& at) {
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const json& child = children[i];
+    const std::string childPointer = PointerJoin(pointer, i);
+    if (!child.is_object()) Expected(file, childPointer, "an object entry", child);
+    const std::string name = EntryName(child);
+    const std::string templatePath = at.templatePath ? JoinPath(*at.templatePath, name) : "";
+    if (at.templatePath && LeftOut(edits, templatePath)) continue;
+    PlaceAround(edits, o, at.path, name, true);
+    if (child.contains("template")) {
+      Build(child, file, childPointer, &o);
+    } else {
+      const EditPath childAt{at.templatePath ? &templatePath : nullptr, JoinPath(at.path, name)};
+      BuildPlain(child, file, childPointer, &o, "Object", &childAt);
+    }
+    PlaceAround(edits, o, at.path, name, false);
+  }
+  for (Placement& p : edits.placements) {
+    if (!p.done && p.parent == at.path && p.before.empty() && p.after.empty()) {
+      BuildPlaced(edits, p, o, at.path);
+    }
+  }
+}
+
+bool SceneBuilder::LeftOut(Edits& edits, const std::string& templatePath) const {
+  for (std::size_t i = 0; i < edits.removed.size(); ++i) {
+    if (edits.removed[i].first == templatePath) {
+      edits.removedUsed[i] = true;
+      return true;
+    }
+  }
+  // A moved object is built where it goes.
+  return std::any_of(edits.placements.begin(), edits.placements.end(),
+                     [&](const Placement& p) { return !p.added && p.moved == templatePath; });
+}
+
+void SceneBuilder::PlaceAround(Edits& edits, Object& parent, const std::string& parentPath,
+                               const std::string& sibling, bool before) {
+  for (Placement& p : edits.placements) {
+    if (!p.done && p.parent == parentPath && (before ? p.before : p.after) == sibling) {
+      BuildPlaced(edits, p, parent, parentPath);
+    }
+  }
+}
+
+void SceneBuilder::BuildPlaced(Edits& edits, Placement& p, Object& parent,
+                               const std::string& parentPath) {
+  p.done = true;
+  std::string file = edits.file;
+  std::string pointer = PointerJoin(p.pointer, "object");
+  const json* entry = p.added;
+  if (!entry) {
+    file = edits.def->file;
+    pointer = edits.def->pointer;
+    entry = EntryAt(edits.def->entry, p.moved, pointer);
+    if (!entry) {
+      throw SceneError(edits.file, PointerJoin(p.pointer, "object"),
+                       "no object \"" + p.moved + "\" in template \"" + edits.def->name + "\"");
+    }
+  }
+  if (!entry->is_object()) Expected(file, pointer, "an object entry", *entry);
+  const std::string name = EntryName(*entry);
+  PlaceAround(edits, parent, parentPath, name, true);
+  if (entry->contains("template")) {
+    Build(*entry, file, pointer, &parent);
+  } else {
+    const EditPath at{p.added ? nullptr : &p.moved, JoinPath(parentPath, name)};
+    BuildPlain(*entry, file, pointer, &parent, "Object", &at);
+  }
+  PlaceAround(edits, parent, parentPath, name, false);
 }
 
 Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
@@ -152,6 +268,11 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
   if (std::find(instantiating_.begin(), instantiating_.end(), &t->def()) != instantiating_.end()) {
     throw SceneError(file, templatePointer, "template \"" + t->name() + "\" contains itself");
   }
+  if (std::unique_ptr<Edits> edits = ReadEdits(entry, file, pointer)) {
+    edits->def = &t->def();
+    nextEdits_ = edits.get();
+    edits_.push_back(std::move(edits));
+  }
   const int savedSite = site_;
   if (frame_ == -1) {
     site_ = static_cast<int>(sites_.size());
@@ -159,10 +280,16 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
   }
   int frame = -1;
   Object* root = BuildBody(t->def(), parent, frame);
+  if (const Edits* edits = frames_[static_cast<std::size_t>(frame)].edits) {
+    CheckEditsDone(*edits, t->name());
+  }
   if (frame_ == -1) sites_[static_cast<std::size_t>(site_)].root = root;
   std::string rename;
   if (ReadOptional(entry, "name", rename, file, pointer)) root->setName(std::move(rename));
   ApplyObjectProperties(*root, entry, file, pointer);
+  if (auto it = entry.find("objects"); it != entry.end()) {
+    ApplyObjectOverrides(*root, *it, file, PointerJoin(pointer, "objects"), t->name());
+  }
   if (auto it = entry.find("overrides"); it != entry.end()) {
     ApplyOverrides(*root, *it, file, PointerJoin(pointer, "overrides"), frame);
   }
@@ -174,13 +301,25 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
   instantiating_.push_back(&def);
   const int savedFrame = frame_;
   frame = frame_ = static_cast<int>(frames_.size());
-  frames_.push_back(Frame{nullptr, def.name});
+  Edits* edits = nextEdits_;
+  nextEdits_ = nullptr;
+  frames_.push_back(Frame{nullptr, def.name, edits});
   Object* root = nullptr;
   if (def.entry.is_object() && def.entry.contains("template")) {
+    if (edits) {
+      throw SceneError(edits->file, PointerJoin(edits->pointer, "template"),
+                       "template \"" + def.name +
+                           "\" is itself a variant: \"remove\", \"add\" and \"move\" edit "
+                           "a template whose root is an object entry");
+    }
     root = BuildInstance(def.entry, def.file, def.pointer, parent);
+    // A variant's root is named after the variant, as a plain template's root is.
+    if (!def.entry.contains("name")) root->setName(def.name);
   } else {
     if (!def.entry.is_object()) Expected(def.file, def.pointer, "an object entry", def.entry);
-    root = BuildPlain(def.entry, def.file, def.pointer, parent, def.name);
+    const std::string rootPath;
+    const EditPath at{&rootPath, ""};
+    root = BuildPlain(def.entry, def.file, def.pointer, parent, def.name, edits ? &at : nullptr);
   }
   frames_[static_cast<std::size_t>(frame)].root = root;
   frame_ = savedFrame;
@@ -239,6 +378,93 @@ void SceneBuilder::ApplyObjectProperties(Object& o, const json& entry, const std
   if (ReadOptional(entry, "euler", v, file, pointer)) o.setLocalRotation(Quat::Euler(v));
   Quat q;
   if (ReadOptional(entry, "rotation", q, file, pointer)) o.setLocalRotation(q);
+}
+
+std::unique_ptr<SceneBuilder::Edits> SceneBuilder::ReadEdits(const json& entry,
+                                                             const std::string& file,
+                                                             const std::string& pointer) const {
+  if (!entry.contains("remove") && !entry.contains("add") && !entry.contains("move")) {
+    return nullptr;
+  }
+  auto edits = std::make_unique<Edits>();
+  edits->file = file;
+  edits->pointer = pointer;
+  std::vector<std::string> removed;
+  ReadOptional(entry, "remove", removed, file, pointer);
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    edits->removed.emplace_back(removed[i], PointerJoin(PointerJoin(pointer, "remove"), i));
+  }
+  edits->removedUsed.assign(removed.size(), false);
+  for (const char* kind : {"add", "move"}) {
+    const std::string listPointer = PointerJoin(pointer, kind);
+    const json& list = ArrayMember(entry, kind, file, pointer);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = PointerJoin(listPointer, i);
+      const json& item = list[i];
+      if (!item.is_object())
+        Expected(file, at, "an object {\"object\": ..., \"parent\": ...}", item);
+      CheckKeys(item, kPlacementKeys, file, at,
+                kind == std::string_view("add") ? "an added object" : "a moved object");
+      Placement p;
+      p.pointer = at;
+      ReadOptional(item, "parent", p.parent, file, at);
+      ReadOptional(item, "before", p.before, file, at);
+      ReadOptional(item, "after", p.after, file, at);
+      if (!p.before.empty() && !p.after.empty()) {
+        throw SceneError(file, PointerJoin(at, "after"),
+                         "give either \"before\" or \"after\", not both");
+      }
+      auto object = item.find("object");
+      if (object == item.end()) throw SceneError(file, at, "needs an \"object\"");
+      if (kind == std::string_view("add")) {
+        if (!object->is_object())
+          Expected(file, PointerJoin(at, "object"), "an object entry", *object);
+        p.added = &*object;
+      } else if (!ReadOptional(item, "object", p.moved, file, at) || p.moved.empty()) {
+        Expected(file, PointerJoin(at, "object"), "the path of an object of the template", *object);
+      }
+      edits->placements.push_back(std::move(p));
+    }
+  }
+  return edits;
+}
+
+void SceneBuilder::CheckEditsDone(const Edits& edits, const std::string& templateName) const {
+  for (std::size_t i = 0; i < edits.removed.size(); ++i) {
+    if (edits.removedUsed[i]) continue;
+    throw SceneError(
+        edits.file, edits.removed[i].second,
+        "no object \"" + edits.removed[i].first + "\" in template \"" + templateName + "\"");
+  }
+  for (const Placement& p : edits.placements) {
+    if (p.done) continue;
+    const std::string& sibling = p.before.empty() ? p.after : p.before;
+    const std::string where = sibling.empty()
+                                  ? (p.parent.empty() ? "its root" : "\"" + p.parent + "\"")
+                                  : "\"" + JoinPath(p.parent, sibling) + "\"";
+    throw SceneError(edits.file, p.pointer,
+                     "no object " + where + " to place it at in template \"" + templateName + "\"");
+  }
+}
+
+void SceneBuilder::ApplyObjectOverrides(Object& root, const json& objects, const std::string& file,
+                                        const std::string& pointer,
+                                        const std::string& templateName) {
+  if (!objects.is_object()) {
+    Expected(file, pointer, "an object {\"Path\": {\"position\": ...}}", objects);
+  }
+  for (const auto& [path, value] : objects.items()) {
+    const std::string at = PointerJoin(pointer, path);
+    Object* target = path.empty() ? &root : FindBelow(root, path);
+    if (!target) {
+      throw SceneError(file, at, "no object \"" + path + "\" in template \"" + templateName + "\"");
+    }
+    if (!value.is_object()) Expected(file, at, "an object of object properties", value);
+    CheckKeys(value, kPropertyKeys, file, at, "an object's properties");
+    std::string name;
+    if (ReadOptional(value, "name", name, file, at)) target->setName(std::move(name));
+    ApplyObjectProperties(*target, value, file, at);
+  }
 }
 
 void SceneBuilder::ApplyOverrides(Object& root, const json& overrides, const std::string& file,

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -68,10 +69,34 @@ class SceneBuilder final : public ReferenceSink {
     const void* owner;
     std::string slot;  // pointer below the owner's record, to match overrides
   };
+  // Where a variant puts an object it adds or moves: under `parent` (a path in the edited
+  // tree), before or after the sibling named, or last.
+  struct Placement {
+    std::string parent, before, after;
+    const nlohmann::json* added = nullptr;  // an entry of "add", or
+    std::string moved;                      // the template path of an object of "move"
+    std::string pointer;                    // of the edit, in the instance's file
+    bool done = false;
+  };
+  // What a template instance changes in its template's tree before it is built.
+  struct Edits {
+    const TemplateDef* def = nullptr;  // the template edited
+    std::string file, pointer;         // of the instance entry
+    std::vector<std::pair<std::string, std::string>> removed;  // template path, pointer
+    std::vector<bool> removedUsed;
+    std::vector<Placement> placements;
+  };
   // A template instance under construction: relative paths start at its root.
   struct Frame {
     Object* root = nullptr;
     std::string templateName;
+    Edits* edits = nullptr;
+  };
+  // Where an object of an edited template sits: its path in the template (null for an added
+  // object) and in the edited tree.
+  struct EditPath {
+    const std::string* templatePath;
+    std::string path;
   };
   // Where a template instance placed by the scene file was written: required references
   // missing inside it are reported there (that is where overrides would set them).
@@ -89,7 +114,19 @@ class SceneBuilder final : public ReferenceSink {
   };
 
   Object* BuildPlain(const nlohmann::json& entry, const std::string& file,
-                     const std::string& pointer, Object* parent, const std::string& defaultName);
+                     const std::string& pointer, Object* parent, const std::string& defaultName,
+                     const EditPath* at = nullptr);
+  void BuildEditedChildren(Edits& edits, Object& o, const nlohmann::json& children,
+                           const std::string& file, const std::string& pointer, const EditPath& at);
+  void BuildPlaced(Edits& edits, Placement& p, Object& parent, const std::string& parentPath);
+  bool LeftOut(Edits& edits, const std::string& templatePath) const;
+  void PlaceAround(Edits& edits, Object& parent, const std::string& parentPath,
+                   const std::string& sibling, bool before);
+  std::unique_ptr<Edits> ReadEdits(const nlohmann::json& entry, const std::string& file,
+                                   const std::string& pointer) const;
+  void CheckEditsDone(const Edits& edits, const std::string& templateName) const;
+  void ApplyObjectOverrides(Object& root, const nlohmann::json& objects, const std::string& file,
+                            const std::string& pointer, const std::string& templateName);
   Object* BuildInstance(const nlohmann::json& entry, const std::string& file,
                         const std::string& pointer, Object* parent);
   Object* BuildBody(const TemplateDef& def, Object* parent, int& frame);
@@ -120,6 +157,8 @@ class SceneBuilder final : public ReferenceSink {
   std::vector<Site> sites_;
   std::vector<Built> built_;
   std::vector<const TemplateDef*> instantiating_;
+  std::vector<std::unique_ptr<Edits>> edits_;
+  Edits* nextEdits_ = nullptr;  // for the template body about to be built
   int frame_ = -1;
   int site_ = -1;
   Object* firstCreated_ = nullptr;
