@@ -7,8 +7,8 @@
 namespace bg {
 
 void BicycleSounds::Describe(Fields<BicycleSounds>& f) {
-  f("windFullSpeed", &BicycleSounds::windFullSpeed);
-  f("thudFullSpeed", &BicycleSounds::thudFullSpeed);
+  f("windFullSpeed", &BicycleSounds::windFullSpeed).Min(0);
+  f("thudFullSpeed", &BicycleSounds::thudFullSpeed).Min(0);
 }
 
 void BicycleSounds::OnStart() {

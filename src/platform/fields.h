@@ -67,12 +67,28 @@ class FieldAccess {
   virtual void* Address(void* owner) const = 0;
 };
 
+// The values a number field accepts from scene data (each component of a vector, each element
+// of an array); a value outside fails the load. The code's own defaults are not checked.
+struct FieldRange {
+  bool hasLow = false, lowOpen = false;
+  bool hasHigh = false, highOpen = false;
+  double low = 0, high = 0;
+
+  bool Any() const { return hasLow || hasHigh; }
+  bool Contains(double v) const {
+    if (hasLow && (lowOpen ? !(v > low) : !(v >= low))) return false;
+    if (hasHigh && (highOpen ? !(v < high) : !(v <= high))) return false;
+    return true;
+  }
+};
+
 struct FieldDesc {
   std::string name;
   const TypeDesc* type = nullptr;
   std::unique_ptr<FieldAccess> access;
   // A reference that must be set in scene data (a dangling or absent one fails the load).
   bool required = false;
+  FieldRange range;
 
   void* Address(void* owner) const { return access->Address(owner); }
   const void* Address(const void* owner) const { return access->Address(const_cast<void*>(owner)); }
@@ -174,6 +190,15 @@ class Fields {
     return *this;
   }
 
+  // Ranges of the field added last (numbers, vectors of numbers and arrays of them):
+  //   f("mass", &T::mass).Above(0)     mass > 0
+  //   f("bounciness", &T::b).Range(0, 1)  0 <= b <= 1
+  Fields& Min(double low) { return Low(low, false); }
+  Fields& Above(double low) { return Low(low, true); }
+  Fields& Max(double high) { return High(high, false); }
+  Fields& Below(double high) { return High(high, true); }
+  Fields& Range(double low, double high) { return Min(low).Max(high); }
+
  private:
   template <class M>
   Fields& Add(const char* name, M T::*member, bool required) {
@@ -183,6 +208,20 @@ class Fields {
     f.access = std::make_unique<detail::MemberAccess<T, M>>(member);
     f.required = required;
     desc_.fields.push_back(std::move(f));
+    return *this;
+  }
+  Fields& Low(double low, bool open) {
+    FieldRange& r = desc_.fields.back().range;
+    r.hasLow = true;
+    r.low = low;
+    r.lowOpen = open;
+    return *this;
+  }
+  Fields& High(double high, bool open) {
+    FieldRange& r = desc_.fields.back().range;
+    r.hasHigh = true;
+    r.high = high;
+    r.highOpen = open;
     return *this;
   }
   RecordDesc& desc_;

@@ -54,7 +54,8 @@ class Camera : public Component {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // used when clear is SolidColor
 
   static void Describe(Fields<Camera>& f) {
-    f("fieldOfView", &Camera::fieldOfView)("near", &Camera::nearClip)("far", &Camera::farClip);
+    f("fieldOfView", &Camera::fieldOfView).Above(0).Below(180);
+    f("near", &Camera::nearClip).Above(0)("far", &Camera::farClip).Above(0);
     f("clear", &Camera::clear)("backgroundColor", &Camera::backgroundColor);
   }
 };
@@ -75,8 +76,9 @@ class MeshRenderer : public Component {
   bool castShadows = true;
 
   static void Describe(Fields<MeshRenderer>& f) {
-    f("mesh", &MeshRenderer::mesh)("size", &MeshRenderer::size)("radius", &MeshRenderer::radius);
-    f("height", &MeshRenderer::height)("tubeRadius", &MeshRenderer::tubeRadius);
+    f("mesh", &MeshRenderer::mesh)("size", &MeshRenderer::size).Min(0);
+    f("radius", &MeshRenderer::radius).Min(0)("height", &MeshRenderer::height).Min(0);
+    f("tubeRadius", &MeshRenderer::tubeRadius).Min(0);
     f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
   }
 };
@@ -91,7 +93,7 @@ class Light : public Component {
   ShadowMode shadows = ShadowMode::Soft;
 
   static void Describe(Fields<Light>& f) {
-    f("color", &Light::color)("intensity", &Light::intensity)("shadows", &Light::shadows);
+    f("color", &Light::color)("intensity", &Light::intensity).Min(0)("shadows", &Light::shadows);
   }
 };
 

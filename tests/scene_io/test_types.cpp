@@ -8,10 +8,11 @@ const bg::EnumDesc& bg::EnumInfo<bg::test::Mood>::Get() {
 namespace bg::test {
 
 void Probe::Describe(Fields<Probe>& f) {
-  f("flag", &Probe::flag)("count", &Probe::count)("speed", &Probe::speed)("label", &Probe::label);
-  f("v2", &Probe::v2)("v3", &Probe::v3)("q", &Probe::q)("c", &Probe::c)("curve", &Probe::curve);
+  f("flag", &Probe::flag)("count", &Probe::count)("speed", &Probe::speed).Above(0).Below(180);
+  f("label", &Probe::label)("v2", &Probe::v2)("v3", &Probe::v3)("extent", &Probe::extent).Min(0);
+  f("q", &Probe::q)("c", &Probe::c)("curve", &Probe::curve);
   f("mood", &Probe::mood)("target", &Probe::target)("partner", &Probe::partner);
-  f("tyre", &Probe::tyre)("spawn", &Probe::spawn)("weights", &Probe::weights);
+  f("tyre", &Probe::tyre)("spawn", &Probe::spawn)("weights", &Probe::weights).Max(10);
   f("path", &Probe::path)("gears", &Probe::gears)("main", &Probe::main);
 }
 

@@ -36,14 +36,14 @@ struct Gear {
   float ratio = 1;
   Object* anchor = nullptr;
   static void Describe(Fields<Gear>& f) {
-    f("teeth", &Gear::teeth)("ratio", &Gear::ratio)("anchor", &Gear::anchor);
+    f("teeth", &Gear::teeth).Range(1, 255)("ratio", &Gear::ratio)("anchor", &Gear::anchor);
   }
 };
 
 class Partner : public Component {
  public:
   int id = 7;
-  static void Describe(Fields<Partner>& f) { f("id", &Partner::id); }
+  static void Describe(Fields<Partner>& f) { f("id", &Partner::id).Min(0); }
 };
 
 // Counts its instances and logs its activation callbacks with what its references held then.
@@ -58,6 +58,7 @@ class Probe : public Component {
   std::string label = "default";
   Vec2 v2;
   Vec3 v3;
+  Vec2 extent{1, 1};
   Quat q;
   Color c;
   Curve curve;

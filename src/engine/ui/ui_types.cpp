@@ -35,9 +35,9 @@ const EnumDesc& EnumInfo<TextAnchor>::Get() {
 }
 
 void Canvas::Describe(Fields<Canvas>& f) {
-  f("referenceResolution", &Canvas::referenceResolution)(
-      "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("sortOrder", &Canvas::sortOrder)(
-      "worldCamera", &Canvas::worldCamera);
+  f("referenceResolution", &Canvas::referenceResolution).Above(0);
+  f("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
+  f("sortOrder", &Canvas::sortOrder)("worldCamera", &Canvas::worldCamera);
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
@@ -51,8 +51,8 @@ void Image::Describe(Fields<Image>& f) {
 }
 
 void Text::Describe(Fields<Text>& f) {
-  f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
-      "alignment", &Text::alignment)("raycastTarget", &Text::raycastTarget);
+  f("text", &Text::text)("fontSize", &Text::fontSize).Min(1)("color", &Text::color);
+  f("alignment", &Text::alignment)("raycastTarget", &Text::raycastTarget);
 }
 
 void UiCall::Describe(Fields<UiCall>& f) {
@@ -74,9 +74,9 @@ void Button::Click() {
 }
 
 void Dropdown::Describe(Fields<Dropdown>& f) {
-  f("options", &Dropdown::options)("value", &Dropdown::value)(
-      "interactable", &Dropdown::interactable)("fontSize", &Dropdown::fontSize)(
-      "textColor", &Dropdown::textColor)("onValueChanged", &Dropdown::valueChangedCalls);
+  f("options", &Dropdown::options)("value", &Dropdown::value).Min(0);
+  f("interactable", &Dropdown::interactable)("fontSize", &Dropdown::fontSize).Min(1);
+  f("textColor", &Dropdown::textColor)("onValueChanged", &Dropdown::valueChangedCalls);
 }
 
 bool Dropdown::SetValue(int newValue) {
