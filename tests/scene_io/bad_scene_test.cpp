@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene_io/scene_builder.h"
 #include "scene_io/scene_fixture.h"
 
 namespace bg::test {
@@ -258,6 +259,49 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
     EXPECT_EQ(engine_.scene().name(), "Before");
     EXPECT_EQ(Probe::live, liveBefore) << "components of the failed load survived";
     EXPECT_TRUE(Probe::log.empty()) << Probe::log.front();
+  }
+}
+
+// `depth` objects, each the only child of the one before.
+std::string NestedObjects(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 1; i < depth; ++i)
+    text += R"({"children": [)";
+  text += "{}";
+  for (int i = 1; i < depth; ++i)
+    text += "]}";
+  return text + "]}";
+}
+
+struct DeepCase {
+  const char* what;
+  std::string scene;
+  const char* message;  // after "<scene file>: "
+};
+
+// Deep scenes stop at a limit with one line (the pointer cut short), never a crash or gigabytes.
+TEST_F(BadSceneTest, DeepScenesStopAtALimit) {
+  WriteScene("Deepest", NestedObjects(SceneBuilder::kMaxDepth));
+  Load("Deepest");
+  const DeepCase cases[] = {
+      {"one object too deep", NestedObjects(SceneBuilder::kMaxDepth + 1),
+       "/objects/0/children/0/children/0/children/0/.../children/0: nesting deeper than 256 "
+       "objects"},
+      {"30000 objects deep", NestedObjects(30000),
+       "/objects/0/children/0/children/0/children/0/.../children/0: nesting deeper than 1000 "
+       "levels"},
+      {"30000 arrays deep in a field",
+       R"({"objects": [{"components": [{"type": "Probe", "weights": )" + std::string(30000, '[') +
+           std::string(30000, ']') + "}]}]}",
+       "/objects/0/components/0/weights/0/0/0/.../0/0: nesting deeper than 1000 levels"},
+  };
+  for (const DeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteScene("Bad", c.scene);
+    std::string error;
+    EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
+    EXPECT_EQ(error, SceneFile("Bad") + ": " + c.message);
+    EXPECT_EQ(engine_.scene().name(), "Deepest");
   }
 }
 

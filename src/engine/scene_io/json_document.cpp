@@ -18,9 +18,21 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A pointer into a very deep document would fill the screen: keep its first steps and its end.
+std::string Shortened(const std::string& pointer) {
+  constexpr std::size_t kHead = 8, kTail = 2;
+  std::vector<std::size_t> slashes;
+  for (std::size_t i = 0; i < pointer.size(); ++i) {
+    if (pointer[i] == '/') slashes.push_back(i);
+  }
+  if (slashes.size() <= kHead + kTail + 1) return pointer;
+  return pointer.substr(0, slashes[kHead]) + "/..." +
+         pointer.substr(slashes[slashes.size() - kTail]);
+}
+
 std::string Compose(const std::string& file, const std::string& pointer,
                     const std::string& message) {
-  return OneLine(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
+  return OneLine(file + ": " + (pointer.empty() ? "/" : Shortened(pointer)) + ": " + message);
 }
 
 // Follows the parser through the document so that a duplicate key or a syntax error can be
@@ -126,6 +138,19 @@ std::string PointerJoin(const std::string& base, std::size_t index) {
   return base + "/" + std::to_string(index);
 }
 
+void JsonPath::AppendTo(std::string& out) const {
+  if (parent_) parent_->AppendTo(out);
+  if (whole_) out += *whole_;
+  if (!key_.empty()) out = PointerJoin(out, key_);
+  if (index_ != kNoIndex) out = PointerJoin(out, index_);
+}
+
+std::string JsonPath::str() const {
+  std::string out;
+  AppendTo(out);
+  return out;
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
   if (value.is_object()) return "an object";
   if (value.is_array())
@@ -149,7 +174,13 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 
 nlohmann::json ParseJsonDocument(const std::string& text, const std::string& file) {
   auto tracker = std::make_shared<PathTracker>(file);
-  auto callback = [tracker](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+  auto callback = [tracker, &file](int depth, nlohmann::json::parse_event_t event,
+                                   nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if ((event == E::object_start || event == E::array_start) && depth >= kMaxJsonDepth) {
+      throw SceneError(file, tracker->Pointer(),
+                       "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
     return tracker->OnEvent(event, parsed);
   };
   try {

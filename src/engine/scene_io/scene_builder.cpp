@@ -24,10 +24,10 @@ constexpr int kLayerCount = 32;
 
 template <std::size_t N>
 void CheckKeys(const json& entry, const std::array<std::string_view, N>& allowed,
-               const std::string& file, const std::string& pointer, const char* what) {
+               const std::string& file, const JsonPath& at, const char* what) {
   for (const auto& [key, value] : entry.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-      throw SceneError(file, PointerJoin(pointer, key), std::string("unknown key of ") + what);
+      throw SceneError(file, at.Join(key), std::string("unknown key of ") + what);
     }
   }
 }
@@ -37,25 +37,31 @@ void CheckKeys(const json& entry, const std::array<std::string_view, N>& allowed
   throw SceneError(file, pointer, "expected " + what + ", got " + DescribeJson(got));
 }
 
+[[noreturn]] void Expected(const std::string& file, const JsonPath& at, const std::string& what,
+                           const json& got) {
+  Expected(file, at.str(), what, got);
+}
+
 // Reads entry[key] into `out` when present; false when absent.
 template <class T>
 bool ReadOptional(const json& entry, const char* key, T& out, const std::string& file,
-                  const std::string& pointer) {
+                  const JsonPath& at) {
   auto it = entry.find(key);
   if (it == entry.end()) return false;
   FieldError error;
-  if (!FieldFromJson(TypeOf<T>(), *it, &out, PointerJoin(pointer, key), nullptr, error)) {
-    throw SceneError(file, error.pointer, error.message);
+  // Pointers below the value are relative: the whole one is spelled out only for a message.
+  if (!FieldFromJson(TypeOf<T>(), *it, &out, "", nullptr, error)) {
+    throw SceneError(file, at.Join(key) + error.pointer, error.message);
   }
   return true;
 }
 
 const json& ArrayMember(const json& entry, const char* key, const std::string& file,
-                        const std::string& pointer) {
+                        const JsonPath& at) {
   static const json kEmpty = json::array();
   auto it = entry.find(key);
   if (it == entry.end()) return kEmpty;
-  if (!it->is_array()) Expected(file, PointerJoin(pointer, key), "an array", *it);
+  if (!it->is_array()) Expected(file, at.Join(key), "an array", *it);
   return *it;
 }
 
@@ -100,18 +106,11 @@ Component* ComponentNamed(const Object& o, std::string_view typeName) {
   return nullptr;
 }
 
-Object* ChildNamed(const std::vector<Object*>& candidates, std::string_view name) {
+Object* FirstNamed(const std::vector<Object*>& candidates, std::string_view name) {
   for (Object* o : candidates) {
     if (o->alive() && o->name() == name) return o;
   }
   return nullptr;
-}
-
-Object* FindIn(const std::vector<Object*>& candidates, std::string_view path) {
-  std::size_t slash = path.find('/');
-  Object* first = ChildNamed(candidates, path.substr(0, slash));
-  if (!first || slash == std::string_view::npos) return first;
-  return FindBelow(*first, path.substr(slash + 1));
 }
 
 std::string RelativePath(const Object& root, const Object& o) {
@@ -133,21 +132,102 @@ std::string Expectation(const TypeDesc& type) {
   return "the name of a " + type.name + " asset";
 }
 
+bool MissingInRecord(const RecordDesc& record, const void* owner, std::string& where,
+                     const TypeDesc*& missing);
+
+// A required reference left unset in `field`: its type, and where below `field` it is.
+bool Missing(const TypeDesc& type, const void* field, bool required, std::string& where,
+             const TypeDesc*& missing) {
+  switch (type.kind) {
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef:
+    case FieldKind::AssetRef:
+      if (!required || type.read(field)) return false;
+      missing = &type;
+      return true;
+    case FieldKind::Array:
+      for (std::size_t i = 0; i < type.array.size(field); ++i) {
+        if (Missing(*type.element, type.array.at(const_cast<void*>(field), i), required, where,
+                    missing)) {
+          where = PointerJoin("", i) + where;
+          return true;
+        }
+      }
+      return false;
+    case FieldKind::Record:
+      return MissingInRecord(*type.record, field, where, missing);
+    default:
+      return false;
+  }
+}
+
+bool MissingInRecord(const RecordDesc& record, const void* owner, std::string& where,
+                     const TypeDesc*& missing) {
+  for (const FieldDesc& f : record.fields) {
+    if (Missing(*f.type, f.Address(owner), f.required, where, missing)) {
+      where = PointerJoin("", f.name) + where;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Counts the object levels being built; too many fail before the stack does.
+class DepthGuard {
+ public:
+  DepthGuard(int& depth, const std::string& file, const JsonPath& at) : depth_(depth) {
+    if (depth_ >= SceneBuilder::kMaxDepth) {
+      throw SceneError(
+          file, at.str(),
+          "nesting deeper than " + std::to_string(SceneBuilder::kMaxDepth) + " objects");
+    }
+    ++depth_;
+  }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 Object* FindBelow(const Object& base, std::string_view path) {
-  if (path.empty()) return nullptr;
-  return FindIn(base.children(), path);
+  const Object* at = &base;
+  while (at) {
+    const std::size_t slash = path.find('/');
+    Object* next = FirstNamed(at->children(), path.substr(0, slash));
+    if (!next || slash == std::string_view::npos) return next;
+    path.remove_prefix(slash + 1);
+    at = next;
+  }
+  return nullptr;
 }
 
 SceneBuilder::SceneBuilder(Scene& target, const Scene& lookup, AssetScope& assets, Options options)
     : target_(target), lookup_(lookup), assets_(assets), options_(options) {}
 
+const JsonPath& SceneBuilder::Keep(const JsonPath& path) {
+  paths_.push_back(path);
+  return paths_.back();
+}
+
+const JsonPath& SceneBuilder::KeepWhole(std::string pointer) {
+  wholePointers_.push_back(std::move(pointer));
+  return Keep(JsonPath(&wholePointers_.back()));
+}
+
 Object* SceneBuilder::Build(const json& entry, const std::string& file, const std::string& pointer,
                             Object* parent) {
-  if (!entry.is_object()) Expected(file, pointer, "an object entry", entry);
-  if (entry.contains("template")) return BuildInstance(entry, file, pointer, parent);
-  return BuildPlain(entry, file, pointer, parent, "Object");
+  return BuildEntry(entry, file, KeepWhole(pointer), parent);
+}
+
+Object* SceneBuilder::BuildEntry(const json& entry, const std::string& file, const JsonPath& at,
+                                 Object* parent) {
+  if (!entry.is_object()) Expected(file, at, "an object entry", entry);
+  if (entry.contains("template")) return BuildInstance(entry, file, at, parent);
+  return BuildPlain(entry, file, at, parent, "Object");
 }
 
 Object* SceneBuilder::BuildTemplate(const JsonTemplate& t, Object* parent) {
@@ -155,55 +235,55 @@ Object* SceneBuilder::BuildTemplate(const JsonTemplate& t, Object* parent) {
   return BuildBody(t.def(), parent, frame);
 }
 
-Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file,
-                                 const std::string& pointer, Object* parent,
-                                 const std::string& defaultName, const EditPath* at) {
-  CheckKeys(entry, kObjectKeys, file, pointer, "an object entry");
+Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, const JsonPath& at,
+                                 Object* parent, const std::string& defaultName,
+                                 const EditPath* edit) {
+  const DepthGuard depth(depth_, file, at);
+  CheckKeys(entry, kObjectKeys, file, at, "an object entry");
   std::string name = defaultName;
-  ReadOptional(entry, "name", name, file, pointer);
+  ReadOptional(entry, "name", name, file, at);
   Object* o = target_.CreateObject(name, parent);
   Note(o);
-  ApplyObjectProperties(*o, entry, file, pointer);
-  const std::string componentsPointer = PointerJoin(pointer, "components");
-  const json& components = ArrayMember(entry, "components", file, pointer);
+  ApplyObjectProperties(*o, entry, file, at);
+  const json& components = ArrayMember(entry, "components", file, at);
   for (std::size_t i = 0; i < components.size(); ++i) {
-    BuildComponent(*o, components[i], file, PointerJoin(componentsPointer, i));
+    BuildComponent(*o, components[i], file, Keep(JsonPath(&at, "components", i)));
   }
-  const std::string childrenPointer = PointerJoin(pointer, "children");
-  const json& children = ArrayMember(entry, "children", file, pointer);
+  const json& children = ArrayMember(entry, "children", file, at);
   Edits* edits = frames_.empty() ? nullptr : frames_[static_cast<std::size_t>(frame_)].edits;
-  if (at && edits) {
-    BuildEditedChildren(*edits, *o, children, file, childrenPointer, *at);
+  if (edit && edits) {
+    BuildEditedChildren(*edits, *o, children, file, at, *edit);
     return o;
   }
   for (std::size_t i = 0; i < children.size(); ++i) {
-    Build(children[i], file, PointerJoin(childrenPointer, i), o);
+    BuildEntry(children[i], file, Keep(JsonPath(&at, "children", i)), o);
   }
   return o;
 }
 
 void SceneBuilder::BuildEditedChildren(Edits& edits, Object& o, const json& children,
-                                       const std::string& file, const std::string& pointer,
-                                       const EditPath& at) {
+                                       const std::string& file, const JsonPath& at,
+                                       const EditPath& edit) {
   for (std::size_t i = 0; i < children.size(); ++i) {
     const json& child = children[i];
-    const std::string childPointer = PointerJoin(pointer, i);
-    if (!child.is_object()) Expected(file, childPointer, "an object entry", child);
+    const JsonPath& childAt = Keep(JsonPath(&at, "children", i));
+    if (!child.is_object()) Expected(file, childAt, "an object entry", child);
     const std::string name = EntryName(child);
-    const std::string templatePath = at.templatePath ? JoinPath(*at.templatePath, name) : "";
-    if (at.templatePath && LeftOut(edits, templatePath)) continue;
-    PlaceAround(edits, o, at.path, name, true);
+    const std::string templatePath = edit.templatePath ? JoinPath(*edit.templatePath, name) : "";
+    if (edit.templatePath && LeftOut(edits, templatePath)) continue;
+    PlaceAround(edits, o, edit.path, name, true);
     if (child.contains("template")) {
-      Build(child, file, childPointer, &o);
+      BuildEntry(child, file, childAt, &o);
     } else {
-      const EditPath childAt{at.templatePath ? &templatePath : nullptr, JoinPath(at.path, name)};
-      BuildPlain(child, file, childPointer, &o, "Object", &childAt);
+      const EditPath childEdit{edit.templatePath ? &templatePath : nullptr,
+                               JoinPath(edit.path, name)};
+      BuildPlain(child, file, childAt, &o, "Object", &childEdit);
     }
-    PlaceAround(edits, o, at.path, name, false);
+    PlaceAround(edits, o, edit.path, name, false);
   }
   for (Placement& p : edits.placements) {
-    if (!p.done && p.parent == at.path && p.before.empty() && p.after.empty()) {
-      BuildPlaced(edits, p, o, at.path);
+    if (!p.done && p.parent == edit.path && p.before.empty() && p.after.empty()) {
+      BuildPlaced(edits, p, o, edit.path);
     }
   }
 }
@@ -244,31 +324,31 @@ void SceneBuilder::BuildPlaced(Edits& edits, Placement& p, Object& parent,
                        "no object \"" + p.moved + "\" in template \"" + edits.def->name + "\"");
     }
   }
-  if (!entry->is_object()) Expected(file, pointer, "an object entry", *entry);
+  const JsonPath& at = KeepWhole(std::move(pointer));
+  if (!entry->is_object()) Expected(file, at, "an object entry", *entry);
   const std::string name = EntryName(*entry);
   PlaceAround(edits, parent, parentPath, name, true);
   if (entry->contains("template")) {
-    Build(*entry, file, pointer, &parent);
+    BuildEntry(*entry, file, at, &parent);
   } else {
-    const EditPath at{p.added ? nullptr : &p.moved, JoinPath(parentPath, name)};
-    BuildPlain(*entry, file, pointer, &parent, "Object", &at);
+    const EditPath edit{p.added ? nullptr : &p.moved, JoinPath(parentPath, name)};
+    BuildPlain(*entry, file, at, &parent, "Object", &edit);
   }
   PlaceAround(edits, parent, parentPath, name, false);
 }
 
-Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
-                                    const std::string& pointer, Object* parent) {
-  CheckKeys(entry, kInstanceKeys, file, pointer, "a template instance");
-  const std::string templatePointer = PointerJoin(pointer, "template");
+Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, const JsonPath& at,
+                                    Object* parent) {
+  CheckKeys(entry, kInstanceKeys, file, at, "a template instance");
   const json& name = entry["template"];
-  if (!name.is_string()) Expected(file, templatePointer, "a template name", name);
+  if (!name.is_string()) Expected(file, at.Join("template"), "a template name", name);
   std::string whyNot;
   const JsonTemplate* t = assets_.FindTemplate(name.get<std::string>(), whyNot);
-  if (!t) throw SceneError(file, templatePointer, whyNot);
+  if (!t) throw SceneError(file, at.Join("template"), whyNot);
   if (std::find(instantiating_.begin(), instantiating_.end(), &t->def()) != instantiating_.end()) {
-    throw SceneError(file, templatePointer, "template \"" + t->name() + "\" contains itself");
+    throw SceneError(file, at.Join("template"), "template \"" + t->name() + "\" contains itself");
   }
-  if (std::unique_ptr<Edits> edits = ReadEdits(entry, file, pointer)) {
+  if (std::unique_ptr<Edits> edits = ReadEdits(entry, file, at)) {
     edits->def = &t->def();
     nextEdits_ = edits.get();
     edits_.push_back(std::move(edits));
@@ -276,7 +356,7 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
   const int savedSite = site_;
   if (frame_ == -1) {
     site_ = static_cast<int>(sites_.size());
-    sites_.push_back(Site{file, pointer, nullptr});
+    sites_.push_back(Site{file, &at, nullptr});
   }
   int frame = -1;
   Object* root = BuildBody(t->def(), parent, frame);
@@ -285,13 +365,13 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
   }
   if (frame_ == -1) sites_[static_cast<std::size_t>(site_)].root = root;
   std::string rename;
-  if (ReadOptional(entry, "name", rename, file, pointer)) root->setName(std::move(rename));
-  ApplyObjectProperties(*root, entry, file, pointer);
+  if (ReadOptional(entry, "name", rename, file, at)) root->setName(std::move(rename));
+  ApplyObjectProperties(*root, entry, file, at);
   if (auto it = entry.find("objects"); it != entry.end()) {
-    ApplyObjectOverrides(*root, *it, file, PointerJoin(pointer, "objects"), t->name());
+    ApplyObjectOverrides(*root, *it, file, Keep(JsonPath(&at, "objects")), t->name());
   }
   if (auto it = entry.find("overrides"); it != entry.end()) {
-    ApplyOverrides(*root, *it, file, PointerJoin(pointer, "overrides"), frame);
+    ApplyOverrides(*root, *it, file, Keep(JsonPath(&at, "overrides")), frame);
   }
   site_ = savedSite;
   return root;
@@ -312,14 +392,15 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
                            "\" is itself a variant: \"remove\", \"add\" and \"move\" edit "
                            "a template whose root is an object entry");
     }
-    root = BuildInstance(def.entry, def.file, def.pointer, parent);
+    root = BuildInstance(def.entry, def.file, Keep(JsonPath(&def.pointer)), parent);
     // A variant's root is named after the variant, as a plain template's root is.
     if (!def.entry.contains("name")) root->setName(def.name);
   } else {
     if (!def.entry.is_object()) Expected(def.file, def.pointer, "an object entry", def.entry);
     const std::string rootPath;
-    const EditPath at{&rootPath, ""};
-    root = BuildPlain(def.entry, def.file, def.pointer, parent, def.name, edits ? &at : nullptr);
+    const EditPath edit{&rootPath, ""};
+    root = BuildPlain(def.entry, def.file, Keep(JsonPath(&def.pointer)), parent, def.name,
+                      edits ? &edit : nullptr);
   }
   frames_[static_cast<std::size_t>(frame)].root = root;
   frame_ = savedFrame;
@@ -328,100 +409,100 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
 }
 
 void SceneBuilder::BuildComponent(Object& o, const json& entry, const std::string& file,
-                                  const std::string& pointer) {
-  if (!entry.is_object()) Expected(file, pointer, "a component {\"type\": ...}", entry);
+                                  const JsonPath& at) {
+  if (!entry.is_object()) Expected(file, at, "a component {\"type\": ...}", entry);
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end()) throw SceneError(file, pointer, "a component needs a \"type\"");
-  const std::string typePointer = PointerJoin(pointer, "type");
-  if (!typeIt->is_string()) Expected(file, typePointer, "a component type name", *typeIt);
+  if (typeIt == entry.end()) throw SceneError(file, at.str(), "a component needs a \"type\"");
+  if (!typeIt->is_string()) Expected(file, at.Join("type"), "a component type name", *typeIt);
   const ComponentType* type = ComponentRegistry::Get().Find(typeIt->get<std::string>());
   if (!type) {
-    throw SceneError(file, typePointer,
+    throw SceneError(file, at.Join("type"),
                      "unknown component type \"" + typeIt->get<std::string>() + "\"");
   }
   bool enabled = true;
-  ReadOptional(entry, "enabled", enabled, file, pointer);
+  ReadOptional(entry, "enabled", enabled, file, at);
   Component* c = o.AddComponent(*type);
   if (!enabled) c->SetEnabled(false);
   void* owner = FieldOwner(*c);
-  ReadRecordInto(owner, *type->fields, entry, file, pointer, {"type", "enabled"});
-  built_.push_back(Built{owner, type->fields, file, pointer, site_, &o, type->name});
+  ReadRecordInto(owner, *type->fields, entry, file, at, {"type", "enabled"});
+  built_.push_back(Built{owner, type->fields, file, &at, site_, &o, type->name});
 }
 
 void SceneBuilder::ReadAsset(Asset& asset, const RecordDesc& fields, const json& entry,
                              const std::string& file, const std::string& pointer) {
   void* owner = static_cast<void*>(&asset);
-  ReadRecordInto(owner, fields, entry, file, pointer, {"type", "name"});
-  built_.push_back(Built{owner, &fields, file, pointer, -1, nullptr, fields.name});
+  const JsonPath& at = KeepWhole(pointer);
+  ReadRecordInto(owner, fields, entry, file, at, {"type", "name"});
+  built_.push_back(Built{owner, &fields, file, &at, -1, nullptr, fields.name});
 }
 
 void SceneBuilder::ApplyObjectProperties(Object& o, const json& entry, const std::string& file,
-                                         const std::string& pointer) {
+                                         const JsonPath& at) {
   std::string tag;
-  if (ReadOptional(entry, "tag", tag, file, pointer)) o.setTag(std::move(tag));
+  if (ReadOptional(entry, "tag", tag, file, at)) o.setTag(std::move(tag));
   int layer = 0;
-  if (ReadOptional(entry, "layer", layer, file, pointer)) {
+  if (ReadOptional(entry, "layer", layer, file, at)) {
     if (layer < 0 || layer >= kLayerCount) {
-      throw SceneError(file, PointerJoin(pointer, "layer"), "expected a layer from 0 to 31");
+      throw SceneError(file, at.Join("layer"), "expected a layer from 0 to 31");
     }
     o.setLayer(layer);
   }
   bool active = true;
-  if (ReadOptional(entry, "active", active, file, pointer)) o.SetActive(active);
+  if (ReadOptional(entry, "active", active, file, at)) o.SetActive(active);
   Vec3 v;
-  if (ReadOptional(entry, "position", v, file, pointer)) o.setLocalPosition(v);
-  if (ReadOptional(entry, "scale", v, file, pointer)) o.setLocalScale(v);
+  if (ReadOptional(entry, "position", v, file, at)) o.setLocalPosition(v);
+  if (ReadOptional(entry, "scale", v, file, at)) o.setLocalScale(v);
   if (entry.contains("euler") && entry.contains("rotation")) {
-    throw SceneError(file, PointerJoin(pointer, "rotation"),
-                     "give either \"euler\" or \"rotation\", not both");
+    throw SceneError(file, at.Join("rotation"), "give either \"euler\" or \"rotation\", not both");
   }
-  if (ReadOptional(entry, "euler", v, file, pointer)) o.setLocalRotation(Quat::Euler(v));
+  if (ReadOptional(entry, "euler", v, file, at)) o.setLocalRotation(Quat::Euler(v));
   Quat q;
-  if (ReadOptional(entry, "rotation", q, file, pointer)) o.setLocalRotation(q);
+  if (ReadOptional(entry, "rotation", q, file, at)) o.setLocalRotation(q);
 }
 
 std::unique_ptr<SceneBuilder::Edits> SceneBuilder::ReadEdits(const json& entry,
                                                              const std::string& file,
-                                                             const std::string& pointer) const {
+                                                             const JsonPath& instanceAt) const {
   if (!entry.contains("remove") && !entry.contains("add") && !entry.contains("move")) {
     return nullptr;
   }
+  const std::string pointer = instanceAt.str();
+  const JsonPath whole(&pointer);
   auto edits = std::make_unique<Edits>();
   edits->file = file;
   edits->pointer = pointer;
   std::vector<std::string> removed;
-  ReadOptional(entry, "remove", removed, file, pointer);
+  ReadOptional(entry, "remove", removed, file, whole);
   for (std::size_t i = 0; i < removed.size(); ++i) {
     edits->removed.emplace_back(removed[i], PointerJoin(PointerJoin(pointer, "remove"), i));
   }
   edits->removedUsed.assign(removed.size(), false);
   for (const char* kind : {"add", "move"}) {
     const std::string listPointer = PointerJoin(pointer, kind);
-    const json& list = ArrayMember(entry, kind, file, pointer);
+    const json& list = ArrayMember(entry, kind, file, whole);
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string at = PointerJoin(listPointer, i);
+      const std::string itemPointer = PointerJoin(listPointer, i);
+      const JsonPath at(&itemPointer);
       const json& item = list[i];
       if (!item.is_object())
         Expected(file, at, "an object {\"object\": ..., \"parent\": ...}", item);
       CheckKeys(item, kPlacementKeys, file, at,
                 kind == std::string_view("add") ? "an added object" : "a moved object");
       Placement p;
-      p.pointer = at;
+      p.pointer = itemPointer;
       ReadOptional(item, "parent", p.parent, file, at);
       ReadOptional(item, "before", p.before, file, at);
       ReadOptional(item, "after", p.after, file, at);
       if (!p.before.empty() && !p.after.empty()) {
-        throw SceneError(file, PointerJoin(at, "after"),
-                         "give either \"before\" or \"after\", not both");
+        throw SceneError(file, at.Join("after"), "give either \"before\" or \"after\", not both");
       }
       auto object = item.find("object");
-      if (object == item.end()) throw SceneError(file, at, "needs an \"object\"");
+      if (object == item.end()) throw SceneError(file, itemPointer, "needs an \"object\"");
       if (kind == std::string_view("add")) {
-        if (!object->is_object())
-          Expected(file, PointerJoin(at, "object"), "an object entry", *object);
+        if (!object->is_object()) Expected(file, at.Join("object"), "an object entry", *object);
         p.added = &*object;
       } else if (!ReadOptional(item, "object", p.moved, file, at) || p.moved.empty()) {
-        Expected(file, PointerJoin(at, "object"), "the path of an object of the template", *object);
+        Expected(file, at.Join("object"), "the path of an object of the template", *object);
       }
       edits->placements.push_back(std::move(p));
     }
@@ -448,16 +529,17 @@ void SceneBuilder::CheckEditsDone(const Edits& edits, const std::string& templat
 }
 
 void SceneBuilder::ApplyObjectOverrides(Object& root, const json& objects, const std::string& file,
-                                        const std::string& pointer,
+                                        const JsonPath& objectsAt,
                                         const std::string& templateName) {
   if (!objects.is_object()) {
-    Expected(file, pointer, "an object {\"Path\": {\"position\": ...}}", objects);
+    Expected(file, objectsAt, "an object {\"Path\": {\"position\": ...}}", objects);
   }
   for (const auto& [path, value] : objects.items()) {
-    const std::string at = PointerJoin(pointer, path);
+    const JsonPath at(&objectsAt, path);
     Object* target = path.empty() ? &root : FindBelow(root, path);
     if (!target) {
-      throw SceneError(file, at, "no object \"" + path + "\" in template \"" + templateName + "\"");
+      throw SceneError(file, at.str(),
+                       "no object \"" + path + "\" in template \"" + templateName + "\"");
     }
     if (!value.is_object()) Expected(file, at, "an object of object properties", value);
     CheckKeys(value, kPropertyKeys, file, at, "an object's properties");
@@ -468,25 +550,26 @@ void SceneBuilder::ApplyObjectOverrides(Object& root, const json& objects, const
 }
 
 void SceneBuilder::ApplyOverrides(Object& root, const json& overrides, const std::string& file,
-                                  const std::string& pointer, int frame) {
+                                  const JsonPath& overridesAt, int frame) {
   if (!overrides.is_object()) {
-    Expected(file, pointer, "an object {\"Path/ComponentType\": {fields}}", overrides);
+    Expected(file, overridesAt, "an object {\"Path/ComponentType\": {fields}}", overrides);
   }
   const std::string& templateName = frames_[static_cast<std::size_t>(frame)].templateName;
   const int savedFrame = frame_;
   frame_ = frame;
   for (const auto& [key, value] : overrides.items()) {
-    const std::string at = PointerJoin(pointer, key);
+    const JsonPath& at = Keep(JsonPath(&overridesAt, key));
     std::size_t slash = key.rfind('/');
     std::string path = slash == std::string::npos ? "" : key.substr(0, slash);
     std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
     Object* target = path.empty() ? &root : FindBelow(root, path);
     if (!target) {
-      throw SceneError(file, at, "no object \"" + path + "\" in template \"" + templateName + "\"");
+      throw SceneError(file, at.str(),
+                       "no object \"" + path + "\" in template \"" + templateName + "\"");
     }
     Component* c = ComponentNamed(*target, typeName);
     if (!c) {
-      throw SceneError(file, at,
+      throw SceneError(file, at.str(),
                        "no component \"" + typeName + "\" on \"" +
                            (path.empty() ? root.name() : path) + "\" of template \"" +
                            templateName + "\"");
@@ -502,14 +585,15 @@ void SceneBuilder::ApplyOverrides(Object& root, const json& overrides, const std
 }
 
 void SceneBuilder::ReadRecordInto(void* owner, const RecordDesc& record, const json& value,
-                                  const std::string& file, const std::string& pointer,
+                                  const std::string& file, const JsonPath& at,
                                   std::initializer_list<std::string_view> ignoredKeys) {
   owner_ = owner;
   ownerFile_ = file;
-  ownerPointerLength_ = pointer.size();
+  ownerPath_ = &at;
   FieldError error;
-  if (!RecordFromJson(record, value, owner, pointer, this, error, ignoredKeys)) {
-    throw SceneError(file, error.pointer, error.message);
+  // Field pointers are relative to the record; `at` is spelled out only for a message.
+  if (!RecordFromJson(record, value, owner, "", this, error, ignoredKeys)) {
+    throw SceneError(file, at.str() + error.pointer, error.message);
   }
 }
 
@@ -517,48 +601,68 @@ void SceneBuilder::Note(Object* o) {
   if (!firstCreated_) firstCreated_ = o;
 }
 
-void SceneBuilder::Forget(const std::string& pointer) {
+void SceneBuilder::Forget(const std::string& slot) {
   // Only an override can write a field a second time.
   if (!overriding_) return;
-  const std::string slot = pointer.substr(ownerPointerLength_);
-  std::erase_if(pending_, [&](const PendingRef& p) {
-    return p.owner == owner_ &&
-           (p.slot == slot || (p.slot.size() > slot.size() && p.slot.starts_with(slot) &&
-                               p.slot[slot.size()] == '/'));
-  });
+  auto [first, last] = pendingOf_.equal_range(owner_);
+  for (auto it = first; it != last; ++it) {
+    PendingRef& p = pending_[it->second];
+    if (p.slot == slot ||
+        (p.slot.size() > slot.size() && p.slot.starts_with(slot) && p.slot[slot.size()] == '/')) {
+      p.live = false;
+    }
+  }
 }
 
 void SceneBuilder::Defer(const TypeDesc& type, void* field, const std::string& path,
-                         const std::string& pointer) {
-  pending_.push_back(PendingRef{&type, field, path, frame_, ownerFile_, pointer, owner_,
-                                pointer.substr(ownerPointerLength_)});
+                         const std::string& slot) {
+  pendingOf_.emplace(owner_, pending_.size());
+  pending_.push_back(
+      PendingRef{&type, field, path, frame_, ownerFile_, ownerPath_, owner_, slot, true});
 }
 
 Asset* SceneBuilder::FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) {
   return assets_.FindAsset(type, name, whyNot);
 }
 
-Object* SceneBuilder::FindFromRoots(std::string_view path) const {
+Object* SceneBuilder::ChildNamed(const Object* parent, std::string_view name) const {
+  auto [it, added] = names_.try_emplace(parent);
+  if (added) {
+    for (Object* o : parent ? parent->children() : lookup_.roots()) {
+      if (o->alive()) it->second.try_emplace(o->name(), o);
+    }
+  }
+  auto found = it->second.find(name);
+  return found == it->second.end() ? nullptr : found->second;
+}
+
+Object* SceneBuilder::Lookup(const Object* parent, std::string_view path) const {
   if (path.empty()) return nullptr;
-  return FindIn(lookup_.roots(), path);
+  for (;;) {
+    const std::size_t slash = path.find('/');
+    Object* next = ChildNamed(parent, path.substr(0, slash));
+    if (!next || slash == std::string_view::npos) return next;
+    path.remove_prefix(slash + 1);
+    parent = next;
+  }
 }
 
 Object* SceneBuilder::ResolvePath(const PendingRef& ref, std::string& whyNot) const {
   std::string_view path = ref.path;
   Object* found = nullptr;
   if (path.starts_with('/')) {
-    found = FindFromRoots(path.substr(1));
+    found = Lookup(nullptr, path.substr(1));
     if (!found) whyNot = "no object at \"" + ref.path + "\" among the scene's roots";
   } else if (ref.frame >= 0) {
     const Frame& frame = frames_[static_cast<std::size_t>(ref.frame)];
     if (path.starts_with("./")) path.remove_prefix(2);
-    found = (path.empty() || path == ".") ? frame.root : FindBelow(*frame.root, path);
+    found = (path.empty() || path == ".") ? frame.root : Lookup(frame.root, path);
     if (!found) {
       whyNot = "no object at \"" + ref.path + "\" below the root of template \"" +
                frame.templateName + "\"";
     }
   } else {
-    found = FindFromRoots(path);
+    found = Lookup(nullptr, path);
     if (!found) whyNot = "no object at \"" + ref.path + "\" in the scene";
   }
   return found;
@@ -566,6 +670,7 @@ Object* SceneBuilder::ResolvePath(const PendingRef& ref, std::string& whyNot) co
 
 void SceneBuilder::ResolveReferences() {
   for (const PendingRef& ref : pending_) {
+    if (!ref.live) continue;
     std::string whyNot;
     Object* target = ResolvePath(ref, whyNot);
     if (target && ref.type->kind == FieldKind::ObjectRef) {
@@ -579,55 +684,29 @@ void SceneBuilder::ResolveReferences() {
     }
     if (options_.lenientReferences) continue;
     if (target) whyNot = "object \"" + ref.path + "\" has no " + ref.type->name;
-    throw SceneError(ref.file, ref.pointer, whyNot);
+    throw SceneError(ref.file, ref.record->str() + ref.slot, whyNot);
   }
   pending_.clear();
+  pendingOf_.clear();
+  names_.clear();  // objects made later are not in it
 }
 
 std::string SceneBuilder::RequiredPointer(const Built& b) const {
-  if (b.site < 0) return b.pointer;
+  if (b.site < 0) return b.at->str();
   const Site& site = sites_[static_cast<std::size_t>(b.site)];
   std::string relative = RelativePath(*site.root, *b.object);
   std::string key = relative.empty() ? b.typeName : relative + "/" + b.typeName;
-  return PointerJoin(PointerJoin(site.pointer, "overrides"), key);
+  return PointerJoin(site.at->Join("overrides"), key);
 }
 
 void SceneBuilder::CheckRequired() const {
   for (const Built& b : built_) {
+    std::string where;
+    const TypeDesc* missing = nullptr;
+    if (!MissingInRecord(*b.record, b.owner, where, missing)) continue;
     const std::string& file = b.site < 0 ? b.file : sites_[static_cast<std::size_t>(b.site)].file;
-    CheckRecord(*b.record, b.owner, file, RequiredPointer(b));
-  }
-}
-
-void SceneBuilder::CheckRecord(const RecordDesc& record, const void* owner, const std::string& file,
-                               const std::string& pointer) const {
-  for (const FieldDesc& f : record.fields) {
-    CheckValue(*f.type, f.Address(owner), f.required, file, PointerJoin(pointer, f.name));
-  }
-}
-
-void SceneBuilder::CheckValue(const TypeDesc& type, const void* field, bool required,
-                              const std::string& file, const std::string& pointer) const {
-  switch (type.kind) {
-    case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef:
-    case FieldKind::AssetRef:
-      if (required && !type.read(field)) {
-        throw SceneError(file, pointer,
-                         "missing required reference, expected " + Expectation(type));
-      }
-      return;
-    case FieldKind::Array:
-      for (std::size_t i = 0; i < type.array.size(field); ++i) {
-        CheckValue(*type.element, type.array.at(const_cast<void*>(field), i), required, file,
-                   PointerJoin(pointer, i));
-      }
-      return;
-    case FieldKind::Record:
-      CheckRecord(*type.record, field, file, pointer);
-      return;
-    default:
-      return;
+    throw SceneError(file, RequiredPointer(b) + where,
+                     "missing required reference, expected " + Expectation(*missing));
   }
 }
 

@@ -4,14 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene_io/field_json.h"
+#include "engine/scene_io/json_document.h"
 #include "engine/scene_io/json_template.h"
 #include "platform/engine.h"
 
@@ -29,6 +32,9 @@ class AssetScope {
 
 class SceneBuilder final : public ReferenceSink {
  public:
+  // Objects nested deeper than this in one tree (templates included) fail the load.
+  static constexpr int kMaxDepth = 256;
+
   struct Options {
     // A path that names no object leaves the reference null instead of failing (templates
     // instantiated at run time, whose scene paths were checked when the scene loaded).
@@ -65,9 +71,11 @@ class SceneBuilder final : public ReferenceSink {
     void* field;
     std::string path;
     int frame;  // template instance the path is relative to; -1: the scene roots
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* record;  // where the owner's record was read
     const void* owner;
-    std::string slot;  // pointer below the owner's record, to match overrides
+    std::string slot;  // pointer below the owner's record
+    bool live = true;  // false once an override rewrote the field
   };
   // Where a variant puts an object it adds or moves: under `parent` (a path in the edited
   // tree), before or after the sibling named, or last.
@@ -80,8 +88,8 @@ class SceneBuilder final : public ReferenceSink {
   };
   // What a template instance changes in its template's tree before it is built.
   struct Edits {
-    const TemplateDef* def = nullptr;  // the template edited
-    std::string file, pointer;         // of the instance entry
+    const TemplateDef* def = nullptr;                          // the template edited
+    std::string file, pointer;                                 // of the instance entry
     std::vector<std::pair<std::string, std::string>> removed;  // template path, pointer
     std::vector<bool> removedUsed;
     std::vector<Placement> placements;
@@ -101,52 +109,57 @@ class SceneBuilder final : public ReferenceSink {
   // Where a template instance placed by the scene file was written: required references
   // missing inside it are reported there (that is where overrides would set them).
   struct Site {
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* at;
     Object* root = nullptr;
   };
   struct Built {
     void* owner;
     const RecordDesc* record;
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* at;
     int site;  // index in sites_, or -1
     const Object* object;
     std::string typeName;
   };
 
-  Object* BuildPlain(const nlohmann::json& entry, const std::string& file,
-                     const std::string& pointer, Object* parent, const std::string& defaultName,
-                     const EditPath* at = nullptr);
+  // Every JsonPath handed to the Build functions is kept (see Keep): what is built refers to it.
+  Object* BuildEntry(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                     Object* parent);
+  Object* BuildPlain(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                     Object* parent, const std::string& defaultName,
+                     const EditPath* edit = nullptr);
   void BuildEditedChildren(Edits& edits, Object& o, const nlohmann::json& children,
-                           const std::string& file, const std::string& pointer, const EditPath& at);
+                           const std::string& file, const JsonPath& at, const EditPath& edit);
   void BuildPlaced(Edits& edits, Placement& p, Object& parent, const std::string& parentPath);
   bool LeftOut(Edits& edits, const std::string& templatePath) const;
   void PlaceAround(Edits& edits, Object& parent, const std::string& parentPath,
                    const std::string& sibling, bool before);
   std::unique_ptr<Edits> ReadEdits(const nlohmann::json& entry, const std::string& file,
-                                   const std::string& pointer) const;
+                                   const JsonPath& instanceAt) const;
   void CheckEditsDone(const Edits& edits, const std::string& templateName) const;
   void ApplyObjectOverrides(Object& root, const nlohmann::json& objects, const std::string& file,
-                            const std::string& pointer, const std::string& templateName);
-  Object* BuildInstance(const nlohmann::json& entry, const std::string& file,
-                        const std::string& pointer, Object* parent);
+                            const JsonPath& at, const std::string& templateName);
+  Object* BuildInstance(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                        Object* parent);
   Object* BuildBody(const TemplateDef& def, Object* parent, int& frame);
   void BuildComponent(Object& o, const nlohmann::json& entry, const std::string& file,
-                      const std::string& pointer);
+                      const JsonPath& at);
   void ApplyObjectProperties(Object& o, const nlohmann::json& entry, const std::string& file,
-                             const std::string& pointer);
+                             const JsonPath& at);
   void ApplyOverrides(Object& root, const nlohmann::json& overrides, const std::string& file,
-                      const std::string& pointer, int frame);
+                      const JsonPath& at, int frame);
   void ReadRecordInto(void* owner, const RecordDesc& record, const nlohmann::json& value,
-                      const std::string& file, const std::string& pointer,
+                      const std::string& file, const JsonPath& at,
                       std::initializer_list<std::string_view> ignoredKeys);
   Object* ResolvePath(const PendingRef& ref, std::string& whyNot) const;
-  Object* FindFromRoots(std::string_view path) const;
+  // `path` below `parent` (null: the roots of the lookup scene), through the name index.
+  Object* Lookup(const Object* parent, std::string_view path) const;
+  Object* ChildNamed(const Object* parent, std::string_view name) const;
   void Note(Object* o);
-  void CheckRecord(const RecordDesc& record, const void* owner, const std::string& file,
-                   const std::string& pointer) const;
-  void CheckValue(const TypeDesc& type, const void* field, bool required, const std::string& file,
-                  const std::string& pointer) const;
   std::string RequiredPointer(const Built& b) const;
+  const JsonPath& Keep(const JsonPath& path);
+  const JsonPath& KeepWhole(std::string pointer);
 
   Scene& target_;
   const Scene& lookup_;
@@ -162,11 +175,19 @@ class SceneBuilder final : public ReferenceSink {
   int frame_ = -1;
   int site_ = -1;
   Object* firstCreated_ = nullptr;
+  int depth_ = 0;
+  // Where the objects and records built were read; deques keep addresses stable.
+  std::deque<JsonPath> paths_;
+  std::deque<std::string> wholePointers_;
   // The record being read.
   const void* owner_ = nullptr;
   std::string ownerFile_;
-  std::size_t ownerPointerLength_ = 0;
+  const JsonPath* ownerPath_ = nullptr;
   bool overriding_ = false;
+  // Pending references by owner, so that an override forgets in time linear in its own refs.
+  std::unordered_multimap<const void*, std::size_t> pendingOf_;
+  // Children by name, per parent, built while references resolve (linear in the objects).
+  mutable std::unordered_map<const Object*, std::unordered_map<std::string_view, Object*>> names_;
 };
 
 // Finds `path` ("A/B", no leading '/') below `base`; destroyed objects are skipped.

@@ -196,6 +196,7 @@ JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {
   JsonTemplate* raw = asset.get();
   byName_.emplace(raw->name(),
                   Named{raw, "Template", raw->def().file, raw->def().pointer, nullptr});
+  templateIndex_.emplace(raw, templates_.size());
   templates_.push_back(TemplateState{raw, false, 0});
   scene_.AddAsset(std::move(asset));
   return raw;
@@ -262,8 +263,8 @@ void SceneLoad::ReadTemplateAssets() {
 }
 
 void SceneLoad::MarkReferenced(const Asset* asset) {
-  for (TemplateState& t : templates_) {
-    if (t.asset == asset) t.referenced = true;
+  if (auto it = templateIndex_.find(asset); it != templateIndex_.end()) {
+    templates_[it->second].referenced = true;
   }
 }
 
