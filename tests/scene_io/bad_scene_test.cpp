@@ -19,6 +19,13 @@ const BadCase kBadCases[] = {
      "/objects/0/name: broken JSON at line 1, column 27: *"},
     {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
      "/objects/0/name: key given twice in one object"},
+    {"number too big for a double",
+     R"({"objects": [{"components": [{"type": "Probe", "speed": 1e400}]}]})",
+     "/objects/0/components/0/speed: number 1e400 at line 1, column 57 is too big for a double"},
+    {"number too big, after the same text in a string",
+     "{\"objects\": [{\"components\": [{\"type\": \"Probe\", \"label\": \"1e400\",\n"
+     "  \"speed\": -1e400}]}]}",
+     "/objects/0/components/0/speed: number -1e400 at line 2, column 12 is too big for a double"},
     {"not an object", R"([1, 2])",
      "/: expected a scene {\"assets\": [...], \"templates\": {...}, \"objects\": [...]}, got an "
      "array of 2 elements"},
@@ -302,6 +309,39 @@ TEST_F(BadSceneTest, DeepScenesStopAtALimit) {
     EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
     EXPECT_EQ(error, SceneFile("Bad") + ": " + c.message);
     EXPECT_EQ(engine_.scene().name(), "Deepest");
+  }
+}
+
+struct IndexCase {
+  const char* buildIndex;  // null: no build index file
+  const char* request;
+  const char* message;  // after "<build index file>: "
+};
+
+// Loading by build index says what is wrong with the build index, through the engine as the game
+// loads.
+TEST_F(BadSceneTest, BrokenBuildIndexSaysWhatIsWrong) {
+  WriteScene("Menu", "{}");
+  const IndexCase cases[] = {
+      {nullptr, "0", "no such build index"},
+      {R"(["Menu",])", "0", "/1: broken JSON at line 1, column 9: *"},
+      {R"({"0": "Menu"})", "0", "/: expected an array of scene names, got an object"},
+      {R"([["Menu"]])", "0", "/0: expected a scene name, got an array of 1 element"},
+      {R"(["Menu"])", "3", "no scene at build index 3 (it lists 1)"},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.request + std::string(" of ") + (c.buildIndex ? c.buildIndex : "no file"));
+    std::filesystem::remove(SceneFile("build_index"));
+    if (c.buildIndex) Write("scenes/build_index.json", c.buildIndex);
+    std::string error;
+    EXPECT_FALSE(engine_.LoadSceneNow(c.request, error));
+    std::string expected = SceneFile("build_index") + ": " + c.message;
+    if (expected.ends_with('*')) {
+      expected.pop_back();
+      EXPECT_TRUE(error.starts_with(expected)) << error;
+    } else {
+      EXPECT_EQ(error, expected);
+    }
   }
 }
 

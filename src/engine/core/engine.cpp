@@ -445,8 +445,8 @@ bool Engine::LoadSceneNow(std::string_view nameOrPath, std::string& error) {
   std::string request(nameOrPath);
   int index = -1;
   if (ParseIndex(nameOrPath, index)) {
-    if (!sceneSource_->NameOfIndex(index, name)) {
-      error = "no scene with build index " + request;
+    if (!sceneSource_->NameOfIndex(index, name, &error)) {
+      if (error.empty()) error = "no scene with build index " + request;
       return false;
     }
     request = name;

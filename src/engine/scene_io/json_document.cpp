@@ -102,6 +102,44 @@ class PathTracker {
   std::vector<Frame> frames_;
 };
 
+// Line and column (from 1) of the first `token` outside a string in `text`, as "line L, column
+// C"; the parser reports a number too big for a double without its position.
+std::string PositionOf(const std::string& text, const std::string& token) {
+  std::size_t line = 1, column = 1;
+  bool inString = false, escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (text.compare(i, token.size(), token) == 0) {
+      return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "an unknown position";
+}
+
+// "number overflow parsing '1e400'" -> "1e400".
+std::string OverflowingNumber(const std::string& what) {
+  const std::size_t open = what.find('\'');
+  const std::size_t close = what.rfind('\'');
+  if (open == std::string::npos || close <= open) return "";
+  return what.substr(open + 1, close - open - 1);
+}
+
 std::string SyntaxMessage(const nlohmann::json::parse_error& e) {
   std::string what = e.what();
   const std::string marker = "parse error ";
@@ -187,6 +225,11 @@ nlohmann::json ParseJsonDocument(const std::string& text, const std::string& fil
     return nlohmann::json::parse(text, callback);
   } catch (const nlohmann::json::parse_error& e) {
     throw SceneError(file, tracker->Pointer(), SyntaxMessage(e));
+  } catch (const nlohmann::json::out_of_range& e) {
+    const std::string number = OverflowingNumber(e.what());
+    throw SceneError(
+        file, tracker->Pointer(),
+        "number " + number + " at " + PositionOf(text, number) + " is too big for a double");
   }
 }
 
