@@ -1,6 +1,12 @@
 // Field registry: each component type (and each nested record) describes its fields once, by
 // name. The scene loader fills them from scene files and the trace reads them by the same names.
 //
+// A type may also check a whole record once its references are resolved, with a static
+//   bool Validate(const T& value, std::string& where, std::string& error)
+// that returns false with `error` set and `where` the JSON Pointer below the record of the value
+// at fault ("" for the record itself); the load then fails there (a joint connected to its own
+// body, a button bound to an operation nothing has).
+//
 //   struct PedalAdjustments {
 //     float crankRadius = 0;
 //     static void Describe(Fields<PedalAdjustments>& f) { f("crankRadius",
@@ -13,6 +19,7 @@
 // records with a static Describe.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -97,6 +104,8 @@ struct FieldDesc {
 struct RecordDesc {
   std::string name;
   std::vector<FieldDesc> fields;
+  // The type's static Validate, when it has one.
+  bool (*validate)(const void* owner, std::string& where, std::string& error) = nullptr;
   const FieldDesc* Find(std::string_view fieldName) const;
 };
 
@@ -144,6 +153,11 @@ class MemberAccess final : public FieldAccess {
 template <class T>
 concept DescribedRecord = requires(Fields<T>& f) {
   T::Describe(f);
+};
+
+template <class T>
+concept ValidatedRecord = requires(const T& value, std::string& text) {
+  { T::Validate(value, text, text) } -> std::same_as<bool>;
 };
 
 template <class T>
@@ -241,6 +255,11 @@ const RecordDesc& RecordOf(const char* name) {
     auto d = std::make_unique<RecordDesc>();
     d->name = name;
     DescribeInto<T>(*d);
+    if constexpr (ValidatedRecord<T>) {
+      d->validate = [](const void* owner, std::string& where, std::string& error) {
+        return T::Validate(*static_cast<const T*>(owner), where, error);
+      };
+    }
     return FinishRecord(std::move(d));
   }();
   return desc;

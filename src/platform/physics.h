@@ -298,6 +298,8 @@ class ConfigurableJoint : public Component {
   bool enableCollision = false;
 
   static void Describe(Fields<ConfigurableJoint>& f);
+  // Scene data may not connect a joint to its own body.
+  static bool Validate(const ConfigurableJoint& joint, std::string& where, std::string& error);
 
   // Writing a field takes effect in the next step when its value changes. These also re-anchor
   // the joint: the relative pose of the two bodies now becomes its rest pose, even when the

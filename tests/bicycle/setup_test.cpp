@@ -5,6 +5,7 @@
 
 #include "bicycle/mobile_button_handler.h"
 #include "bike_world.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "support/temp_folder.h"
 
@@ -131,8 +132,8 @@ TEST(BicycleSetup, ImpossibleValuesAreRefusedWithTheirRange) {
   }
 }
 
-// The other engine types' ranges, on their own objects.
-TEST(BicycleSetup, ImpossibleCameraMaterialAndTextValuesAreRefused) {
+// The other engine types' ranges and checks, on their own objects.
+TEST(BicycleSetup, ImpossibleEngineValuesJointsAndBindingsAreRefused) {
   const RangeCase cases[] = {
       {R"({"components": [{"type": "Camera", "fieldOfView": 0}]})",
        "/objects/0/components/0/fieldOfView: expected a number > 0 and < 180, got 0"},
@@ -151,6 +152,27 @@ TEST(BicycleSetup, ImpossibleCameraMaterialAndTextValuesAreRefused) {
     std::ofstream(path) << R"({"assets": [{"type": "PhysicsMaterial", "name": "Ice",
                                "dynamicFriction": 0.1}], "objects": [)"
                         << c.overrides << "]}";
+    std::string error;
+    EXPECT_FALSE(w.Load(path, error));
+    EXPECT_EQ(error, path + ": " + c.message);
+  }
+  // Checked by the types once references resolve, before anything runs.
+  UiActions::Register<MeshRenderer>("MeshRenderer.Flash", [](MeshRenderer&, int) {});
+  const RangeCase checks[] = {
+      {R"({"name": "Crate", "components": [{"type": "RigidBody"}, {"type": "ConfigurableJoint",
+          "connectedBody": "Crate"}]})",
+       "/objects/0/components/1/connectedBody: a joint cannot connect its own body (on \"Crate\") "
+       "to itself"},
+      {R"({"name": "Play", "components": [{"type": "MeshRenderer"}, {"type": "Button",
+          "onClick": [{"target": "Play", "method": "Flash"}, {"target": "Play", "method": "Fade"}]}]})",
+       "/objects/0/components/1/onClick/1/method: no component on 'Play' has the operation 'Fade'"},
+      {R"({"components": [{"type": "Button", "onClick": [{"method": "Flash"}]}]})",
+       "/objects/0/components/0/onClick/0/target: call of 'Flash' has no target object"},
+  };
+  for (const RangeCase& c : checks) {
+    SCOPED_TRACE(c.overrides);
+    const std::string path = folder / "Check.json";
+    std::ofstream(path) << R"({"objects": [)" << c.overrides << "]}";
     std::string error;
     EXPECT_FALSE(w.Load(path, error));
     EXPECT_EQ(error, path + ": " + c.message);

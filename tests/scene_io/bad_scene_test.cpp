@@ -201,6 +201,32 @@ const BadCase kBadCases[] = {
     {"editing a variant's tree", R"({"objects": [{"template": "PartsVariant", "remove": ["A"]}]})",
      "/objects/0/template: template \"PartsVariant\" is itself a variant: \"remove\", \"add\" "
      "and \"move\" edit a template whose root is an object entry"},
+    // A reference that cannot tell two objects of one name apart; the names themselves may repeat.
+    {"ambiguous name among the roots",
+     R"({"objects": [{"name": "A"}, {"name": "A"}, {"components": [{"type": "Probe", "target": "A"}]}]})",
+     "/objects/2/components/0/target: path \"A\" is ambiguous: two objects are named \"A\" there, "
+     "at /objects/0 and /objects/1"},
+    {"ambiguous step inside a path",
+     R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "A"},
+                     {"components": [{"type": "Probe", "path": ["/A/B"]}]}]})",
+     "/objects/2/components/0/path/0: path \"/A/B\" is ambiguous: two objects are named \"A\" "
+     "there, at /objects/0 and /objects/1"},
+    {"ambiguous path inside a template", R"({"objects": [{"template": "Twins"}]})",
+     "@Twins: /children/2/components/0/target: path \"X\" is ambiguous: two objects are named "
+     "\"X\" there, at /children/0 and /children/1"},
+    {"ambiguous between a placed template and an object",
+     R"({"objects": [{"template": "Good", "name": "G"}, {"name": "G"},
+                     {"components": [{"type": "Probe", "target": "G"}]}]})",
+     "/objects/2/components/0/target: path \"G\" is ambiguous: two objects are named \"G\" there, "
+     "at /objects/0 and /objects/1"},
+    // A type's own check once references are resolved.
+    {"record refused by its type",
+     R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A"}]}]})",
+     "/objects/0/components/0/target: a probe cannot target its own object"},
+    {"nested record refused by its type",
+     R"({"objects": [{"name": "Off", "active": false},
+                     {"components": [{"type": "Probe", "gears": [{}, {"anchor": "Off"}]}]}]})",
+     "/objects/1/components/0/gears/1/anchor: a gear's anchor must be active"},
     {"unused inline template with a fault",
      R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
      "/templates/T/components/0/type: unknown component type \"Nope\""},
@@ -240,6 +266,8 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
                             "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
   WriteTemplate("OtherFront", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.5}],
                                  "object": {}})");
+  WriteTemplate("Twins", R"({"children": [{"name": "X"}, {"name": "X"},
+                                          {"components": [{"type": "Probe", "target": "X"}]}]})");
   WriteTemplate("Parts", R"({"children": [{"name": "A"}, {"name": "B"}]})");
   WriteTemplate("PartsVariant", R"({"template": "Parts"})");
   WriteTemplate("Typo", R"({"assets": [], "objekt": {}})");

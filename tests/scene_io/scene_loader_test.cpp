@@ -159,6 +159,15 @@ TEST_F(SceneLoaderTest, RunTimeInstancesAreIndependentCopies) {
                                                   "create Pair target Right", "enable Pair"}));
 }
 
+// Only a path that must tell them apart fails; a longer path through one of them is fine.
+TEST_F(SceneLoaderTest, DuplicateNamesLoadWhenNoPathIsAmbiguous) {
+  WriteScene("Twins", R"({"objects": [{"name": "Crate"}, {"name": "Crate"},
+      {"name": "Shelf", "children": [{"name": "Crate"}]},
+      {"name": "Main", "components": [{"type": "Probe", "target": "Shelf/Crate"}]}]})");
+  Load("Twins");
+  EXPECT_EQ(Get<Probe>("Main").target, &Find("Shelf/Crate"));
+}
+
 TEST_F(SceneLoaderTest, VariantTemplateBuildsOnItsBase) {
   WriteTemplate("Pair", kPair);
   WriteTemplate(

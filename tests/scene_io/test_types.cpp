@@ -16,6 +16,20 @@ void Probe::Describe(Fields<Probe>& f) {
   f("path", &Probe::path)("gears", &Probe::gears)("main", &Probe::main);
 }
 
+bool Gear::Validate(const Gear& gear, std::string& where, std::string& error) {
+  if (!gear.anchor || gear.anchor->activeSelf()) return true;
+  where = "/anchor";
+  error = "a gear's anchor must be active";
+  return false;
+}
+
+bool Probe::Validate(const Probe& probe, std::string& where, std::string& error) {
+  if (probe.target != &probe.object()) return true;
+  where = "/target";
+  error = "a probe cannot target its own object";
+  return false;
+}
+
 void Probe::OnCreate() {
   log.push_back("create " + object().name() + (target ? " target " + target->name() : ""));
 }

@@ -38,6 +38,7 @@ struct Gear {
   static void Describe(Fields<Gear>& f) {
     f("teeth", &Gear::teeth).Range(1, 255)("ratio", &Gear::ratio)("anchor", &Gear::anchor);
   }
+  static bool Validate(const Gear& gear, std::string& where, std::string& error);
 };
 
 class Partner : public Component {
@@ -73,6 +74,7 @@ class Probe : public Component {
   Gear main;
 
   static void Describe(Fields<Probe>& f);
+  static bool Validate(const Probe& probe, std::string& where, std::string& error);
   void OnCreate() override;
   void OnEnable() override;
 

@@ -119,6 +119,14 @@ void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
       "enablePreprocessing", &J::enablePreprocessing)("enableCollision", &J::enableCollision);
 }
 
+bool ConfigurableJoint::Validate(const ConfigurableJoint& joint, std::string& where,
+                                 std::string& error) {
+  if (!joint.connectedBody || &joint.connectedBody->object() != &joint.object()) return true;
+  where = "/connectedBody";
+  error = "a joint cannot connect its own body (on \"" + joint.object().name() + "\") to itself";
+  return false;
+}
+
 void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets) {
   components.Add<RigidBody>("RigidBody");
   components.Add<SphereCollider>("SphereCollider");

@@ -172,6 +172,34 @@ bool MissingInRecord(const RecordDesc& record, const void* owner, std::string& w
   return false;
 }
 
+bool InvalidIn(const RecordDesc& record, const void* owner, std::string& where, std::string& error);
+
+// A value whose type's Validate fails, inside `field`: where below it, and why.
+bool Invalid(const TypeDesc& type, const void* field, std::string& where, std::string& error) {
+  if (type.kind == FieldKind::Record) return InvalidIn(*type.record, field, where, error);
+  if (type.kind != FieldKind::Array) return false;
+  const FieldKind element = type.element->kind;
+  if (element != FieldKind::Record && element != FieldKind::Array) return false;
+  for (std::size_t i = 0; i < type.array.size(field); ++i) {
+    if (Invalid(*type.element, type.array.at(const_cast<void*>(field), i), where, error)) {
+      where = PointerJoin("", i) + where;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool InvalidIn(const RecordDesc& record, const void* owner, std::string& where,
+               std::string& error) {
+  for (const FieldDesc& f : record.fields) {
+    if (Invalid(*f.type, f.Address(owner), where, error)) {
+      where = PointerJoin("", f.name) + where;
+      return true;
+    }
+  }
+  return record.validate && !record.validate(owner, where, error);
+}
+
 // Counts the object levels being built; too many fail before the stack does.
 class DepthGuard {
  public:
@@ -213,6 +241,11 @@ const JsonPath& SceneBuilder::Keep(const JsonPath& path) {
   return paths_.back();
 }
 
+const std::string& SceneBuilder::KeepFile(const std::string& file) {
+  if (files_.empty() || files_.back() != file) files_.push_back(file);
+  return files_.back();
+}
+
 const JsonPath& SceneBuilder::KeepWhole(std::string pointer) {
   wholePointers_.push_back(std::move(pointer));
   return Keep(JsonPath(&wholePointers_.back()));
@@ -243,6 +276,7 @@ Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, con
   std::string name = defaultName;
   ReadOptional(entry, "name", name, file, at);
   Object* o = target_.CreateObject(name, parent);
+  origins_.emplace(o, Origin{&KeepFile(file), &at});
   Note(o);
   ApplyObjectProperties(*o, entry, file, at);
   const json& components = ArrayMember(entry, "components", file, at);
@@ -364,6 +398,7 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, 
     CheckEditsDone(*edits, t->name());
   }
   if (frame_ == -1) sites_[static_cast<std::size_t>(site_)].root = root;
+  origins_[root] = Origin{&KeepFile(file), &at};  // the instance, not its template's root entry
   std::string rename;
   if (ReadOptional(entry, "name", rename, file, at)) root->setName(std::move(rename));
   ApplyObjectProperties(*root, entry, file, at);
@@ -625,45 +660,71 @@ Asset* SceneBuilder::FindAsset(const TypeDesc& type, const std::string& name, st
   return assets_.FindAsset(type, name, whyNot);
 }
 
-Object* SceneBuilder::ChildNamed(const Object* parent, std::string_view name) const {
+const SceneBuilder::Twins* SceneBuilder::ChildNamed(const Object* parent,
+                                                    std::string_view name) const {
   auto [it, added] = names_.try_emplace(parent);
   if (added) {
     for (Object* o : parent ? parent->children() : lookup_.roots()) {
-      if (o->alive()) it->second.try_emplace(o->name(), o);
+      if (!o->alive()) continue;
+      Twins& twins = it->second[o->name()];
+      if (!twins.first) {
+        twins.first = o;
+      } else if (!twins.second) {
+        twins.second = o;
+      }
     }
   }
   auto found = it->second.find(name);
-  return found == it->second.end() ? nullptr : found->second;
+  return found == it->second.end() ? nullptr : &found->second;
 }
 
-Object* SceneBuilder::Lookup(const Object* parent, std::string_view path) const {
+Object* SceneBuilder::Lookup(const Object* parent, std::string_view path, Twins& twins) const {
   if (path.empty()) return nullptr;
   for (;;) {
     const std::size_t slash = path.find('/');
-    Object* next = ChildNamed(parent, path.substr(0, slash));
-    if (!next || slash == std::string_view::npos) return next;
+    const Twins* named = ChildNamed(parent, path.substr(0, slash));
+    if (!named) return nullptr;
+    if (named->second && !twins.first) twins = *named;
+    if (slash == std::string_view::npos) return named->first;
     path.remove_prefix(slash + 1);
-    parent = next;
+    parent = named->first;
   }
+}
+
+std::string SceneBuilder::Ambiguity(const PendingRef& ref, const Twins& twins) const {
+  auto where = [&](const Object* o) {
+    auto it = origins_.find(o);
+    if (it == origins_.end()) return "'" + o->path() + "'";
+    const std::string& file = *it->second.file;
+    return (file == ref.file ? "" : file + ": ") + it->second.at->str();
+  };
+  return "path \"" + ref.path + "\" is ambiguous: two objects are named \"" + twins.first->name() +
+         "\" there, at " + where(twins.first) + " and " + where(twins.second);
 }
 
 Object* SceneBuilder::ResolvePath(const PendingRef& ref, std::string& whyNot) const {
   std::string_view path = ref.path;
   Object* found = nullptr;
+  Twins twins;
   if (path.starts_with('/')) {
-    found = Lookup(nullptr, path.substr(1));
+    found = Lookup(nullptr, path.substr(1), twins);
     if (!found) whyNot = "no object at \"" + ref.path + "\" among the scene's roots";
   } else if (ref.frame >= 0) {
     const Frame& frame = frames_[static_cast<std::size_t>(ref.frame)];
     if (path.starts_with("./")) path.remove_prefix(2);
-    found = (path.empty() || path == ".") ? frame.root : Lookup(frame.root, path);
+    found = (path.empty() || path == ".") ? frame.root : Lookup(frame.root, path, twins);
     if (!found) {
       whyNot = "no object at \"" + ref.path + "\" below the root of template \"" +
                frame.templateName + "\"";
     }
   } else {
-    found = Lookup(nullptr, path);
+    found = Lookup(nullptr, path, twins);
     if (!found) whyNot = "no object at \"" + ref.path + "\" in the scene";
+  }
+  // Duplicate names are allowed; a path that cannot tell them apart is not.
+  if (found && twins.second && !options_.lenientReferences) {
+    whyNot = Ambiguity(ref, twins);
+    return nullptr;
   }
   return found;
 }
@@ -697,6 +758,15 @@ std::string SceneBuilder::RequiredPointer(const Built& b) const {
   std::string relative = RelativePath(*site.root, *b.object);
   std::string key = relative.empty() ? b.typeName : relative + "/" + b.typeName;
   return PointerJoin(site.at->Join("overrides"), key);
+}
+
+void SceneBuilder::Validate() const {
+  for (const Built& b : built_) {
+    std::string where, error;
+    if (InvalidIn(*b.record, b.owner, where, error)) {
+      throw SceneError(b.file, b.at->str() + where, error);
+    }
+  }
 }
 
 void SceneBuilder::CheckRequired() const {

@@ -57,6 +57,8 @@ class SceneBuilder final : public ReferenceSink {
   void ResolveReferences();
   // Every required reference of what was built is set; throws SceneError otherwise.
   void CheckRequired() const;
+  // Every record built passes its type's Validate (see fields.h); throws SceneError otherwise.
+  void Validate() const;
   // The first object made (the root of a template instance), or null.
   Object* firstCreated() const { return firstCreated_; }
 
@@ -154,8 +156,15 @@ class SceneBuilder final : public ReferenceSink {
                       std::initializer_list<std::string_view> ignoredKeys);
   Object* ResolvePath(const PendingRef& ref, std::string& whyNot) const;
   // `path` below `parent` (null: the roots of the lookup scene), through the name index.
-  Object* Lookup(const Object* parent, std::string_view path) const;
-  Object* ChildNamed(const Object* parent, std::string_view name) const;
+  // A segment naming two siblings sets `twins` (the first two) unless references are lenient.
+  struct Twins {
+    Object* first = nullptr;
+    Object* second = nullptr;
+  };
+  Object* Lookup(const Object* parent, std::string_view path, Twins& twins) const;
+  const Twins* ChildNamed(const Object* parent, std::string_view name) const;
+  std::string Ambiguity(const PendingRef& ref, const Twins& twins) const;
+  const std::string& KeepFile(const std::string& file);
   void Note(Object* o);
   std::string RequiredPointer(const Built& b) const;
   const JsonPath& Keep(const JsonPath& path);
@@ -187,7 +196,14 @@ class SceneBuilder final : public ReferenceSink {
   // Pending references by owner, so that an override forgets in time linear in its own refs.
   std::unordered_multimap<const void*, std::size_t> pendingOf_;
   // Children by name, per parent, built while references resolve (linear in the objects).
-  mutable std::unordered_map<const Object*, std::unordered_map<std::string_view, Object*>> names_;
+  mutable std::unordered_map<const Object*, std::unordered_map<std::string_view, Twins>> names_;
+  // Where each object built was written, to name both candidates of an ambiguous path.
+  struct Origin {
+    const std::string* file;
+    const JsonPath* at;
+  };
+  std::unordered_map<const Object*, Origin> origins_;
+  std::deque<std::string> files_;
 };
 
 // Finds `path` ("A/B", no leading '/') below `base`; destroyed objects are skipped.

@@ -93,9 +93,11 @@ void SceneLoad::Run(const json& document) {
   ReadTemplateAssets();
   builder_.ResolveReferences();
   builder_.CheckRequired();
+  builder_.Validate();
   CheckTemplates();
   assetBuilder_.ResolveReferences();
   assetBuilder_.CheckRequired();
+  assetBuilder_.Validate();
 }
 
 void SceneLoad::CheckTopLevel(const json& document) const {
@@ -188,7 +190,10 @@ void SceneLoad::TrialBuild(const JsonTemplate& t, bool checkRequired) {
   SceneBuilder trial(scratch, scene_, *this, SceneBuilder::Options{});
   trial.BuildTemplate(t, nullptr);
   trial.ResolveReferences();
-  if (checkRequired) trial.CheckRequired();
+  if (checkRequired) {
+    trial.CheckRequired();
+    trial.Validate();
+  }
 }
 
 JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {

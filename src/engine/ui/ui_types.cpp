@@ -59,6 +59,14 @@ void UiCall::Describe(Fields<UiCall>& f) {
   f("target", &UiCall::target)("method", &UiCall::method)("argument", &UiCall::argument);
 }
 
+bool UiCall::Validate(const UiCall& call, std::string& where, std::string& error) {
+  Component* component = nullptr;
+  const UiActions::Invoker* invoker = nullptr;
+  if (UiActions::Resolve(call, component, invoker, error)) return true;
+  where = call.target ? "/method" : "/target";
+  return false;
+}
+
 void Button::Describe(Fields<Button>& f) {
   f("interactable", &Button::interactable)("onClick", &Button::clickCalls);
 }
