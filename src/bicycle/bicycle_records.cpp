@@ -5,11 +5,6 @@
 
 namespace bg {
 
-const EnumDesc& EnumInfo<RecordingState>::Get() {
-  static const EnumDesc d{{{"DoNothing", 0}, {"Record", 1}, {"Playback", 2}}};
-  return d;
-}
-
 // The codecs write a bool at the field's address: the flag is layout-compatible with one.
 template <>
 const TypeDesc& TypeOf<RecordedFlag>() {

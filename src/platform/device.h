@@ -11,6 +11,7 @@
 namespace bg {
 
 enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
+BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 
 // A render material; game code sets its main colour (paint).
 class Material : public Asset {

@@ -14,7 +14,7 @@
 //   };
 //
 // Supported member types: bool, int, float, std::string, Vec2, Vec3, Quat (Euler degrees in
-// files), Color, Curve, enums with an EnumInfo specialisation, Object*, pointers to components,
+// files), Color, Curve, enums named by BG_ENUM_NAMES, Object*, pointers to components,
 // pointers to assets (physics and render materials, templates), std::vector of any of these, and
 // records with a static Describe.
 #pragma once
@@ -63,9 +63,49 @@ struct EnumDesc {
   bool ValueOf(std::string_view name, int& value) const;
 };
 
-// Specialise for each enum used as a field: static const EnumDesc& Get().
+// The names of an enum's values, given by BG_ENUM_NAMES next to the enum.
 template <class E>
 struct EnumInfo;
+
+// Scene files and the trace name an enum's values by their enumerators' names. Declare the table
+// once, at namespace bg scope just after the enum (after the class for a member enum):
+//   enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
+//   BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
+// Up to 16 enumerators.
+#define BG_ENUM_NAMES(E, ...)                                          \
+  template <>                                                          \
+  struct EnumInfo<E> {                                                 \
+    static const EnumDesc& Get() {                                     \
+      static const EnumDesc desc{{BG_ENUM_FOR_EACH_(E, __VA_ARGS__)}}; \
+      return desc;                                                     \
+    }                                                                  \
+  }
+#define BG_ENUM_ENTRY_(E, v) \
+  { #v, static_cast < int>(E::v) }
+#define BG_ENUM_1_(E, a) BG_ENUM_ENTRY_(E, a)
+#define BG_ENUM_2_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_1_(E, __VA_ARGS__)
+#define BG_ENUM_3_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_2_(E, __VA_ARGS__)
+#define BG_ENUM_4_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_3_(E, __VA_ARGS__)
+#define BG_ENUM_5_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_4_(E, __VA_ARGS__)
+#define BG_ENUM_6_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_5_(E, __VA_ARGS__)
+#define BG_ENUM_7_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_6_(E, __VA_ARGS__)
+#define BG_ENUM_8_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_7_(E, __VA_ARGS__)
+#define BG_ENUM_9_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_8_(E, __VA_ARGS__)
+#define BG_ENUM_10_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_9_(E, __VA_ARGS__)
+#define BG_ENUM_11_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_10_(E, __VA_ARGS__)
+#define BG_ENUM_12_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_11_(E, __VA_ARGS__)
+#define BG_ENUM_13_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_12_(E, __VA_ARGS__)
+#define BG_ENUM_14_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_13_(E, __VA_ARGS__)
+#define BG_ENUM_15_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_14_(E, __VA_ARGS__)
+#define BG_ENUM_16_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_15_(E, __VA_ARGS__)
+#define BG_ENUM_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, NAME, \
+                      ...)                                                                         \
+  NAME
+#define BG_ENUM_FOR_EACH_(E, ...)                                                             \
+  BG_ENUM_PICK_(__VA_ARGS__, BG_ENUM_16_, BG_ENUM_15_, BG_ENUM_14_, BG_ENUM_13_, BG_ENUM_12_, \
+                BG_ENUM_11_, BG_ENUM_10_, BG_ENUM_9_, BG_ENUM_8_, BG_ENUM_7_, BG_ENUM_6_,     \
+                BG_ENUM_5_, BG_ENUM_4_, BG_ENUM_3_, BG_ENUM_2_, BG_ENUM_1_)                   \
+  (E, __VA_ARGS__)
 
 // Where a field lives inside its owner.
 class FieldAccess {

@@ -11,37 +11,9 @@
 namespace bg {
 
 enum class CameraClear { Sky = 0, SolidColor = 1 };
+BG_ENUM_NAMES(CameraClear, Sky, SolidColor);
 enum class MeshShape { Box = 0, Sphere, Cylinder, Capsule, Cone, Torus, Plane };
-
-template <>
-struct EnumInfo<MeshShape> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"Box", 0},
-                             {"Sphere", 1},
-                             {"Cylinder", 2},
-                             {"Capsule", 3},
-                             {"Cone", 4},
-                             {"Torus", 5},
-                             {"Plane", 6}}};
-    return d;
-  }
-};
-
-template <>
-struct EnumInfo<CameraClear> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"Sky", 0}, {"SolidColor", 1}}};
-    return d;
-  }
-};
-
-template <>
-struct EnumInfo<ShadowMode> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"None", 0}, {"Hard", 1}, {"Soft", 2}}};
-    return d;
-  }
-};
+BG_ENUM_NAMES(MeshShape, Box, Sphere, Cylinder, Capsule, Cone, Torus, Plane);
 
 // A view into the scene. The first enabled camera of the scene renders; it looks along its
 // object's forward (+z) with +y up.

@@ -43,10 +43,8 @@ enum class TextAnchor {
   LowerCenter,
   LowerRight,
 };
-template <>
-struct EnumInfo<TextAnchor> {
-  static const EnumDesc& Get();
-};
+BG_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+              LowerLeft, LowerCenter, LowerRight);
 
 // Style of an immediate-mode label.
 struct TextStyle {

@@ -1,10 +1,5 @@
 #include "scene_io/test_types.h"
 
-const bg::EnumDesc& bg::EnumInfo<bg::test::Mood>::Get() {
-  static const EnumDesc desc{{{"Calm", 0}, {"Angry", 3}}};
-  return desc;
-}
-
 namespace bg::test {
 
 void Probe::Describe(Fields<Probe>& f) {

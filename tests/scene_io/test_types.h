@@ -12,10 +12,9 @@ enum class Mood { Calm = 0, Angry = 3 };
 
 }  // namespace bg::test
 
-template <>
-struct bg::EnumInfo<bg::test::Mood> {
-  static const EnumDesc& Get();
-};
+namespace bg {
+BG_ENUM_NAMES(test::Mood, Calm, Angry);
+}  // namespace bg
 
 namespace bg::test {
 

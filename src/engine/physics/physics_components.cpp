@@ -11,24 +11,6 @@ namespace bg {
 
 using detail::BodyRecord;
 
-// ---- enums ----
-
-#define BG_ENUM_INFO(E, ...)                   \
-  const EnumDesc& EnumInfo<E>::Get() {         \
-    static const EnumDesc desc{{__VA_ARGS__}}; \
-    return desc;                               \
-  }
-
-BG_ENUM_INFO(ForceMode, {"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 3})
-BG_ENUM_INFO(CombineMode, {"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3})
-BG_ENUM_INFO(RigidBodyInterpolation, {"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2})
-BG_ENUM_INFO(CapsuleCollider::Direction, {"X", 0}, {"Y", 1}, {"Z", 2})
-BG_ENUM_INFO(MeshCollider::Shape, {"Triangles", 0}, {"Plane", 1}, {"Ramp", 2}, {"Box", 3})
-BG_ENUM_INFO(JointMotion, {"Locked", 0}, {"Limited", 1}, {"Free", 2})
-BG_ENUM_INFO(RotationDriveMode, {"XYAndZ", 0}, {"Slerp", 1})
-BG_ENUM_INFO(JointProjectionMode, {"None", 0}, {"PositionAndRotation", 1})
-#undef BG_ENUM_INFO
-
 // ---- field descriptions ----
 
 void PhysicsMaterial::Describe(Fields<PhysicsMaterial>& f) {

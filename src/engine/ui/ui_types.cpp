@@ -21,19 +21,6 @@ void RunCalls(const Component& owner, const std::vector<UiCall>& calls, std::opt
 
 }  // namespace
 
-const EnumDesc& EnumInfo<TextAnchor>::Get() {
-  static const EnumDesc desc{{{"UpperLeft", 0},
-                              {"UpperCenter", 1},
-                              {"UpperRight", 2},
-                              {"MiddleLeft", 3},
-                              {"MiddleCenter", 4},
-                              {"MiddleRight", 5},
-                              {"LowerLeft", 6},
-                              {"LowerCenter", 7},
-                              {"LowerRight", 8}}};
-  return desc;
-}
-
 void Canvas::Describe(Fields<Canvas>& f) {
   f("referenceResolution", &Canvas::referenceResolution).Above(0);
   f("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
