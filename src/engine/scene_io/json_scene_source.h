@@ -83,8 +83,11 @@
 // field's type on the object named.
 //
 // Loading checks everything before any callback runs: broken JSON, a key given twice, unknown
-// keys, types or fields, values of the wrong kind, bad enum names, dangling references, missing
-// required references and template names used twice fail the load with one line:
+// keys, types or fields, values of the wrong kind or outside a field's range, bad enum names,
+// dangling or ambiguous references (a path through two objects of one name; the names
+// themselves may repeat), missing required references, a record its type's Validate refuses,
+// template names used twice, and nesting deeper than 1000 JSON levels or 256 objects fail the
+// load with one line:
 //   content/scenes/BikeLab.json: /objects/3/components/0/topSpeed: expected a number, got "fast"
 // Every template the scene can reach is built once on the side during the load, so a template
 // instantiated only at run time cannot fail then (its required references are checked when a

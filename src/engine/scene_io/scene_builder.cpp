@@ -284,7 +284,7 @@ Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, con
     BuildComponent(*o, components[i], file, Keep(JsonPath(&at, "components", i)));
   }
   const json& children = ArrayMember(entry, "children", file, at);
-  Edits* edits = frames_.empty() ? nullptr : frames_[static_cast<std::size_t>(frame_)].edits;
+  Edits* edits = frame_ >= 0 ? frames_[static_cast<std::size_t>(frame_)].edits : nullptr;
   if (edit && edits) {
     BuildEditedChildren(*edits, *o, children, file, at, *edit);
     return o;
