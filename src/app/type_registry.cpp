@@ -2,10 +2,13 @@
 
 #include "app/sandbox_components.h"
 #include "bicycle/register_bicycle_types.h"
+#include "engine/ads/simulated_ad_network.h"
+#include "game_flow/register_game_flow_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "touch_input/register_touch_input_types.h"
 
 namespace bg {
 
@@ -17,6 +20,9 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterTouchInputTypes(components);
+  RegisterGameFlowTypes(components);
+  RegisterAdTypes(assets);
 }
 
 }  // namespace bg

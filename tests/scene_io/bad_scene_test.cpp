@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "engine/scene_io/scene_builder.h"
 #include "scene_io/scene_fixture.h"
 
@@ -282,7 +283,7 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
     WriteScene("Bad", c.scene);
     Probe::log.clear();
     std::string error;
-    EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Bad", error));
     std::string expected = Expected(c.message);
     if (expected.ends_with('*')) {
       expected.pop_back();
@@ -334,7 +335,7 @@ TEST_F(BadSceneTest, DeepScenesStopAtALimit) {
     SCOPED_TRACE(c.what);
     WriteScene("Bad", c.scene);
     std::string error;
-    EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Bad", error));
     EXPECT_EQ(error, SceneFile("Bad") + ": " + c.message);
     EXPECT_EQ(engine_.scene().name(), "Deepest");
   }
@@ -362,7 +363,7 @@ TEST_F(BadSceneTest, BrokenBuildIndexSaysWhatIsWrong) {
     std::filesystem::remove(SceneFile("build_index"));
     if (c.buildIndex) Write("scenes/build_index.json", c.buildIndex);
     std::string error;
-    EXPECT_FALSE(engine_.LoadSceneNow(c.request, error));
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow(c.request, error));
     std::string expected = SceneFile("build_index") + ": " + c.message;
     if (expected.ends_with('*')) {
       expected.pop_back();
@@ -375,12 +376,12 @@ TEST_F(BadSceneTest, BrokenBuildIndexSaysWhatIsWrong) {
 
 TEST_F(BadSceneTest, MissingScenesAndIndicesAreNamed) {
   std::string error;
-  EXPECT_FALSE(engine_.LoadSceneNow("Nowhere", error));
+  EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Nowhere", error));
   EXPECT_EQ(error, SceneFile("Nowhere") + ": no such scene file");
   Write("scenes/build_index.json", R"(["Menu"])");
-  EXPECT_FALSE(source_.Load("3", engine_.NewEmptyScene(), error));
+  EXPECT_FALSE(source_.Load("3", EngineInternals::Of(engine_).NewEmptyScene(), error));
   EXPECT_EQ(error, SceneFile("build_index") + ": no scene at build index 3 (it lists 1)");
-  EXPECT_FALSE(source_.Load("../secrets", engine_.NewEmptyScene(), error));
+  EXPECT_FALSE(source_.Load("../secrets", EngineInternals::Of(engine_).NewEmptyScene(), error));
   EXPECT_EQ(error,
             "scene \"../secrets\": not a scene name (a name, a build index or a .json path)");
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/joint_drive_constraint.h"
@@ -293,6 +294,14 @@ BulletPhysics::BulletPhysics() {
   layerMatrix_.fill(~0u);
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  // Bullet's default for sphere against box is GJK, whose normal tilts by about 1e-5 rad on a
+  // box hundreds of metres wide, so a wheel parked on such a ground rolls as if on a slope.
+  // The sphere-box algorithm takes the closest point on the box exactly.
+  boxSphere_.m_swapped = true;
+  dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           &sphereBox_);
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                           &boxSphere_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<OverlapFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -316,12 +325,12 @@ BulletPhysics::BulletPhysics() {
 BulletPhysics::BulletPhysics(Engine& engine) : BulletPhysics() {
   engine_ = &engine;
   engine.services().physics = this;
-  engine.AddHook(this);
+  EngineInternals::Of(engine).AddHook(this);
 }
 
 BulletPhysics::~BulletPhysics() {
   if (engine_) {
-    engine_->RemoveHook(this);
+    EngineInternals::Of(*engine_).RemoveHook(this);
     if (engine_->services().physics == this) engine_->services().physics = nullptr;
   }
   ReleaseAll();

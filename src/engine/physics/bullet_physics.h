@@ -3,6 +3,7 @@
 // and adds it as an engine hook.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_hook.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/physics_records.h"
 #include "platform/physics.h"
@@ -49,7 +51,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void DeliverStepEvents() override;
   void AfterPhysicsSteps(float alpha) override;
   void SceneUnloading(Scene& scene) override;
-  bool VelocityOf(const Object& o, Vec3& velocity) const override;
+  bool VelocityOf(const Object& o, Vec3& velocity) const;
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);
@@ -128,6 +130,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Bullet, in creation order; torn down in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // registered on dispatcher_
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<OverlapFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
