@@ -19,7 +19,6 @@ constexpr std::array<std::string_view, 14> kInstanceKeys = {
     "rotation", "scale", "remove", "add",   "move",   "objects",  "overrides"};
 constexpr std::array<std::string_view, 8> kPropertyKeys = {
     "name", "tag", "layer", "active", "position", "euler", "rotation", "scale"};
-constexpr std::array<std::string_view, 4> kPlacementKeys = {"object", "parent", "before", "after"};
 constexpr int kLayerCount = 32;
 
 template <std::size_t N>
@@ -63,40 +62,6 @@ const json& ArrayMember(const json& entry, const char* key, const std::string& f
   if (it == entry.end()) return kEmpty;
   if (!it->is_array()) Expected(file, at.Join(key), "an array", *it);
   return *it;
-}
-
-std::string JoinPath(const std::string& base, const std::string& name) {
-  return base.empty() ? name : base + "/" + name;
-}
-
-// The name an entry gives its object, without building it.
-std::string EntryName(const json& entry) {
-  for (const char* key : {"name", "template"}) {
-    auto it = entry.find(key);
-    if (it != entry.end() && it->is_string()) return it->get<std::string>();
-  }
-  return "Object";
-}
-
-// The entry at `path` (names) below a template's root entry; `pointer` goes along.
-const json* EntryAt(const json& root, std::string_view path, std::string& pointer) {
-  const json* at = &root;
-  while (!path.empty()) {
-    std::size_t slash = std::min(path.find('/'), path.size());
-    std::string_view segment = path.substr(0, slash);
-    path.remove_prefix(std::min(slash + 1, path.size()));
-    auto children = at->find("children");
-    if (children == at->end() || !children->is_array()) return nullptr;
-    const json* next = nullptr;
-    for (std::size_t i = 0; i < children->size() && !next; ++i) {
-      if (!(*children)[i].is_object() || EntryName((*children)[i]) != segment) continue;
-      next = &(*children)[i];
-      pointer = PointerJoin(PointerJoin(pointer, "children"), i);
-    }
-    if (!next) return nullptr;
-    at = next;
-  }
-  return at;
 }
 
 Component* ComponentNamed(const Object& o, std::string_view typeName) {
@@ -284,7 +249,7 @@ Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, con
     BuildComponent(*o, components[i], file, Keep(JsonPath(&at, "components", i)));
   }
   const json& children = ArrayMember(entry, "children", file, at);
-  Edits* edits = frame_ >= 0 ? frames_[static_cast<std::size_t>(frame_)].edits : nullptr;
+  TemplateEdits* edits = frame_ >= 0 ? frames_[static_cast<std::size_t>(frame_)].edits : nullptr;
   if (edit && edits) {
     BuildEditedChildren(*edits, *o, children, file, at, *edit);
     return o;
@@ -295,80 +260,55 @@ Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, con
   return o;
 }
 
-void SceneBuilder::BuildEditedChildren(Edits& edits, Object& o, const json& children,
+void SceneBuilder::BuildEditedChildren(TemplateEdits& edits, Object& o, const json& children,
                                        const std::string& file, const JsonPath& at,
                                        const EditPath& edit) {
+  using Side = TemplateEdits::Side;
   for (std::size_t i = 0; i < children.size(); ++i) {
     const json& child = children[i];
     const JsonPath& childAt = Keep(JsonPath(&at, "children", i));
     if (!child.is_object()) Expected(file, childAt, "an object entry", child);
-    const std::string name = EntryName(child);
-    const std::string templatePath = edit.templatePath ? JoinPath(*edit.templatePath, name) : "";
-    if (edit.templatePath && LeftOut(edits, templatePath)) continue;
-    PlaceAround(edits, o, edit.path, name, true);
+    const std::string name = TemplateEdits::NameOf(child);
+    const std::string templatePath =
+        edit.templatePath ? TemplateEdits::Join(*edit.templatePath, name) : "";
+    if (edit.templatePath && edits.LeftOut(templatePath)) continue;
+    PlaceAround(edits, o, edit.path, name, Side::Before);
     if (child.contains("template")) {
       BuildEntry(child, file, childAt, &o);
     } else {
       const EditPath childEdit{edit.templatePath ? &templatePath : nullptr,
-                               JoinPath(edit.path, name)};
+                               TemplateEdits::Join(edit.path, name)};
       BuildPlain(child, file, childAt, &o, "Object", &childEdit);
     }
-    PlaceAround(edits, o, edit.path, name, false);
+    PlaceAround(edits, o, edit.path, name, Side::After);
   }
-  for (Placement& p : edits.placements) {
-    if (!p.done && p.parent == edit.path && p.before.empty() && p.after.empty()) {
-      BuildPlaced(edits, p, o, edit.path);
-    }
+  PlaceAround(edits, o, edit.path, "", Side::Last);
+}
+
+void SceneBuilder::PlaceAround(TemplateEdits& edits, Object& parent, const std::string& parentPath,
+                               const std::string& sibling, TemplateEdits::Side side) {
+  while (TemplateEdits::Placement* p = edits.Next(parentPath, sibling, side)) {
+    BuildPlaced(edits, *p, parent, parentPath);
   }
 }
 
-bool SceneBuilder::LeftOut(Edits& edits, const std::string& templatePath) const {
-  for (std::size_t i = 0; i < edits.removed.size(); ++i) {
-    if (edits.removed[i].first == templatePath) {
-      edits.removedUsed[i] = true;
-      return true;
-    }
-  }
-  // A moved object is built where it goes.
-  return std::any_of(edits.placements.begin(), edits.placements.end(),
-                     [&](const Placement& p) { return !p.added && p.moved == templatePath; });
-}
-
-void SceneBuilder::PlaceAround(Edits& edits, Object& parent, const std::string& parentPath,
-                               const std::string& sibling, bool before) {
-  for (Placement& p : edits.placements) {
-    if (!p.done && p.parent == parentPath && (before ? p.before : p.after) == sibling) {
-      BuildPlaced(edits, p, parent, parentPath);
-    }
-  }
-}
-
-void SceneBuilder::BuildPlaced(Edits& edits, Placement& p, Object& parent,
+void SceneBuilder::BuildPlaced(TemplateEdits& edits, TemplateEdits::Placement& p, Object& parent,
                                const std::string& parentPath) {
+  using Side = TemplateEdits::Side;
   p.done = true;
-  std::string file = edits.file;
-  std::string pointer = PointerJoin(p.pointer, "object");
-  const json* entry = p.added;
-  if (!entry) {
-    file = edits.def->file;
-    pointer = edits.def->pointer;
-    entry = EntryAt(edits.def->entry, p.moved, pointer);
-    if (!entry) {
-      throw SceneError(edits.file, PointerJoin(p.pointer, "object"),
-                       "no object \"" + p.moved + "\" in template \"" + edits.def->name + "\"");
-    }
-  }
+  std::string file, pointer;
+  const json& entry = edits.EntryOf(p, file, pointer);
   const JsonPath& at = KeepWhole(std::move(pointer));
-  if (!entry->is_object()) Expected(file, at, "an object entry", *entry);
-  const std::string name = EntryName(*entry);
-  PlaceAround(edits, parent, parentPath, name, true);
-  if (entry->contains("template")) {
-    BuildEntry(*entry, file, at, &parent);
+  if (!entry.is_object()) Expected(file, at, "an object entry", entry);
+  const std::string name = TemplateEdits::NameOf(entry);
+  PlaceAround(edits, parent, parentPath, name, Side::Before);
+  if (entry.contains("template")) {
+    BuildEntry(entry, file, at, &parent);
   } else {
-    const EditPath edit{p.added ? nullptr : &p.moved, JoinPath(parentPath, name)};
-    BuildPlain(*entry, file, at, &parent, "Object", &edit);
+    const EditPath edit{p.added ? nullptr : &p.moved, TemplateEdits::Join(parentPath, name)};
+    BuildPlain(entry, file, at, &parent, "Object", &edit);
   }
-  PlaceAround(edits, parent, parentPath, name, false);
+  PlaceAround(edits, parent, parentPath, name, Side::After);
 }
 
 Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, const JsonPath& at,
@@ -382,8 +322,7 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, 
   if (std::find(instantiating_.begin(), instantiating_.end(), &t->def()) != instantiating_.end()) {
     throw SceneError(file, at.Join("template"), "template \"" + t->name() + "\" contains itself");
   }
-  if (std::unique_ptr<Edits> edits = ReadEdits(entry, file, at)) {
-    edits->def = &t->def();
+  if (std::unique_ptr<TemplateEdits> edits = TemplateEdits::Read(entry, file, at, t->def())) {
     nextEdits_ = edits.get();
     edits_.push_back(std::move(edits));
   }
@@ -394,8 +333,8 @@ Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, 
   }
   int frame = -1;
   Object* root = BuildBody(t->def(), parent, frame);
-  if (const Edits* edits = frames_[static_cast<std::size_t>(frame)].edits) {
-    CheckEditsDone(*edits, t->name());
+  if (const TemplateEdits* edits = frames_[static_cast<std::size_t>(frame)].edits) {
+    edits->CheckDone(t->name());
   }
   if (frame_ == -1) sites_[static_cast<std::size_t>(site_)].root = root;
   origins_[root] = Origin{&KeepFile(file), &at};  // the instance, not its template's root entry
@@ -416,13 +355,13 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
   instantiating_.push_back(&def);
   const int savedFrame = frame_;
   frame = frame_ = static_cast<int>(frames_.size());
-  Edits* edits = nextEdits_;
+  TemplateEdits* edits = nextEdits_;
   nextEdits_ = nullptr;
   frames_.push_back(Frame{nullptr, def.name, edits});
   Object* root = nullptr;
   if (def.entry.is_object() && def.entry.contains("template")) {
     if (edits) {
-      throw SceneError(edits->file, PointerJoin(edits->pointer, "template"),
+      throw SceneError(edits->file(), PointerJoin(edits->pointer(), "template"),
                        "template \"" + def.name +
                            "\" is itself a variant: \"remove\", \"add\" and \"move\" edit "
                            "a template whose root is an object entry");
@@ -493,74 +432,6 @@ void SceneBuilder::ApplyObjectProperties(Object& o, const json& entry, const std
   if (ReadOptional(entry, "euler", v, file, at)) o.setLocalRotation(Quat::Euler(v));
   Quat q;
   if (ReadOptional(entry, "rotation", q, file, at)) o.setLocalRotation(q);
-}
-
-std::unique_ptr<SceneBuilder::Edits> SceneBuilder::ReadEdits(const json& entry,
-                                                             const std::string& file,
-                                                             const JsonPath& instanceAt) const {
-  if (!entry.contains("remove") && !entry.contains("add") && !entry.contains("move")) {
-    return nullptr;
-  }
-  const std::string pointer = instanceAt.str();
-  const JsonPath whole(&pointer);
-  auto edits = std::make_unique<Edits>();
-  edits->file = file;
-  edits->pointer = pointer;
-  std::vector<std::string> removed;
-  ReadOptional(entry, "remove", removed, file, whole);
-  for (std::size_t i = 0; i < removed.size(); ++i) {
-    edits->removed.emplace_back(removed[i], PointerJoin(PointerJoin(pointer, "remove"), i));
-  }
-  edits->removedUsed.assign(removed.size(), false);
-  for (const char* kind : {"add", "move"}) {
-    const std::string listPointer = PointerJoin(pointer, kind);
-    const json& list = ArrayMember(entry, kind, file, whole);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string itemPointer = PointerJoin(listPointer, i);
-      const JsonPath at(&itemPointer);
-      const json& item = list[i];
-      if (!item.is_object())
-        Expected(file, at, "an object {\"object\": ..., \"parent\": ...}", item);
-      CheckKeys(item, kPlacementKeys, file, at,
-                kind == std::string_view("add") ? "an added object" : "a moved object");
-      Placement p;
-      p.pointer = itemPointer;
-      ReadOptional(item, "parent", p.parent, file, at);
-      ReadOptional(item, "before", p.before, file, at);
-      ReadOptional(item, "after", p.after, file, at);
-      if (!p.before.empty() && !p.after.empty()) {
-        throw SceneError(file, at.Join("after"), "give either \"before\" or \"after\", not both");
-      }
-      auto object = item.find("object");
-      if (object == item.end()) throw SceneError(file, itemPointer, "needs an \"object\"");
-      if (kind == std::string_view("add")) {
-        if (!object->is_object()) Expected(file, at.Join("object"), "an object entry", *object);
-        p.added = &*object;
-      } else if (!ReadOptional(item, "object", p.moved, file, at) || p.moved.empty()) {
-        Expected(file, at.Join("object"), "the path of an object of the template", *object);
-      }
-      edits->placements.push_back(std::move(p));
-    }
-  }
-  return edits;
-}
-
-void SceneBuilder::CheckEditsDone(const Edits& edits, const std::string& templateName) const {
-  for (std::size_t i = 0; i < edits.removed.size(); ++i) {
-    if (edits.removedUsed[i]) continue;
-    throw SceneError(
-        edits.file, edits.removed[i].second,
-        "no object \"" + edits.removed[i].first + "\" in template \"" + templateName + "\"");
-  }
-  for (const Placement& p : edits.placements) {
-    if (p.done) continue;
-    const std::string& sibling = p.before.empty() ? p.after : p.before;
-    const std::string where = sibling.empty()
-                                  ? (p.parent.empty() ? "its root" : "\"" + p.parent + "\"")
-                                  : "\"" + JoinPath(p.parent, sibling) + "\"";
-    throw SceneError(edits.file, p.pointer,
-                     "no object " + where + " to place it at in template \"" + templateName + "\"");
-  }
 }
 
 void SceneBuilder::ApplyObjectOverrides(Object& root, const json& objects, const std::string& file,

@@ -16,6 +16,7 @@
 #include "engine/scene_io/field_json.h"
 #include "engine/scene_io/json_document.h"
 #include "engine/scene_io/json_template.h"
+#include "engine/scene_io/template_edits.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -79,28 +80,11 @@ class SceneBuilder final : public ReferenceSink {
     std::string slot;  // pointer below the owner's record
     bool live = true;  // false once an override rewrote the field
   };
-  // Where a variant puts an object it adds or moves: under `parent` (a path in the edited
-  // tree), before or after the sibling named, or last.
-  struct Placement {
-    std::string parent, before, after;
-    const nlohmann::json* added = nullptr;  // an entry of "add", or
-    std::string moved;                      // the template path of an object of "move"
-    std::string pointer;                    // of the edit, in the instance's file
-    bool done = false;
-  };
-  // What a template instance changes in its template's tree before it is built.
-  struct Edits {
-    const TemplateDef* def = nullptr;                          // the template edited
-    std::string file, pointer;                                 // of the instance entry
-    std::vector<std::pair<std::string, std::string>> removed;  // template path, pointer
-    std::vector<bool> removedUsed;
-    std::vector<Placement> placements;
-  };
   // A template instance under construction: relative paths start at its root.
   struct Frame {
     Object* root = nullptr;
     std::string templateName;
-    Edits* edits = nullptr;
+    TemplateEdits* edits = nullptr;
   };
   // Where an object of an edited template sits: its path in the template (null for an added
   // object) and in the edited tree.
@@ -131,15 +115,12 @@ class SceneBuilder final : public ReferenceSink {
   Object* BuildPlain(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
                      Object* parent, const std::string& defaultName,
                      const EditPath* edit = nullptr);
-  void BuildEditedChildren(Edits& edits, Object& o, const nlohmann::json& children,
+  void BuildEditedChildren(TemplateEdits& edits, Object& o, const nlohmann::json& children,
                            const std::string& file, const JsonPath& at, const EditPath& edit);
-  void BuildPlaced(Edits& edits, Placement& p, Object& parent, const std::string& parentPath);
-  bool LeftOut(Edits& edits, const std::string& templatePath) const;
-  void PlaceAround(Edits& edits, Object& parent, const std::string& parentPath,
-                   const std::string& sibling, bool before);
-  std::unique_ptr<Edits> ReadEdits(const nlohmann::json& entry, const std::string& file,
-                                   const JsonPath& instanceAt) const;
-  void CheckEditsDone(const Edits& edits, const std::string& templateName) const;
+  void BuildPlaced(TemplateEdits& edits, TemplateEdits::Placement& p, Object& parent,
+                   const std::string& parentPath);
+  void PlaceAround(TemplateEdits& edits, Object& parent, const std::string& parentPath,
+                   const std::string& sibling, TemplateEdits::Side side);
   void ApplyObjectOverrides(Object& root, const nlohmann::json& objects, const std::string& file,
                             const JsonPath& at, const std::string& templateName);
   Object* BuildInstance(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
@@ -179,8 +160,8 @@ class SceneBuilder final : public ReferenceSink {
   std::vector<Site> sites_;
   std::vector<Built> built_;
   std::vector<const TemplateDef*> instantiating_;
-  std::vector<std::unique_ptr<Edits>> edits_;
-  Edits* nextEdits_ = nullptr;  // for the template body about to be built
+  std::vector<std::unique_ptr<TemplateEdits>> edits_;
+  TemplateEdits* nextEdits_ = nullptr;  // for the template body about to be built
   int frame_ = -1;
   int site_ = -1;
   Object* firstCreated_ = nullptr;
