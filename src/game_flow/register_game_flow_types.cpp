@@ -1,6 +1,8 @@
 #include "game_flow/register_game_flow_types.h"
 
+#include "game_flow/carregar_moto.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/select_moto.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -15,11 +17,23 @@ void RegisterWalletActions() {
                          [](W& w, int v) { w.trocadiamantes(v); });
 }
 
+void RegisterBikeMenuActions() {
+  using S = SelectMoto;
+  UiActions::Register<S>("SelectMoto.RightArrowButton", [](S& s, int) { s.RightArrowButton(); });
+  UiActions::Register<S>("SelectMoto.LeftArrowButton", [](S& s, int) { s.LeftArrowButton(); });
+  UiActions::Register<S>("SelectMoto.SelectMotoButton", [](S& s, int) { s.SelectMotoButton(); });
+  UiActions::Register<S>("SelectMoto.PlayGame", [](S& s, int) { s.PlayGame(); });
+  UiActions::Register<S>("SelectMoto.QuitGame", [](S& s, int) { s.QuitGame(); });
+}
+
 }  // namespace
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<DinheiroCarteira>("DinheiroCarteira");
+  components.Add<SelectMoto>("SelectMoto");
+  components.Add<CarregarMoto>("CarregarMoto");
   RegisterWalletActions();
+  RegisterBikeMenuActions();
 }
 
 }  // namespace bg
