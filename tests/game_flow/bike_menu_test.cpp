@@ -42,10 +42,8 @@ std::string MenuScene(const std::string& flags = "[0, 1, 1]", int selected = 0) 
                               {"PlayButton", "PlayGame"},
                               {"QuitButton", "QuitGame"}};
   for (const auto& b : buttons) {
-    scene +=
-        std::string(R"(, {"name": ")") + b[0] +
-        R"(", "components": [{"type": "Button", "onClick": [{"target": "Menu", "method": "SelectMoto.)" +
-        b[1] + R"("}]}]})";
+    scene += std::string(R"(, {"name": ")") + b[0] + R"(", "components": [{"type": "Button", )" +
+             R"("onClick": [{"target": "Menu", "method": "SelectMoto.)" + b[1] + R"("}]}]})";
   }
   return scene + "]}";
 }
