@@ -305,6 +305,34 @@ TEST_F(BikeMenuTest, SteadyMenuFramesNeitherToggleTheBicycleNorAllocate) {
   EXPECT_EQ(Shown(), "010");
 }
 
+// Calls from code with an index the arrays lack change nothing but the log; an index field put
+// out of range by code falls back to bicycle 0 once, not a line every frame.
+TEST_F(BikeMenuTest, OutOfRangeIndicesFromCodeNeverIndexPastTheArrays) {
+  world.prefs().SetInt(pref_keys::kIdBike, 2);
+  world.Start("Menu");
+  world.Frame();
+  menu().SelectCharacter(3);
+  EXPECT_EQ(Shown(), "001");
+  menu().selectedBikeIndex = -5;
+  world.Frame();
+  world.Frame();
+  EXPECT_EQ(menu().selectedBikeIndex, 0);
+  EXPECT_EQ(Shown(), "100");
+  EXPECT_EQ(world.log, (std::vector<std::string>{
+                           "SelectMoto on 'Menu': SelectCharacter: 3 is not a bicycle index; "
+                           "display kept",
+                           "SelectMoto on 'Menu': selectedBikeIndex -5 is not a bicycle index; "
+                           "showing bicycle 0"}));
+
+  world.log.clear();
+  world.Start("Ride");
+  world.Frame();
+  world.engine.scene().FindObjectOfType<CarregarMoto>()->ActivateBike(3);
+  EXPECT_EQ(Shown(), "001");
+  EXPECT_EQ(world.log, (std::vector<std::string>{"CarregarMoto on 'Loader': ActivateBike: 3 is "
+                                                 "not a bicycle index; nothing changed"}));
+}
+
 // A damaged store (an index the scene does not have, a count past the table, text for a number)
 // keeps the game running on the nearest sound value and says so in one line.
 struct DamagedCase {
