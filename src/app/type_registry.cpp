@@ -2,10 +2,12 @@
 
 #include "app/sandbox_components.h"
 #include "bicycle/register_bicycle_types.h"
+#include "cameras/register_camera_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rider/register_rider_types.h"
 
 namespace bg {
 
@@ -17,6 +19,8 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterRiderTypes(components);
+  RegisterCameraTypes(components);
 }
 
 }  // namespace bg

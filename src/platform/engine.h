@@ -501,6 +501,8 @@ class Engine {
 
   // Copies of a template, created active under `parent` (or at the root).
   Object* Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+  // Likewise, at the template's own position and rotation.
+  Object* Instantiate(const Template& t, Object* parent = nullptr);
   // Destroys at the end of the current phase (children and components too).
   void Destroy(Object* object);
   void Destroy(Component* component);
@@ -530,6 +532,8 @@ class Engine {
  private:
   struct Impl;
   class ScratchList;
+  Object* InstantiateAt(const Template& t, Object* parent, const Vec3* position,
+                        const Quat* rotation);
   void RunPhysicsStep(float dt);
   void RunPhase(uint32_t bit);
   void RunPendingStarts();

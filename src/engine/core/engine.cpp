@@ -492,12 +492,21 @@ void Engine::UnloadScene() {
 }
 
 Object* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {
+  return InstantiateAt(t, parent, &position, &rotation);
+}
+
+Object* Engine::Instantiate(const Template& t, Object* parent) {
+  return InstantiateAt(t, parent, nullptr, nullptr);
+}
+
+Object* Engine::InstantiateAt(const Template& t, Object* parent, const Vec3* position,
+                              const Quat* rotation) {
   if (!sceneSource_ || !scene_) return nullptr;
   BeginBuild();
   Object* root = sceneSource_->Instantiate(*scene_, t, parent);
   EndBuild();
   if (!root) return nullptr;
-  root->SetPositionAndRotation(position, rotation);
+  if (position) root->SetPositionAndRotation(*position, *rotation);
   BeginBuild();
   for (EngineHook* h : hooks_)
     h->TreeBuilt(*root);
