@@ -6,19 +6,11 @@
 
 #include "bicycle/bicycle_controller.h"
 #include "bike_world.h"
-#include "rider/register_rider_types.h"
 
 namespace bg::test {
 namespace {
 
 struct CrashFixture : ::testing::Test {
-  static void SetUpTestSuite() {
-    static const bool registered = [] {
-      RegisterRiderTypes(ComponentRegistry::Get());
-      return true;
-    }();
-    (void)registered;
-  }
   void SetUp() override {
     world.LoadLab();
     status = world.bikeObject().GetComponent<BicycleStatus>();

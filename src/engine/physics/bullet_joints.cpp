@@ -168,8 +168,11 @@ void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
   }
   SyncLimits(j, dt);
   SyncDrives(j);
-  const int iterations =
-      std::max(j.a->component->solverIterations, j.b ? j.b->component->solverIterations : 0);
+  // At least as many as the contacts get: a joint that stops iterating while contacts go on
+  // is pulled apart by them (a light ragdoll landing hard).
+  const int iterations = std::max({j.a->component->solverIterations,
+                                   j.b ? j.b->component->solverIterations : 0,
+                                   world_->getSolverInfo().m_numIterations});
   j.constraint->setOverrideNumSolverIterations(iterations);
   j.drive->setOverrideNumSolverIterations(iterations);
 }
