@@ -9,10 +9,12 @@
 #include "app/input_script.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
+#include "app/window_controls.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
+#include "engine/input/pointer_sink.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/frontend.h"
@@ -76,6 +78,7 @@ struct Game::Impl {
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
+  std::unique_ptr<WindowControls> windowControls;  // windowed only
   InputScript script;
   bool hasScript = false;
   TraceWriter trace;
@@ -132,6 +135,7 @@ int Game::Impl::SetupServices() {
   s.ui = ui.get();
   engine.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
+  audio->LoadSoundFolder(ContentFolder() + "/sounds");
   s.audio = audio.get();
   engine.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
@@ -148,6 +152,7 @@ int Game::Impl::SetupFrontend() {
     frontend = Frontend::CreateWindow(fo, error);
     if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
     if (frontend->touchDevicePresent()) input.setTouchMode(true);
+    windowControls = std::make_unique<WindowControls>(*frontend, input, uiBridge.get());
     // A game without sound is still a game: say why and go on.
     if (!audio->OpenDevice(error)) device->Log("no audio: " + error);
   } else if (!opt.screenshots.empty()) {
@@ -233,7 +238,7 @@ void Game::Impl::ApplySceneDefaults() {
 bool Game::Impl::Frame(float dt, int& exitCode) {
   input.BeginFrame();
   ui->BeginFrame();
-  if (frontend && !frontend->PumpEvents(input, uiBridge.get())) return false;
+  if (windowControls && !windowControls->Pump()) return false;
   SyncScreenSize();
   const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);
   std::string error;

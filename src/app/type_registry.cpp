@@ -8,6 +8,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "rider/register_rider_types.h"
+#include "touch_input/register_touch_input_types.h"
 
 namespace bg {
 
@@ -21,6 +22,7 @@ void RegisterAllTypes() {
   RegisterBicycleTypes(components);
   RegisterRiderTypes(components);
   RegisterCameraTypes(components);
+  RegisterTouchInputTypes(components);
 }
 
 }  // namespace bg

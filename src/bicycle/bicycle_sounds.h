@@ -1,7 +1,9 @@
-// The ride's sounds, driven from the bicycle's state each frame: tyre roll with the ground speed,
-// wind while airborne, a thud when a landing opens the impact window. Silent without audio.
+// What the bicycle sounds like, decided from its state each frame and played through the
+// generic audio service: a tyre-roll loop whose level and pitch rise with ground speed, a wind
+// loop while airborne, a thud when a landing opens the impact window. Silent without audio.
 #pragma once
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -19,7 +21,11 @@ class BicycleSounds : public Component {
   void OnDisable() override;
 
  private:
+  void Hold(Audio& audio, LoopHandle& loop, SoundId sound, float volume, float pitch);
+
   BicycleController* bike_ = nullptr;
+  SoundId roll_, wind_, thud_;
+  LoopHandle rollLoop_, windLoop_;
   int lastImpactSteps_ = 0;
 };
 

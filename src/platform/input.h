@@ -43,6 +43,14 @@ class Input {
   virtual bool GetKeyUp(Key key) const = 0;    // released this frame
   // On-screen controls are part of the scene only in touch mode.
   virtual bool touchMode() const = 0;
+
+  // The program binds a few keys for itself (in a window: Escape quits, F1 shows the developer
+  // overlay, F11 toggles fullscreen). A component that gives one of them its own meaning (the
+  // ride scene's pause panel and Escape) claims it, in OnEnable, and unclaims it in OnDisable:
+  // while claimed, the program's binding rests and the key reaches the game alone. Claims
+  // count: two claims need two unclaims.
+  virtual void ClaimKey(Key key) = 0;
+  virtual void UnclaimKey(Key key) = 0;
 };
 
 }  // namespace bg

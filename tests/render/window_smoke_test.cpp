@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/input/app_event_sink.h"
 #include "engine/input/input_state.h"
+#include "engine/input/pointer_sink.h"
+#include "engine/input/sdl_event_pump.h"
 #include "render_fixture.h"
 
 namespace bg::test {
@@ -22,6 +25,13 @@ class PointerLog : public PointerSink {
   void PointerMove(int id, Vec2 at) override { events.push_back({'m', id, at}); }
   void PointerUp(int id, Vec2 at) override { events.push_back({'u', id, at}); }
   std::vector<RecordedPointer> events;
+};
+
+class QuitFlag : public AppEventSink {
+ public:
+  void QuitRequested() override { quit = true; }
+  void KeyPressed(Key) override {}
+  bool quit = false;
 };
 
 void PushKey(SDL_Scancode code, bool down) {
@@ -65,9 +75,10 @@ class WindowSmoke : public RenderFixture {
 TEST_F(WindowSmoke, RendersFramesAndTakesAScreenshot) {
   BuildKnownScene();
   InputState input;
+  SdlEventPump pump(*frontend_, input);
   for (int frame = 0; frame < 3; ++frame) {
     input.BeginFrame();
-    ASSERT_TRUE(frontend_->PumpEvents(input, nullptr));
+    pump.Pump();
     engine_.Tick(1.0f / 60);
     frontend_->Render(engine_, *device_);
   }
@@ -80,32 +91,37 @@ TEST_F(WindowSmoke, RendersFramesAndTakesAScreenshot) {
   EXPECT_GT(box.r, box.g + 60) << "the red box is where the headless view has it";
 }
 
+// The pump reads the real window's events: keys reach the input, clicks the pointers in frame
+// pixels, and the close button the program.
 TEST_F(WindowSmoke, EventsReachInputPointersAndQuit) {
   InputState input;
   PointerLog pointers;
+  QuitFlag app;
+  SdlEventPump pump(*frontend_, input);
+  pump.setPointerSink(&pointers);
+  pump.setAppEvents(&app);
   input.BeginFrame();
   PushKey(SDL_SCANCODE_SPACE, true);
-  PushKey(SDL_SCANCODE_F1, true);
   PushMouseButton(true, 10, 20);
   PushMouseButton(false, 12, 22);
-  ASSERT_TRUE(frontend_->PumpEvents(input, &pointers));
+  pump.Pump();
   EXPECT_TRUE(input.GetKeyDown(Key::Space));
-  EXPECT_TRUE(frontend_->overlay().visible()) << "F1 shows the developer overlay";
   ASSERT_EQ(pointers.events.size(), 2u);
   EXPECT_EQ(pointers.events[0].kind, 'd');
-  EXPECT_EQ(pointers.events[0].id, Frontend::kMousePointer);
+  EXPECT_EQ(pointers.events[0].id, PointerSink::kMousePointer);
   EXPECT_EQ(pointers.events[1].kind, 'u');
+  const Vec2 scale = frontend_->PointToPixels({1, 1});
+  EXPECT_FLOAT_EQ(pointers.events[0].at.x, 10 * scale.x);
+  frontend_->overlay().setVisible(true);
   frontend_->Render(engine_, *device_);  // with the overlay drawn
+  EXPECT_FALSE(app.quit);
 
-  input.BeginFrame();
-  PushKey(SDL_SCANCODE_ESCAPE, true);
-  EXPECT_FALSE(frontend_->PumpEvents(input, &pointers)) << "Escape asks to quit";
-  EXPECT_TRUE(input.GetKeyDown(Key::Escape)) << "and still reaches the game";
   input.BeginFrame();
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_FALSE(frontend_->PumpEvents(input, &pointers)) << "the close button asks to quit";
+  pump.Pump();
+  EXPECT_TRUE(app.quit) << "the close button asks to quit";
 }
 
 }  // namespace

@@ -38,6 +38,16 @@ void InputState::SetKey(Key key, bool down) {
   (down ? pressed_ : released_)[i] = true;
 }
 
+void InputState::ClaimKey(Key key) {
+  if (key != Key::Unknown && key != Key::Count) ++claims_[Index(key)];
+}
+
+void InputState::UnclaimKey(Key key) {
+  if (key == Key::Unknown || key == Key::Count) return;
+  int& claims = claims_[Index(key)];
+  if (claims > 0) --claims;
+}
+
 void InputState::AddMouseDelta(float dx, float dy) {
   mouseX_ += dx;
   mouseY_ += dy;

@@ -27,6 +27,10 @@ class InputState final : public Input {
   bool GetKeyDown(Key key) const override { return pressed_[Index(key)]; }
   bool GetKeyUp(Key key) const override { return released_[Index(key)]; }
   bool touchMode() const override { return touchMode_; }
+  void ClaimKey(Key key) override;
+  void UnclaimKey(Key key) override;
+  // True while any component claims the key (the program's binding for it then rests).
+  bool claimed(Key key) const { return claims_[Index(key)] > 0; }
 
  private:
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
@@ -34,6 +38,7 @@ class InputState final : public Input {
   float KeyAxis(Key negA, Key negB, Key posA, Key posB) const;
 
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+  std::array<int, kKeys> claims_{};
   float mouseX_ = 0, mouseY_ = 0;
   float leftX_ = 0, leftY_ = 0, rightX_ = 0, rightY_ = 0;
   bool touchMode_ = false;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/input/input_state.h"
 #include "engine/render/offscreen_surface.h"
 #include "engine/render/window_surface.h"
 #include "platform/device.h"
@@ -21,7 +20,6 @@ std::unique_ptr<Frontend> Frontend::CreateWindow(const FrontendOptions& options,
   std::unique_ptr<Frontend> f(new Frontend());
   f->window_ = WindowSurface::Open(options, error);
   if (!f->window_) return nullptr;
-  f->escapeQuits_ = options.escapeQuits;
   if (!f->InitGraphics(error)) return nullptr;
   f->imguiPlatform_ = ImGui_ImplSDL2_InitForOpenGL(f->window_->window(), f->window_->context());
   return f;
@@ -73,8 +71,6 @@ Frontend::~Frontend() {
     if (imguiPlatform_) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(imgui_);
   }
-  for (SDL_GameController* c : controllers_)
-    SDL_GameControllerClose(c);
 }
 
 int Frontend::pixelWidth() const {
@@ -122,156 +118,25 @@ Vec2 Frontend::WindowPointToPixels(float x, float y) const {
           y * static_cast<float>(pixelHeight()) / static_cast<float>(std::max(ph, 1))};
 }
 
-// ---- events ----
+// ---- events (EventWindow) ----
 
-bool Frontend::PumpEvents(InputState& input, PointerSink* pointers) {
-  if (!window_) return true;
+void Frontend::SawEvent(const SDL_Event& e) {
+  if (!imguiPlatform_) return;
   ImGui::SetCurrentContext(imgui_);
-  bool keepRunning = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    ImGui_ImplSDL2_ProcessEvent(&e);
-    switch (e.type) {
-      case SDL_QUIT:
-        keepRunning = false;
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
-        // Keys held while the window loses focus would never see their release.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllKeys(input);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        HandleKey(e.key, input, keepRunning);
-        break;
-      case SDL_MOUSEMOTION:
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        HandleMouse(e, input, pointers);
-        break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        HandleFinger(e.tfinger, pointers);
-        break;
-      case SDL_CONTROLLERDEVICEADDED:
-      case SDL_CONTROLLERDEVICEREMOVED:
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-      case SDL_CONTROLLERAXISMOTION:
-        HandleController(e, input);
-        break;
-      default:
-        break;
-    }
-  }
-  return keepRunning;
+  ImGui_ImplSDL2_ProcessEvent(&e);
 }
 
-void Frontend::HandleKey(const SDL_KeyboardEvent& e, InputState& input, bool& keepRunning) {
-  if (e.repeat) return;
-  const bool down = e.type == SDL_KEYDOWN;
-  const Key key = KeyFromScancode(e.keysym.scancode);
-  if (key == Key::Unknown) return;
-  input.SetKey(key, down);
-  if (!down) return;
-  if (key == Key::F11) SetFullscreen(!fullscreen());
-  if (key == Key::F1) overlay_.Toggle();
-  if (key == Key::Escape && escapeQuits_) keepRunning = false;
+bool Frontend::uiWantsMouse() const {
+  ImGui::SetCurrentContext(imgui_);
+  return ImGui::GetIO().WantCaptureMouse;
 }
 
-void Frontend::HandleMouse(const SDL_Event& e, InputState& input, PointerSink* pointers) {
-  // Touch screens also send emulated mouse events; the fingers are reported on their own.
-  if (e.type == SDL_MOUSEMOTION) {
-    if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-    if (e.motion.state & SDL_BUTTON_RMASK) {
-      input.AddMouseDelta(static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel,
-                          -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
-    }
-    const Vec2 at =
-        WindowPointToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-    if (mouseDown_ && pointers) pointers->PointerMove(kMousePointer, at);
-    return;
-  }
-  if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-  const Vec2 at =
-      WindowPointToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-  if (e.type == SDL_MOUSEBUTTONDOWN) {
-    // A press on an ImGui window (the colour picker) belongs to ImGui, not to the toolkit.
-    if (mouseDown_ || ImGui::GetIO().WantCaptureMouse) return;
-    mouseDown_ = true;
-    if (pointers) pointers->PointerDown(kMousePointer, at);
-  } else if (mouseDown_) {
-    mouseDown_ = false;
-    if (pointers) pointers->PointerUp(kMousePointer, at);
-  }
+Vec2 Frontend::PointToPixels(Vec2 point) const {
+  return window_ ? WindowPointToPixels(point.x, point.y) : point;
 }
 
-int Frontend::FingerSlot(SDL_FingerID finger, bool create) {
-  for (std::size_t i = 0; i < fingers_.size(); ++i) {
-    if (fingerUsed_[i] && fingers_[i] == finger) return static_cast<int>(i);
-  }
-  if (!create) return -1;
-  for (std::size_t i = 0; i < fingers_.size(); ++i) {
-    if (!fingerUsed_[i]) {
-      fingerUsed_[i] = true;
-      fingers_[i] = finger;
-      return static_cast<int>(i);
-    }
-  }
-  return -1;  // more fingers than slots: the extra ones are ignored
-}
-
-void Frontend::HandleFinger(const SDL_TouchFingerEvent& e, PointerSink* pointers) {
-  const Vec2 at{e.x * static_cast<float>(pixelWidth()), e.y * static_cast<float>(pixelHeight())};
-  const int slot = FingerSlot(e.fingerId, e.type == SDL_FINGERDOWN);
-  if (slot < 0) return;
-  if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<std::size_t>(slot)] = false;
-  if (!pointers) return;
-  if (e.type == SDL_FINGERDOWN) pointers->PointerDown(slot, at);
-  if (e.type == SDL_FINGERMOTION) pointers->PointerMove(slot, at);
-  if (e.type == SDL_FINGERUP) pointers->PointerUp(slot, at);
-}
-
-void Frontend::HandleController(const SDL_Event& e, InputState& input) {
-  switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
-        controllers_.push_back(c);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which);
-      auto it = std::find(controllers_.begin(), controllers_.end(), c);
-      if (it != controllers_.end()) {
-        SDL_GameControllerClose(c);
-        controllers_.erase(it);
-      }
-      ReleaseAllKeys(input);
-      break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      const Key key =
-          KeyFromControllerButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-      if (key != Key::Unknown) input.SetKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
-      break;
-    }
-    case SDL_CONTROLLERAXISMOTION:
-      sticks_.Apply(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, input);
-      break;
-    default:
-      break;
-  }
-}
-
-void Frontend::ReleaseAllKeys(InputState& input) {
-  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-    const Key key = static_cast<Key>(k);
-    if (input.GetKey(key)) input.SetKey(key, false);
-  }
-  input.SetLeftStick(0, 0);
-  input.SetRightStick(0, 0);
-  sticks_ = {};
+Vec2 Frontend::pixelSize() const {
+  return {static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight())};
 }
 
 // ---- frames ----

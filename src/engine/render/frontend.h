@@ -1,26 +1,25 @@
 // The application's one entry into windowing and rendering: an SDL2 window with OpenGL 3.3 or a
-// headless EGL context, the event pump, the renderer, Dear ImGui and screenshots.
+// headless EGL context, the renderer, Dear ImGui and screenshots. Events are read by the input
+// side's SdlEventPump, which sees the window through EventWindow.
 //
 // A frame, in this order:
 //   input.BeginFrame();                        // the app's job, before pumping
-//   if (!frontend->PumpEvents(input, sink)) quit;
+//   pump.Pump();                               // windowed: SDL events into the input state
 //   frontend->BeginUiFrame();                  // optional: lets OnGui code call ImGui
 //   engine.Tick(dt);
 //   frontend->Render(engine, device);          // scene, then the UI callback, then the overlay
 //   frontend->SaveScreenshot(...);             // optional, of the frame just rendered
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/input/event_window.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/gl_objects.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sdl_input.h"
 #include "platform/math.h"
 
 struct ImGuiContext;
@@ -29,7 +28,6 @@ namespace bg {
 
 class Engine;
 class Device;
-class InputState;
 class WindowSurface;
 class OffscreenSurface;
 
@@ -39,37 +37,24 @@ struct FrontendOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  // Escape on the keyboard asks to quit (the key still reaches the input state).
-  bool escapeQuits = true;
 };
 
-// Pointer events for the interface toolkit, in window pixels from the top left. The mouse's left
-// button is pointer kMousePointer; touch fingers get ids 0, 1, 2... in the order they land, and an
-// id is reused once its finger lifts. Moves are reported only while a pointer is down.
-struct PointerSink {
-  virtual ~PointerSink() = default;
-  virtual void PointerDown(int id, Vec2 screenPx) = 0;
-  virtual void PointerMove(int id, Vec2 screenPx) = 0;
-  virtual void PointerUp(int id, Vec2 screenPx) = 0;
-};
-
-class Frontend {
+class Frontend final : public EventWindow {
  public:
-  static constexpr int kMousePointer = -1;
-
   // A window; null with a one-line `error` when there is no display or no GL 3.3 core.
   static std::unique_ptr<Frontend> CreateWindow(const FrontendOptions& options, std::string& error);
   // Headless: never touches a display. Null with `error` when EGL cannot give a context.
   static std::unique_ptr<Frontend> CreateOffscreen(int width, int height, std::string& error);
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
-  ~Frontend();
+  ~Frontend() override;
 
-  // Feeds this frame's SDL events to `input` and `pointers` (may be null). False when the user
-  // asked to quit (close button, Escape when FrontendOptions::escapeQuits). F11 toggles
-  // fullscreen, F1 the developer overlay. Headless: nothing to pump, always true.
-  bool PumpEvents(InputState& input, PointerSink* pointers);
   bool touchDevicePresent() const;
+  // EventWindow: Dear ImGui sees every event; window points become frame pixels.
+  void SawEvent(const SDL_Event& e) override;
+  bool uiWantsMouse() const override;
+  Vec2 PointToPixels(Vec2 point) const override;
+  Vec2 pixelSize() const override;
 
   // Opens the ImGui frame early so that code running in engine.Tick may use ImGui. Render opens
   // it itself when this was not called.
@@ -102,12 +87,6 @@ class Frontend {
   bool InitGraphics(std::string& error);
   void EnsureFrameSize();
   Vec2 WindowPointToPixels(float x, float y) const;
-  void HandleKey(const SDL_KeyboardEvent& e, InputState& input, bool& keepRunning);
-  void HandleMouse(const SDL_Event& e, InputState& input, PointerSink* pointers);
-  void HandleFinger(const SDL_TouchFingerEvent& e, PointerSink* pointers);
-  void HandleController(const SDL_Event& e, InputState& input);
-  void ReleaseAllKeys(InputState& input);
-  int FingerSlot(SDL_FingerID finger, bool create);
 
   std::unique_ptr<WindowSurface> window_;
   std::unique_ptr<OffscreenSurface> offscreen_;
@@ -118,12 +97,6 @@ class Frontend {
   int headlessWidth_ = 0, headlessHeight_ = 0;
   bool hasFrame_ = false;
   bool uiFrameOpen_ = false;
-  bool escapeQuits_ = true;
-  bool mouseDown_ = false;
-  std::array<SDL_FingerID, 10> fingers_{};
-  std::array<bool, 10> fingerUsed_{};
-  ControllerSticks sticks_;
-  std::vector<SDL_GameController*> controllers_;
   std::function<void()> uiCallback_;
   DevOverlay overlay_;
   StepCounter stepCounter_;

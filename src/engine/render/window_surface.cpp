@@ -7,7 +7,7 @@
 
 namespace bg {
 namespace {
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 
 std::unique_ptr<WindowSurface> WindowSurface::Open(const FrontendOptions& options,

@@ -1,0 +1,13 @@
+#include "touch_input/register_touch_input_types.h"
+
+#include "touch_input/virtual_analog.h"
+#include "touch_input/virtual_button.h"
+
+namespace bg {
+
+void RegisterTouchInputTypes(ComponentRegistry& components) {
+  components.Add<VirtualButton>("VirtualButton");
+  components.Add<VirtualAnalog>("VirtualAnalog");
+}
+
+}  // namespace bg
