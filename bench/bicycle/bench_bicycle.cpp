@@ -4,6 +4,7 @@
 
 #include "bicycle/bicycle_controller.h"
 #include "bicycle/register_bicycle_types.h"
+#include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/scene_io/json_scene_source.h"
@@ -37,9 +38,10 @@ struct RidingLab {
     (void)registered;
     engine.services().input = &input;
     physics = std::make_unique<BulletPhysics>(engine);
-    engine.setSceneSource(&source);
+    EngineInternals::Of(engine).setSceneSource(&source);
     std::string error;
-    if (!engine.LoadSceneNow("BikeLab", error)) throw std::runtime_error(error);
+    if (!EngineInternals::Of(engine).LoadSceneNow("BikeLab", error))
+      throw std::runtime_error(error);
     input.SetKey(Key::Up, true);
     input.SetKey(Key::Right, true);
     input.SetKey(Key::Shift, sprint);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_physics.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -70,7 +71,7 @@ struct LayerScene {
   std::unique_ptr<BulletPhysics> physics;
   bool drives;
   explicit LayerScene(bool withDrives) : drives(withDrives) {
-    engine.NewEmptyScene("Bench");
+    EngineInternals::Of(engine).NewEmptyScene("Bench");
     engine.time().setFixedDeltaTime(kDt);
     physics = std::make_unique<BulletPhysics>(engine);
     Object* ground = engine.scene().CreateObject("Ground");

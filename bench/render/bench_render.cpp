@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 #include "engine/render/frontend.h"
 #include "platform/engine.h"
@@ -118,7 +119,8 @@ void RunFrames(benchmark::State& state, bool riding) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const std::vector<Object*> riders = BuildRideScene(rig.engine.NewEmptyScene("Bench"));
+  const std::vector<Object*> riders =
+      BuildRideScene(EngineInternals::Of(rig.engine).NewEmptyScene("Bench"));
   rig.device->SetShadowMode(static_cast<ShadowMode>(state.range(0)));
   rig.device->SetQualityLevel(static_cast<int>(state.range(1)));
   for (int warm = 0; warm < 3; ++warm)

@@ -10,7 +10,9 @@
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
+#include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
@@ -97,6 +99,7 @@ struct Game::Impl {
   std::unique_ptr<BulletPhysics> physics;
   std::unique_ptr<UiSystem> ui;
   std::unique_ptr<AudioSystem> audio;
+  std::unique_ptr<SimulatedAds> ads;
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   std::unique_ptr<WindowControls> windowControls;  // windowed only
@@ -107,7 +110,7 @@ struct Game::Impl {
   const Scene* lastScene = nullptr;
 
   // The scene goes first: its components still talk to the services while they are destroyed.
-  ~Impl() { engine.Shutdown(); }
+  ~Impl() { EngineInternals::Of(engine).Shutdown(); }
 
   int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "bikegame: %s\n", what.c_str());
@@ -144,8 +147,9 @@ int Game::Impl::SetupServices() {
   s.input = &input;
   s.prefs = prefs.get();
   s.device = device.get();
-  engine.setSceneSource(scenes.get());
-  engine.AddHook(sceneHook.get());
+  EngineInternals& internals = EngineInternals::Of(engine);
+  internals.setSceneSource(scenes.get());
+  internals.AddHook(sceneHook.get());
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
@@ -154,12 +158,15 @@ int Game::Impl::SetupServices() {
   ui->SetScreenSize(opt.width, opt.height);
   uiBridge = std::make_unique<UiBridge>(*ui, input);
   s.ui = ui.get();
-  engine.AddHook(ui.get());
+  internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
   audio->LoadSoundFolder(ContentFolder() + "/sounds");
   s.audio = audio.get();
-  engine.AddHook(audio.get());
+  internals.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
+  // Headless runs count load latency in game time so that they repeat exactly.
+  ads = std::make_unique<SimulatedAds>(
+      engine, SimulatedAds::Options{opt.headless ? AdLoader::Clock::Game : AdLoader::Clock::Real});
   return kExitOk;
 }
 
@@ -182,7 +189,7 @@ int Game::Impl::SetupFrontend() {
   }
   if (!frontend) return kExitOk;
   frontend->setUiCallback([this] { ui->Draw(); });
-  engine.AddHook(&frontend->stepCounter());
+  EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
   return kExitOk;
 }
@@ -234,11 +241,10 @@ int Game::Impl::Setup() {
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
   std::string error;
-  // Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
+  // A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
   std::string scene = opt.scene;
-  if (scene.empty())
-    scene = std::filesystem::exists(ContentFolder() + "/scenes/Menu.json") ? "0" : "BikeLab";
-  if (!engine.LoadSceneNow(scene, error) || !ui->CheckBindings(error))
+  if (scene.empty()) scene = scenes->Has("0") ? "0" : "BikeLab";
+  if (!EngineInternals::Of(engine).LoadSceneNow(scene, error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();
   return kExitOk;
@@ -271,7 +277,8 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   engine.Tick(dt);
   if (frontend) frontend->Render(engine, *device);
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
-  if (std::string loadError = engine.TakeLoadError(); !loadError.empty()) device->Log(loadError);
+  if (std::string loadError = EngineInternals::Of(engine).TakeLoadError(); !loadError.empty())
+    device->Log(loadError);
   if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
@@ -310,7 +317,7 @@ int Game::Run() {
     if (!g.Frame(dt, exitCode)) break;
   }
   g.prefs->Save();
-  if (g.frontend) g.engine.RemoveHook(&g.frontend->stepCounter());
+  if (g.frontend) EngineInternals::Of(g.engine).RemoveHook(&g.frontend->stepCounter());
   return exitCode;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene_io/field_json.h"
+#include "platform/physics.h"
 
 namespace bg {
 namespace {
@@ -90,7 +91,7 @@ Object* SubjectObject(const Engine& engine, const Watch& w, Component*& componen
   return nullptr;
 }
 
-Json MemberValue(const Engine& engine, const Watch& w, Object& o, Component* component) {
+Json MemberValue(const Watch& w, Object& o, Component* component) {
   switch (w.member) {
     case Watch::Member::Position:
       return VecJson(o.position());
@@ -99,10 +100,7 @@ Json MemberValue(const Engine& engine, const Watch& w, Object& o, Component* com
     case Watch::Member::Active:
       return o.activeInHierarchy();
     case Watch::Member::Velocity:
-      for (EngineHook* h : engine.hooks()) {
-        Vec3 v;
-        if (h->VelocityOf(o, v)) return VecJson(v);
-      }
+      if (const RigidBody* body = o.GetComponent<RigidBody>()) return VecJson(body->velocity());
       return nullptr;
     case Watch::Member::Field:
       break;
@@ -165,7 +163,7 @@ std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& wa
   for (const Watch& w : watches) {
     Component* component = nullptr;
     Object* o = engine.hasScene() ? SubjectObject(engine, w, component) : nullptr;
-    line[w.text] = o ? MemberValue(engine, w, *o, component) : Json(nullptr);
+    line[w.text] = o ? MemberValue(w, *o, component) : Json(nullptr);
   }
   return line.dump();
 }

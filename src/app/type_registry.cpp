@@ -3,6 +3,8 @@
 #include "app/sandbox_components.h"
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
+#include "engine/ads/simulated_ad_network.h"
+#include "game_flow/register_game_flow_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -23,6 +25,8 @@ void RegisterAllTypes() {
   RegisterRiderTypes(components);
   RegisterCameraTypes(components);
   RegisterTouchInputTypes(components);
+  RegisterGameFlowTypes(components);
+  RegisterAdTypes(assets);
 }
 
 }  // namespace bg

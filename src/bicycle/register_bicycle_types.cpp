@@ -8,9 +8,9 @@
 namespace bg {
 
 void RegisterBicycleTypes(ComponentRegistry& components) {
-  components.Add<BicycleController>("BicycleController");
+  components.Add<BicycleController>("BicycleController", ExecutionOrder::kBicycleInput);
   components.Add<MobileButtonHandler>("MobileButtonHandler");
-  components.Add<SuspensionManager>("SuspensionManager");
+  components.Add<SuspensionManager>("SuspensionManager", ExecutionOrder::kSuspension);
   components.Add<BicycleSounds>("BicycleSounds");
 }
 

@@ -9,9 +9,9 @@
 namespace bg {
 
 void RegisterCameraTypes(ComponentRegistry& components) {
-  components.Add<BicycleCamera>("BicycleCamera");
-  components.Add<PerfectMouseLook>("PerfectMouseLook");
-  components.Add<TPSCamSwitch>("TPSCamSwitch");
+  components.Add<BicycleCamera>("BicycleCamera", ExecutionOrder::kFollowCamera);
+  components.Add<PerfectMouseLook>("PerfectMouseLook", ExecutionOrder::kFreeLook);
+  components.Add<TPSCamSwitch>("TPSCamSwitch", ExecutionOrder::kCameraTarget);
   components.Add<CameraToggler>("CameraToggler");
   UiActions::Register<CameraToggler>("CameraToggler.toggleCam",
                                      [](CameraToggler& t, int) { t.toggleCam(); });

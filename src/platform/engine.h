@@ -4,6 +4,7 @@
 // Frame order: pending starts; zero or more fixed physics steps (each: OnPhysicsStep of every
 // component, the simulation, then the contact and trigger callbacks it produced); OnFrame; routines
 // whose wait ended; animation; OnAfterFrame; interface passes (OnGui, kGuiPassesPerFrame times).
+// Within a phase, components run by their type's execution order (ExecutionOrder below).
 // Destruction requested during a phase takes effect when that phase ends; a scene load requested
 // during a frame happens when the frame ends.
 #pragma once
@@ -21,6 +22,7 @@
 namespace bg {
 
 class Engine;
+class EngineInternals;
 class Scene;
 class Object;
 class Component;
@@ -33,6 +35,7 @@ class Device;
 class Physics;
 class Ui;
 class Audio;
+class Ads;
 
 // Something a scene file can define and fields can reference by name: physics materials, render
 // materials, sky materials, templates.
@@ -72,18 +75,42 @@ class Time {
 
   // Longest frame the loop accepts; longer frames are clamped so a stall never floods steps.
   static constexpr float kMaxFrameDuration = 0.333f;
+  // Most physics steps one frame runs. A frame that would need more (a fixed step below
+  // kMaxFrameDuration / kMaxStepsPerFrame, about 5 ms, in a stall, or a huge time scale) covers
+  // only this many steps of game time: the game slows down instead of hanging.
+  static constexpr int kMaxStepsPerFrame = 64;
 
  private:
-  friend class Engine;
+  friend class EngineInternals;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
   int64_t frameCount_ = 0;
   bool inPhysicsStep_ = false;
 };
 
-// A registered component type: its name in scene files and its fields.
+// When each component type's per-frame callbacks run within a phase (physics step, frame, after
+// frame, interface): lower first, ties in the order the components were enabled. Set once per type
+// at registration; unregistered types run at 0. Gaps leave room for types added between.
+namespace ExecutionOrder {
+inline constexpr int kBicycleInput = -100;  // input sampling, then the hop
+inline constexpr int kSuspension = -50;     // suspension visuals follow the frame's input
+inline constexpr int kDefault = 0;          // everything that states no order
+inline constexpr int kRiderAnimation = 0;   // animation parameters from the bicycle's state
+inline constexpr int kProceduralIK = 10;    // procedural targets after the animation parameters
+inline constexpr int kBicycleStatus = 50;   // crash and mount switches see this frame's state
+inline constexpr int kTouchControls = 100;  // edge flags clear after every reader of the frame
+inline constexpr int kWallet = 150;         // the wallet clamp sees every change of the frame
+// After-frame updates: the camera's target is chosen, the free look turns the view, then the
+// follow camera places itself and looks at the target.
+inline constexpr int kCameraTarget = -20;
+inline constexpr int kFreeLook = -10;
+inline constexpr int kFollowCamera = 0;
+}  // namespace ExecutionOrder
+
+// A registered component type: its name in scene files, its fields and its execution order.
 struct ComponentType {
   std::string name;
+  int executionOrder = ExecutionOrder::kDefault;
   const RecordDesc* fields = nullptr;
   Component* (*create)() = nullptr;
   // The address that the type's FieldDesc accessors expect (the derived object).
@@ -96,9 +123,10 @@ class ComponentRegistry {
 
   // T needs a default constructor and a static Describe(Fields<T>&).
   template <class T>
-  void Add(const char* name) {
+  void Add(const char* name, int executionOrder = ExecutionOrder::kDefault) {
     ComponentType type;
     type.name = name;
+    type.executionOrder = executionOrder;
     type.fields = &detail::RecordOf<T>(name);
     type.create = []() -> Component* { return new T(); };
     type.fieldOwner = [](Component& c) -> void* { return static_cast<T*>(&c); };
@@ -242,7 +270,7 @@ class Object {
 
  private:
   friend class Scene;
-  friend class Engine;
+  friend class EngineInternals;
   explicit Object(Scene& scene);
   Component* Attach(Component* c, const ComponentType* type);
   void UpdateActiveInHierarchy(bool parentActive);
@@ -338,7 +366,7 @@ class Component {
  private:
   friend class Object;
   friend class Scene;
-  friend class Engine;
+  friend class EngineInternals;
   void Unused(uint32_t bit) { unused_ |= bit; }
 
   Object* object_ = nullptr;
@@ -360,29 +388,7 @@ struct Services {
   Physics* physics = nullptr;
   Ui* ui = nullptr;
   Audio* audio = nullptr;
-};
-
-// Engine-side subsystems that take part in the frame loop (physics, animation, renderer...).
-class EngineHook {
- public:
-  virtual ~EngineHook() = default;
-  virtual void BeforePhysicsStep(float /*dt*/) {}
-  virtual void Simulate(float /*dt*/) {}
-  // Contact and trigger callbacks of the step just simulated.
-  virtual void DeliverStepEvents() {}
-  // After the physics steps of a frame, before OnFrame; alpha is the fraction of a fixed step
-  // that the accumulator holds (for render interpolation).
-  virtual void AfterPhysicsSteps(float /*alpha*/) {}
-  virtual void Animate(float /*dt*/) {}
-  // Before each interface pass (0 .. Engine::kGuiPassesPerFrame - 1).
-  virtual void BeginGuiPass(int /*pass*/) {}
-  virtual void EndFrame() {}
-  virtual void SceneUnloading(Scene& /*scene*/) {}
-  // A loaded scene root or an instantiated tree, complete but before any of its callbacks run:
-  // the last moment to change what becomes active without anything noticing.
-  virtual void TreeBuilt(Object& /*root*/) {}
-  // World velocity of an object's rigid body, for the trace.
-  virtual bool VelocityOf(const Object& /*o*/, Vec3& /*velocity*/) const { return false; }
+  Ads* ads = nullptr;
 };
 
 class Scene {
@@ -426,7 +432,7 @@ class Scene {
   const std::vector<std::unique_ptr<Asset>>& assets() const { return assets_; }
 
  private:
-  friend class Engine;
+  friend class EngineInternals;
   friend class Object;
   template <class F>
   static void Walk(Object* o, F& f);
@@ -440,19 +446,9 @@ class Scene {
   std::vector<std::unique_ptr<Asset>> assets_;
 };
 
-// Loads scene files and instantiates templates. Implemented by the scene loader.
-class SceneSource {
- public:
-  virtual ~SceneSource() = default;
-  // Fills `scene` from the scene named by `nameOrPath` (a name, a build index as text, or a
-  // path to a .json file). Returns false and sets `error` (one line) on failure; the scene is
-  // then discarded.
-  virtual bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) = 0;
-  // Resolves a build index to a scene name; false when there is none.
-  virtual bool NameOfIndex(int index, std::string& name) const = 0;
-  virtual Object* Instantiate(Scene& scene, const Template& t, Object* parent) = 0;
-};
-
+// The engine as components see it: time, random numbers, the scene, services, scene changes,
+// instantiation and destruction. The frame loop's machinery and the hooks of the engine's own
+// subsystems are internal to the engine (engine/core/engine_internals.h).
 class Engine {
  public:
   Engine();
@@ -479,25 +475,12 @@ class Engine {
   Ui& ui() const { return *services_.ui; }
   Audio& audio() const { return *services_.audio; }
 
-  void AddHook(EngineHook* hook);
-  void RemoveHook(EngineHook* hook);
-  const std::vector<EngineHook*>& hooks() const { return hooks_; }
-  void setSceneSource(SceneSource* source) { sceneSource_ = source; }
-  SceneSource* sceneSource() const { return sceneSource_; }
-
-  // Requests a scene change at the end of the current frame (or at once outside a frame).
-  // Name, build index or .json path. A scene that fails to load leaves the current one.
+  // Requests a scene change at the end of the current frame (between frames: of the next one);
+  // the last request of a frame wins. Name, build index or .json path. Everything of the current
+  // scene goes, its routines too; only class-wide state survives. A scene that fails to load
+  // leaves the current one, and the error goes to the developer log.
   void LoadScene(std::string_view nameOrPath);
   void LoadScene(int buildIndex);
-  // Loads at once; false with `error` set on failure (the current scene stays).
-  bool LoadSceneNow(std::string_view nameOrPath, std::string& error);
-  // The error of the last failed deferred load ("" when none); cleared when read.
-  std::string TakeLoadError();
-  // Unloads the current scene (every OnDisable/OnDestroy runs); call while the services and
-  // hooks the scene's components use still exist.
-  void Shutdown();
-  // An empty scene (tests, tools).
-  Scene& NewEmptyScene(std::string name = "Untitled");
 
   // Copies of a template, created active under `parent` (or at the root).
   Object* Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent = nullptr);
@@ -512,50 +495,14 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
-  // While building (a scene load or an instantiation), created objects and added components get
-  // no callbacks; ActivateTree then runs OnCreate for every component of the tree, then OnEnable.
-  void BeginBuild() { ++building_; }
-  void EndBuild() { --building_; }
-  bool building() const { return building_ > 0; }
-  void ActivateTree(Object& root);
-  void ActivateTrees(Object* const* roots, std::size_t count);
-
-  // Internal hooks used by Object/Component.
-  void ComponentAdded(Component& c);
-  void ComponentEnabledChanged(Component& c);
-  void ObjectActivated(Object& o);
-  void ObjectDeactivated(Object& o);
-  void ScheduleRoutine(Routine::Handle h, double resumeAt, bool nextFrame);
-  // Suspended routines (for tests).
-  std::size_t routineCount() const;
-
  private:
-  struct Impl;
-  class ScratchList;
-  Object* InstantiateAt(const Template& t, Object* parent, const Vec3* position,
-                        const Quat* rotation);
-  void RunPhysicsStep(float dt);
-  void RunPhase(uint32_t bit);
-  void RunPendingStarts();
-  void FlushDestroyed();
-  void ResumeRoutines();
-  void ApplyPendingLoad();
-  void UnloadScene();
-  void GoLive(Component& c);
-  void GoDormant(Component& c);
-  void DestroyNow(Object& o);
-  void DestroyNow(Component& c);
+  friend class EngineInternals;
 
   Time time_;
   Random random_{1};
-  double accumulatorD_ = 0;
-  int building_ = 0;
-  bool inFrame_ = false;
   Services services_;
-  std::vector<EngineHook*> hooks_;
-  SceneSource* sceneSource_ = nullptr;
   std::unique_ptr<Scene> scene_;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<EngineInternals> internals_;
   bool quitRequested_ = false;
 };
 

@@ -43,18 +43,26 @@ struct EnumInfo<ShadowMode> {
   }
 };
 
-// A view into the scene. The first enabled camera of the scene renders; it looks along its
-// object's forward (+z) with +y up.
+// A view into the scene; it looks along its object's forward (+z) with +y up. Of the enabled
+// cameras of the scene (an inactive object's camera is disabled), the one with the highest depth
+// draws; of equal depths, the one enabled first.
 class Camera : public Component {
  public:
+  ~Camera() override;
+
   float fieldOfView = 60;  // vertical, degrees (1..179)
   float nearClip = 0.3f;   // metres, > 0
   float farClip = 1000;    // metres; the quality level's draw distance may cut it shorter
+  float depth = 0;         // higher draws over lower
   CameraClear clear = CameraClear::Sky;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // used when clear is SolidColor
 
+  void OnEnable() override;
+  void OnDisable() override;
+
   static void Describe(Fields<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("near", &Camera::nearClip)("far", &Camera::farClip);
+    f("depth", &Camera::depth);
     f("clear", &Camera::clear)("backgroundColor", &Camera::backgroundColor);
   }
 };

@@ -7,7 +7,7 @@
 namespace bg {
 
 void RegisterRiderTypes(ComponentRegistry& components) {
-  components.Add<BicycleStatus>("BicycleStatus");
+  components.Add<BicycleStatus>("BicycleStatus", ExecutionOrder::kBicycleStatus);
   components.Add<RagdollJointImitation>("RagdollJointImitation");
   components.Add<RagdollJointConfig>("RagdollJointConfig");
 }

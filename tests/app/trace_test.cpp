@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/engine_internals.h"
+
 namespace bg {
 namespace {
 
@@ -26,7 +28,7 @@ struct TraceFixture : ::testing::Test {
   Engine engine;
   void SetUp() override {
     ComponentRegistry::Get().Add<Meter>("Meter");
-    engine.NewEmptyScene("Lab");
+    EngineInternals::Of(engine).NewEmptyScene("Lab");
   }
   std::vector<Watch> Parse(std::initializer_list<const char*> texts) {
     std::vector<Watch> out;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 #include "support/temp_folder.h"
 
@@ -30,11 +31,11 @@ class AudioWorld {
     options.logToStderr = false;
     device = std::make_unique<DesktopDevice>(folder.path(), options);
     engine.services().device = device.get();
-    engine.NewEmptyScene();
+    EngineInternals::Of(engine).NewEmptyScene();
     audio = std::make_unique<AudioSystem>(engine);
-    engine.AddHook(audio.get());
+    EngineInternals::Of(engine).AddHook(audio.get());
   }
-  ~AudioWorld() { engine.RemoveHook(audio.get()); }
+  ~AudioWorld() { EngineInternals::Of(engine).RemoveHook(audio.get()); }
 
   std::vector<float> Render(int frames) {
     std::vector<float> out(static_cast<std::size_t>(frames));

@@ -7,6 +7,7 @@
 
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
+#include "engine/core/engine_internals.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -36,13 +37,13 @@ BikeWorld::BikeWorld(bool touchMode) : source_(BG_SOURCE_DIR "/content") {
   input.setTouchMode(touchMode);
   engine.services().input = &input;
   physics_ = std::make_unique<BulletPhysics>(engine);
-  engine.setSceneSource(&source_);
+  EngineInternals::Of(engine).setSceneSource(&source_);
 }
 
 BikeWorld::~BikeWorld() = default;
 
 bool BikeWorld::Load(const std::string& scene, std::string& error) {
-  return engine.LoadSceneNow(scene, error);
+  return EngineInternals::Of(engine).LoadSceneNow(scene, error);
 }
 
 void BikeWorld::LoadOrFail(const std::string& scene) {

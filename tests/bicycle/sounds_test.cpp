@@ -6,6 +6,7 @@
 #include "bicycle/bicycle_sounds.h"
 #include "bike_world.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/engine_internals.h"
 
 namespace bg::test {
 namespace {
@@ -66,7 +67,7 @@ TEST(BicycleSounds, RollFollowsGroundSpeedAndWindBlowsOnlyInTheAir) {
   EXPECT_TRUE(rollStoppedInAir);
 
   // The scene goes: its loops stop and fade out.
-  w.engine.Shutdown();
+  EngineInternals::Of(w.engine).Shutdown();
   EXPECT_FALSE(loop("roll").playing);
   EXPECT_FALSE(loop("wind").playing);
   RenderedRms(audio, 0.6f);  // past a last landing's thud

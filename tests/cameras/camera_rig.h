@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cameras/register_camera_types.h"
+#include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -23,7 +24,7 @@ struct CameraRig {
   CameraRig() {
     RegisterCameraTypesOnce();
     engine.services().input = &input;
-    engine.NewEmptyScene("Cameras");
+    EngineInternals::Of(engine).NewEmptyScene("Cameras");
   }
   // An inactive object, so that fields can be set before its components' creation callbacks.
   Object* Dormant(const char* name, Object* parent = nullptr) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -40,9 +41,9 @@ struct LoopFixture : ::testing::Test {
   SimHook hook;
   Engine engine;
   void SetUp() override {
-    engine.NewEmptyScene("Test");
+    EngineInternals::Of(engine).NewEmptyScene("Test");
     hook.log = &log;
-    engine.AddHook(&hook);
+    EngineInternals::Of(engine).AddHook(&hook);
   }
   Recorder* Make(const char* name, Object* parent = nullptr) {
     Object* o = engine.scene().CreateObject(name, parent);
@@ -53,11 +54,11 @@ struct LoopFixture : ::testing::Test {
 };
 
 TEST_F(LoopFixture, OneFrameRunsThePhasesInOrder) {
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Recorder* r = Make("A");
   r->log = &log;
-  engine.EndBuild();
-  engine.ActivateTree(r->object());
+  EngineInternals::Of(engine).EndBuild();
+  EngineInternals::Of(engine).ActivateTree(r->object());
   engine.Tick(0.02f);
   std::vector<std::string> expected = {"A.create", "A.enable", "A.start", "A.step",
                                        "simulate", "events",   "A.frame", "animate",
@@ -80,7 +81,7 @@ TEST_F(LoopFixture, PhysicsStepsPerFrameFollowTheAccumulator) {
   };
   for (const Case& c : cases) {
     Engine e;
-    e.NewEmptyScene();
+    EngineInternals::Of(e).NewEmptyScene();
     struct Counter : Component {
       int steps = 0;
       void OnPhysicsStep() override { ++steps; }
@@ -124,13 +125,13 @@ TEST_F(LoopFixture, DisabledComponentsGetNoFrameOrStepCallbacks) {
 }
 
 TEST_F(LoopFixture, DeactivatingAParentDisablesChildrenAndReactivationEnablesThem) {
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Object* parent = engine.scene().CreateObject("P");
   Recorder* child = Make("C", parent);
   child->log = &log;
   parent->SetActive(false);
-  engine.EndBuild();
-  engine.ActivateTree(*parent);
+  EngineInternals::Of(engine).EndBuild();
+  EngineInternals::Of(engine).ActivateTree(*parent);
   EXPECT_TRUE(log.empty()) << "an inactive tree gets no OnCreate";
   EXPECT_FALSE(child->object().activeInHierarchy());
   EXPECT_TRUE(child->object().activeSelf());
@@ -151,7 +152,7 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
       victimAliveDuringFrame = victim->alive();
     }
   };
-  engine.BeginBuild();
+  EngineInternals::Of(engine).BeginBuild();
   Object* victim = engine.scene().CreateObject("V");
   Recorder* r = victim->AddComponent<Recorder>();
   r->log = &log;
@@ -159,9 +160,9 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
   grandchild->log = &log;
   auto* killer = engine.scene().CreateObject("K")->AddComponent<Killer>();
   killer->victim = victim;
-  engine.EndBuild();
+  EngineInternals::Of(engine).EndBuild();
   for (Object* root : std::vector<Object*>(engine.scene().roots()))
-    engine.ActivateTree(*root);
+    EngineInternals::Of(engine).ActivateTree(*root);
   engine.Tick(1.0f / 60);
 
   EXPECT_TRUE(killer->victimAliveDuringFrame);
@@ -175,6 +176,53 @@ TEST_F(LoopFixture, DestroyTakesEffectAtTheEndOfThePhase) {
   EXPECT_LT(pos("G.disable"), pos("G.destroy"));
   EXPECT_LT(pos("G.destroy"), pos("V.destroy"));
   EXPECT_EQ(std::count(log.begin(), log.end(), "V.frame"), 1) << "it still ran in its frame";
+}
+
+}  // namespace
+}  // namespace bg
+
+namespace bg {
+namespace {
+
+TEST(StepCapTest, AFrameRunsAtMostTheCapOfStepsAndGameTimeSlowsToMatch) {
+  struct Case {
+    float fixedDt, frame, timeScale;
+    int expectedSteps;  // per frame
+  };
+  constexpr int kCap = Time::kMaxStepsPerFrame;
+  const Case cases[] = {
+      {1e-30f, 1.0f / 60, 1, kCap},   // once a hang: 10^28 steps per frame
+      {0.001f, 0.1f, 1, kCap},        // 100 wanted
+      {0.02f, 1.0f / 60, 100, kCap},  // 83 wanted at a huge time scale
+      {0.02f, 1.0f, 1, 16},           // a stall: clamped to 0.333 s, under the cap
+      {0.005f, 0.3f, 1, 60},          // just under the cap: untouched
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    EngineInternals::Of(e).NewEmptyScene();
+    struct Probe : Component {
+      int steps = 0;
+      double stepTime = 0, frameTime = 0;
+      void OnPhysicsStep() override {
+        ++steps;
+        stepTime = engine().time().time();
+      }
+      void OnFrame() override { frameTime = engine().time().time(); }
+    };
+    auto* probe = e.scene().CreateObject("P")->AddComponent<Probe>();
+    e.time().setFixedDeltaTime(c.fixedDt);
+    e.time().setTimeScale(c.timeScale);
+    for (int frame = 1; frame <= 3; ++frame) {
+      probe->steps = 0;
+      e.Tick(c.frame);
+      EXPECT_NEAR(probe->steps, c.expectedSteps, 1) << "fixed " << c.fixedDt << " frame " << frame;
+      EXPECT_LE(e.time().deltaTime(), kCap * c.fixedDt * 1.0001) << "fixed " << c.fixedDt;
+      EXPECT_NEAR(probe->frameTime, probe->stepTime, c.fixedDt)
+          << "physics keeps up with game time";
+    }
+    const float unscaled = std::min(c.frame, Time::kMaxFrameDuration);
+    EXPECT_FLOAT_EQ(e.time().unscaledTime(), 3 * unscaled) << "real time is never dropped";
+  }
 }
 
 }  // namespace

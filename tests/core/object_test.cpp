@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -13,7 +14,7 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 
 struct ObjectFixture : ::testing::Test {
   Engine engine;
-  void SetUp() override { engine.NewEmptyScene(); }
+  void SetUp() override { EngineInternals::Of(engine).NewEmptyScene(); }
   Object* Make(const char* name, Object* parent = nullptr) {
     return engine.scene().CreateObject(name, parent);
   }

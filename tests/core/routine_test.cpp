@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -23,7 +24,7 @@ struct RoutineFixture : ::testing::Test {
   Engine engine;
   Waiter* waiter = nullptr;
   void SetUp() override {
-    engine.NewEmptyScene();
+    EngineInternals::Of(engine).NewEmptyScene();
     waiter = engine.scene().CreateObject("W")->AddComponent<Waiter>();
   }
 };
@@ -31,7 +32,7 @@ struct RoutineFixture : ::testing::Test {
 TEST_F(RoutineFixture, StartingRunsAtOnceUpToTheFirstWait) {
   waiter->StartRoutine(waiter->WaitThenMark(0.5f));
   EXPECT_EQ(waiter->phase, 1);
-  EXPECT_EQ(engine.routineCount(), 1u);
+  EXPECT_EQ(EngineInternals::Of(engine).routineCount(), 1u);
 }
 
 TEST_F(RoutineFixture, HalfSecondWaitResumesInTheFirstFrameAtOrAfterItsEnd) {
@@ -43,14 +44,14 @@ TEST_F(RoutineFixture, HalfSecondWaitResumesInTheFirstFrameAtOrAfterItsEnd) {
   const Case cases[] = {{1.0f / 60, 29}, {1.0f / 30, 14}, {0.3f, 1}, {0.25f, 1}};
   for (const Case& c : cases) {
     Engine e;
-    e.NewEmptyScene();
+    EngineInternals::Of(e).NewEmptyScene();
     auto* w = e.scene().CreateObject("W")->AddComponent<Waiter>();
     w->StartRoutine(w->WaitThenMark(0.5f));
     for (int i = 0; i < 40 && w->phase < 3; ++i)
       e.Tick(c.frame);
     EXPECT_EQ(w->resumedFrame, c.expectedFrame) << "frame " << c.frame;
     EXPECT_EQ(w->phase, 3) << "next frame after the wait";
-    EXPECT_EQ(e.routineCount(), 0u);
+    EXPECT_EQ(EngineInternals::Of(e).routineCount(), 0u);
   }
 }
 
@@ -67,7 +68,7 @@ TEST_F(RoutineFixture, DestroyingTheOwnerMidWaitEndsTheRoutineWithoutResuming) {
   engine.Tick(1.0f / 60);
   engine.Destroy(&waiter->object());
   engine.Tick(1.0f / 60);
-  EXPECT_EQ(engine.routineCount(), 0u);
+  EXPECT_EQ(EngineInternals::Of(engine).routineCount(), 0u);
   for (int i = 0; i < 20; ++i)
     engine.Tick(1.0f / 60);
   EXPECT_EQ(waiter->phase, 1);

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/core/engine_internals.h"
 #include "physics_fixture.h"
 #include "support/allocation_counter.h"
 
@@ -68,7 +69,7 @@ class BusyScene : public PhysicsTest {
 TEST_F(BusyScene, TwoIdenticalRunsAreBitForBitIdentical) {
   Build();
   const std::vector<float> first = Trajectory(300);
-  engine.NewEmptyScene("Again");
+  EngineInternals::Of(engine).NewEmptyScene("Again");
   Build();
   const std::vector<float> second = Trajectory(300);
   ASSERT_EQ(first.size(), second.size());

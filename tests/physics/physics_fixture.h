@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_physics.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -19,7 +20,7 @@ inline constexpr float kG = 9.81f;
 class PhysicsTest : public ::testing::Test {
  protected:
   PhysicsTest() {
-    engine.NewEmptyScene("PhysicsTest");
+    EngineInternals::Of(engine).NewEmptyScene("PhysicsTest");
     engine.time().setFixedDeltaTime(kDt);
     physics = std::make_unique<BulletPhysics>(engine);
   }

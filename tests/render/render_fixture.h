@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/device/desktop_device.h"
 #include "engine/render/frontend.h"
 #include "engine/render/mat4.h"
@@ -67,7 +68,7 @@ class RenderFixture : public ::testing::Test {
     std::string error;
     frontend_ = Frontend::CreateOffscreen(kWidth, kHeight, error);
     ASSERT_TRUE(frontend_) << error;
-    engine_.NewEmptyScene("RenderTest");
+    EngineInternals::Of(engine_).NewEmptyScene("RenderTest");
   }
   void TearDown() override {
     frontend_.reset();

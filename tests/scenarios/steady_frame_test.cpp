@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/type_registry.h"
+#include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/scene_io/json_scene_source.h"
@@ -24,9 +25,9 @@ TEST(SteadyFrame, SandboxFramesAllocateNothing) {
   Engine engine;
   BulletPhysics physics(engine);
   engine.services().input = &input;
-  engine.setSceneSource(&scenes);
+  EngineInternals::Of(engine).setSceneSource(&scenes);
   std::string error;
-  ASSERT_TRUE(engine.LoadSceneNow("Sandbox", error)) << error;
+  ASSERT_TRUE(EngineInternals::Of(engine).LoadSceneNow("Sandbox", error)) << error;
   // Warm up: starts, the first blinks, the falling crate's first contacts.
   for (int i = 0; i < 120; ++i)
     engine.Tick(1.0f / 60);
@@ -36,7 +37,7 @@ TEST(SteadyFrame, SandboxFramesAllocateNothing) {
     engine.Tick(1.0f / 60);
   }
   EXPECT_EQ(test::AllocationCounter::Stop(), 0);
-  engine.Shutdown();
+  EngineInternals::Of(engine).Shutdown();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "scene_io/scene_fixture.h"
 
 namespace bg::test {
@@ -194,7 +195,7 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
     WriteScene("Bad", c.scene);
     Probe::log.clear();
     std::string error;
-    EXPECT_FALSE(engine_.LoadSceneNow("Bad", error));
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Bad", error));
     std::string expected = Expected(c.message);
     if (expected.ends_with('*')) {
       expected.pop_back();
@@ -211,12 +212,12 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
 
 TEST_F(BadSceneTest, MissingScenesAndIndicesAreNamed) {
   std::string error;
-  EXPECT_FALSE(engine_.LoadSceneNow("Nowhere", error));
+  EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Nowhere", error));
   EXPECT_EQ(error, SceneFile("Nowhere") + ": no such scene file");
   Write("scenes/build_index.json", R"(["Menu"])");
-  EXPECT_FALSE(source_.Load("3", engine_.NewEmptyScene(), error));
+  EXPECT_FALSE(source_.Load("3", EngineInternals::Of(engine_).NewEmptyScene(), error));
   EXPECT_EQ(error, SceneFile("build_index") + ": no scene at build index 3 (it lists 1)");
-  EXPECT_FALSE(source_.Load("../secrets", engine_.NewEmptyScene(), error));
+  EXPECT_FALSE(source_.Load("../secrets", EngineInternals::Of(engine_).NewEmptyScene(), error));
   EXPECT_EQ(error,
             "scene \"../secrets\": not a scene name (a name, a build index or a .json path)");
 }

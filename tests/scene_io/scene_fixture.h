@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/engine_internals.h"
 #include "engine/scene_io/json_scene_source.h"
 #include "platform/engine.h"
 #include "scene_io/test_types.h"
@@ -20,7 +21,7 @@ class SceneFixture : public ::testing::Test {
     RegisterTestTypes();
     std::filesystem::create_directories(folder_ / "scenes");
     std::filesystem::create_directories(folder_ / "templates");
-    engine_.setSceneSource(&source_);
+    EngineInternals::Of(engine_).setSceneSource(&source_);
     Probe::log.clear();
   }
 
@@ -38,7 +39,7 @@ class SceneFixture : public ::testing::Test {
   // Loads through the engine, as the game does; fails the test with the loader's message.
   Scene& Load(const std::string& name) {
     std::string error;
-    EXPECT_TRUE(engine_.LoadSceneNow(name, error)) << error;
+    EXPECT_TRUE(EngineInternals::Of(engine_).LoadSceneNow(name, error)) << error;
     return engine_.scene();
   }
   Object& Find(const std::string& path) {

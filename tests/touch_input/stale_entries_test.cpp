@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "touch_fixture.h"
 
 namespace bg::test {
@@ -50,7 +51,7 @@ TEST_F(StaleEntriesTest, DestroyedControlsFallSilentUntilANewOneTakesTheName) {
 
 TEST_F(StaleEntriesTest, SceneChangesLeaveTheNamesSilent) {
   PressEverything();
-  engine.NewEmptyScene("Next");
+  EngineInternals::Of(engine).NewEmptyScene("Next");
   ExpectSilent();
 
   canvasObject = engine.scene().CreateObject("Canvas");

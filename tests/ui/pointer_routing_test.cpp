@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "ui_fixture.h"
 
 namespace bg::test {
@@ -95,7 +96,7 @@ TEST_F(PointerRoutingTest, PressedElementsMayGoAwayWithTheirScene) {
   ui.PointerDown(1, Px(500, 350));
   engine.Destroy(overlay);
   Frame();
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   ui.PointerMove(0, Px(10, 10));
   ui.PointerUp(0, Px(10, 10));
   ui.PointerUp(1, Px(10, 10));

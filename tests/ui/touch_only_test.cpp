@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_internals.h"
 #include "ui_fixture.h"
 
 namespace bg::test {
@@ -31,17 +32,17 @@ TEST_F(TouchOnlyTest, TouchOnlyElementsExistOnlyInTouchMode) {
   } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
   for (auto c : cases) {
     SCOPED_TRACE(::testing::Message() << "touch " << c.touch << ", loaded " << c.loadedAsScene);
-    engine.NewEmptyScene();
+    EngineInternals::Of(engine).NewEmptyScene();
     input.setTouchMode(c.touch);
     CreationProbe::created = 0;
     log.lines.clear();
-    if (c.loadedAsScene) engine.BeginBuild();
+    if (c.loadedAsScene) EngineInternals::Of(engine).BeginBuild();
     Object* root = engine.scene().CreateObject("Canvas");
     root->AddComponent<Canvas>();
     BuildForwardButton(root);
     if (c.loadedAsScene) {
-      engine.EndBuild();
-      engine.ActivateTree(*root);
+      EngineInternals::Of(engine).EndBuild();
+      EngineInternals::Of(engine).ActivateTree(*root);
     }
     Object* forward = engine.scene().FindByName("Forward", true);
     EXPECT_EQ(forward->activeSelf(), c.touch);

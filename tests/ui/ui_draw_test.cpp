@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_internals.h"
 #include "ui_fixture.h"
 
 namespace bg::test {
@@ -86,7 +87,7 @@ TEST_F(DrawTest, LabelsAreAlignedAndWrappedInTheirRectangle) {
   EXPECT_NEAR((centred.minX + centred.maxX) / 2, 400, 3);
   EXPECT_NEAR((centred.minY + centred.maxY) / 2, 200, 6);
 
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   DrawLabel(r, "Hi", TextAnchor::LowerRight, false, 1);
   Box corner = Drawn();
   EXPECT_GT(corner.maxX, 588);  // the glyphs' advance leaves a few pixels on the right
@@ -94,14 +95,14 @@ TEST_F(DrawTest, LabelsAreAlignedAndWrappedInTheirRectangle) {
   EXPECT_GT(corner.maxY, 285);
   EXPECT_LE(corner.maxY, 300);
 
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   DrawLabel({200, 100, 120, 200}, "several words that cannot fit on one line",
             TextAnchor::UpperLeft, true, 1);
   Box wrapped = Drawn();
   EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * 20 - 5);  // at least three lines
   EXPECT_LE(wrapped.maxX, 320 + 1);
 
-  engine.NewEmptyScene();
+  EngineInternals::Of(engine).NewEmptyScene();
   DrawLabel(r, "Hi", TextAnchor::MiddleCenter, false, 0);  // fully faded out
   EXPECT_EQ(Drawn().vertices, 0);
 }

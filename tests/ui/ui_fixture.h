@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/ui/ui_system.h"
 #include "platform/engine.h"
@@ -41,9 +42,9 @@ class UiFixture : public ::testing::Test {
     RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
     engine.services().input = &input;
     engine.services().ui = &ui;
-    engine.AddHook(&ui);
+    EngineInternals::Of(engine).AddHook(&ui);
     ui.SetScreenSize(800, 600);
-    engine.NewEmptyScene();
+    EngineInternals::Of(engine).NewEmptyScene();
     canvasObject = engine.scene().CreateObject("Canvas");
     canvas = canvasObject->AddComponent<Canvas>();
   }

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_command_queue.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/core/engine_hook.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 

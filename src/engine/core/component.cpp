@@ -1,3 +1,4 @@
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -9,7 +10,8 @@ std::string_view Component::typeName() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!engine().building()) engine().ComponentEnabledChanged(*this);
+  EngineInternals& internals = EngineInternals::Of(engine());
+  if (!internals.building()) internals.ComponentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

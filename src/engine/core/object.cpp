@@ -1,5 +1,6 @@
 #include <cassert>
 
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -107,10 +108,11 @@ void Object::SetParent(Object* parent, bool keepWorld) {
   } else {
     ++transformRevision_;
   }
-  if (engine().building()) return;
+  EngineInternals& internals = EngineInternals::Of(engine());
+  if (internals.building()) return;
   bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-  if (nowActive && !activeInHierarchy_) engine().ObjectActivated(*this);
-  if (!nowActive && activeInHierarchy_) engine().ObjectDeactivated(*this);
+  if (nowActive && !activeInHierarchy_) internals.ObjectActivated(*this);
+  if (!nowActive && activeInHierarchy_) internals.ObjectDeactivated(*this);
 }
 
 bool Object::IsChildOf(const Object& ancestor) const {
@@ -123,13 +125,14 @@ bool Object::IsChildOf(const Object& ancestor) const {
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  if (engine().building()) return;
+  EngineInternals& internals = EngineInternals::Of(engine());
+  if (internals.building()) return;
   bool nowActive = active && (!parent_ || parent_->activeInHierarchy_);
   if (nowActive == activeInHierarchy_) return;
   if (nowActive)
-    engine().ObjectActivated(*this);
+    internals.ObjectActivated(*this);
   else
-    engine().ObjectDeactivated(*this);
+    internals.ObjectDeactivated(*this);
 }
 
 void Object::UpdateActiveInHierarchy(bool parentActive) {
@@ -178,7 +181,7 @@ Component* Object::Attach(Component* c, const ComponentType* type) {
   c->type_ = type;
   scene_->components_.emplace_back(c);
   components_.push_back(c);
-  engine().ComponentAdded(*c);
+  EngineInternals::Of(engine()).ComponentAdded(*c);
   return c;
 }
 

@@ -1,10 +1,22 @@
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
 
 namespace bg {
+namespace {
+
+// Two types under one name would make scene files mean whichever registered first: a programming
+// error, caught at start-up where every type registers.
+[[noreturn]] void NameTaken(const char* kind, const std::string& name, const char* why) {
+  std::fprintf(stderr, "%s type name \"%s\" is registered twice: %s\n", kind, name.c_str(), why);
+  std::abort();
+}
+
+}  // namespace
 
 ComponentRegistry& ComponentRegistry::Get() {
   static ComponentRegistry registry;
@@ -13,10 +25,13 @@ ComponentRegistry& ComponentRegistry::Get() {
 
 void ComponentRegistry::Register(ComponentType type, const ComponentType*& slot) {
   for (auto& existing : types_) {
-    if (existing->name == type.name) {
-      slot = existing.get();  // registering twice (several test programs) is harmless
-      return;
-    }
+    if (existing->name != type.name) continue;
+    // The same type again (programs that register everything per test) is harmless.
+    if (existing->create != type.create) NameTaken("component", type.name, "by another type");
+    if (existing->executionOrder != type.executionOrder)
+      NameTaken("component", type.name, "with another execution order");
+    slot = existing.get();
+    return;
   }
   types_.push_back(std::make_unique<ComponentType>(std::move(type)));
   slot = types_.back().get();
@@ -36,7 +51,9 @@ AssetRegistry& AssetRegistry::Get() {
 
 void AssetRegistry::Register(AssetType type) {
   for (auto& existing : types_) {
-    if (existing->name == type.name) return;
+    if (existing->name != type.name) continue;
+    if (existing->create != type.create) NameTaken("asset", type.name, "by another type");
+    return;
   }
   types_.push_back(std::make_unique<AssetType>(std::move(type)));
 }

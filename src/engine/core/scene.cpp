@@ -1,3 +1,4 @@
+#include "engine/core/engine_internals.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -17,7 +18,8 @@ Object* Scene::CreateObject(std::string name, Object* parent) {
   o->name_ = std::move(name);
   o->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(o);
-  if (!engine_->building()) o->UpdateActiveInHierarchy(!parent || parent->activeInHierarchy());
+  if (!EngineInternals::Of(*engine_).building())
+    o->UpdateActiveInHierarchy(!parent || parent->activeInHierarchy());
   return o;
 }
 

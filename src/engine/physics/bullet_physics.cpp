@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/engine_internals.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider_shapes.h"
 #include "engine/physics/joint_drive_constraint.h"
@@ -316,12 +317,12 @@ BulletPhysics::BulletPhysics() {
 BulletPhysics::BulletPhysics(Engine& engine) : BulletPhysics() {
   engine_ = &engine;
   engine.services().physics = this;
-  engine.AddHook(this);
+  EngineInternals::Of(engine).AddHook(this);
 }
 
 BulletPhysics::~BulletPhysics() {
   if (engine_) {
-    engine_->RemoveHook(this);
+    EngineInternals::Of(*engine_).RemoveHook(this);
     if (engine_->services().physics == this) engine_->services().physics = nullptr;
   }
   ReleaseAll();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_hook.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/physics_records.h"
 #include "platform/physics.h"
@@ -49,7 +50,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void DeliverStepEvents() override;
   void AfterPhysicsSteps(float alpha) override;
   void SceneUnloading(Scene& scene) override;
-  bool VelocityOf(const Object& o, Vec3& velocity) const override;
+  bool VelocityOf(const Object& o, Vec3& velocity) const;
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine_hook.h"
 #include "engine/render/renderer.h"
 #include "platform/engine.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/render/camera_list.h"
 #include "engine/render/shaders.h"
 
 namespace bg {
@@ -209,17 +210,14 @@ void Renderer::AddItem(const MeshRenderer& r) {
 
 void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
                       const Light*& light) {
+  camera = CameraList::Drawn(scene);
+  cameraObject = camera ? &camera->object() : nullptr;
   scene.ForEachObject([&](const Object& o) {
     if (!o.alive() || !o.activeInHierarchy()) return;
     for (const Component* c : o.components()) {
       if (!c->alive() || !c->enabled()) continue;
       if (auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
         AddItem(*mesh);
-      } else if (auto* cam = dynamic_cast<const Camera*>(c)) {
-        if (!camera) {
-          camera = cam;
-          cameraObject = &o;
-        }
       } else if (auto* sun = dynamic_cast<const Light*>(c)) {
         if (!light) light = sun;
       }

@@ -147,6 +147,15 @@ bool JsonSceneSource::NameOfIndex(int index, std::string& name) const {
   }
 }
 
+bool JsonSceneSource::Has(std::string_view nameOrPath) const {
+  try {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(SceneFile(nameOrPath), ignored);
+  } catch (const std::exception&) {
+    return false;  // an unknown build index or a name that is no scene name
+  }
+}
+
 std::string JsonSceneSource::FileTemplatePath(const std::string& name) const {
   return IsContentName(name) ? content_ + "/templates/" + name + ".json" : std::string();
 }

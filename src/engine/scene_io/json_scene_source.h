@@ -73,6 +73,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/scene_source.h"
 #include "engine/scene_io/scene_load.h"
 #include "platform/engine.h"
 
@@ -86,6 +87,7 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
   // Builds the scene without running any component callback; the engine activates it after.
   bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) override;
   bool NameOfIndex(int index, std::string& name) const override;
+  bool Has(std::string_view nameOrPath) const override;
   // The new, fully built root (callbacks not yet run), or null for a template not loaded here.
   Object* Instantiate(Scene& scene, const Template& t, Object* parent) override;
 

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/core/engine_internals.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_log.h"
 #include "platform/input.h"
@@ -80,7 +81,7 @@ bool Usable(const Object* o) {
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 UiSystem::~UiSystem() {
-  engine_.RemoveHook(this);
+  EngineInternals::Of(engine_).RemoveHook(this);
   if (engine_.services().ui == this) engine_.services().ui = nullptr;
 }
 

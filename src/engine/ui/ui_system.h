@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_hook.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
