@@ -131,6 +131,7 @@ class BicycleController : public Component {
   void DetectImpact(float dt);
   void ProbeGround(const StepPose& pose);
   void SetOrientation(const StepPose& pose, float dt);
+  void HoldLean();
   void DriveWheelie();
 
   bool rigMissing_ = false;

@@ -238,6 +238,19 @@ void BicycleController::SetOrientation(const StepPose& pose, float dt) {
   const Vec3 forward = object().forward();
   const Vec3 w = rb->angularVelocity();
   rb->setAngularVelocity(w - forward * Dot(w, forward));
+  if (!isAirborne) HoldLean();
+}
+
+// Gravity tips a leaning frame about the line through its wheels during the coming step, and
+// turning it back about its origin in the next one leaves it shifted sideways: a parked bike
+// would creep. The code owns the lean, so it also carries gravity's moment about that line.
+void BicycleController::HoldLean() {
+  const Vec3 rear = rPhysicsWheel->position();
+  const Vec3 line = (fPhysicsWheel->position() - rear).Normalized();
+  const Vec3 center = object().position() + object().rotation() * rb->centerOfMass();
+  const Vec3 weight = engine().physics().gravity() * rb->mass;
+  const float tipping = Dot(Cross(center - rear, weight), line);
+  rb->AddTorque(line * -tipping, ForceMode::Force);
 }
 
 void BicycleController::DriveWheelie() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,24 +92,52 @@ double RelaxedCap(const json& f) {
   return top * (1 - k + Get(f, "BicycleController.relaxedSpeed")) / (2 - k);
 }
 
-TEST(BicycleRiding, LeftAloneItStandsStillAndUpright) {
+// A parked bicycle, left alone for a minute. The resting sway leans the frame by a fraction of
+// a degree, so creep shows sideways as well as along the frame.
+struct Parked {
+  const char* bicycle;
+  double drift;  // metres, horizontal, over the minute
+  friend void PrintTo(const Parked& p, std::ostream* os) { *os << p.bicycle; }
+};
+
+class BicycleParked : public ::testing::TestWithParam<Parked> {};
+
+TEST_P(BicycleParked, LeftAloneItStandsStillAndUpright) {
   GameRunner g;
-  const Ride ride = RunRide(g, "[]", 10);
-  ASSERT_EQ(ride.frames.size(), 600u);
+  const std::string scene = LabVariant(g, "{}", 0, GetParam().bicycle);
+  const Ride ride = RunRide(
+      g, "[]", 61, scene, {"--watch", "BicycleController.cycleOscillation", "--trace-every", "6"});
+  ASSERT_EQ(ride.frames.size(), 610u);
   const json& start = ride.at(1.0);
   double previousZ = Get(start, "BicycleController.position", 2);
   for (const json& f : ride.frames) {
     if (Get(f, "time") < 1.0) continue;
-    for (int i : {0, 2}) {
-      EXPECT_NEAR(Get(f, "BicycleController.position", i),
-                  Get(start, "BicycleController.position", i), 0.01);
+    const double dx =
+        Get(f, "BicycleController.position", 0) - Get(start, "BicycleController.position", 0);
+    const double dz =
+        Get(f, "BicycleController.position", 2) - Get(start, "BicycleController.position", 2);
+    ASSERT_LT(std::hypot(dx, dz), GetParam().drift) << "creeps, at t = " << Get(f, "time");
+    for (int i : {0, 1}) {
+      ASSERT_NEAR(
+          Signed(Get(f, "BicycleController.euler", i) - Get(start, "BicycleController.euler", i)),
+          0, 0.05)
+          << "turns about axis " << i << ", at t = " << Get(f, "time");
     }
-    EXPECT_NEAR(Signed(Get(f, "BicycleController.euler", 0)), 0, 0.5);
-    EXPECT_NEAR(Signed(Get(f, "BicycleController.euler", 2)), 0, 1.0);
-    EXPECT_LT(std::fabs(Get(f, "BicycleController.position", 2) - previousZ), 1e-3) << "jitter";
+    // The roll is the resting sway, nothing more.
+    ASSERT_NEAR(Signed(Get(f, "BicycleController.euler", 2)),
+                Get(f, "BicycleController.cycleOscillation"), 0.05);
+    ASSERT_LT(std::fabs(Get(f, "BicycleController.position", 2) - previousZ), 1e-3) << "jitter";
     previousZ = Get(f, "BicycleController.position", 2);
   }
 }
+
+// The mountain bike's swing arm settles slowly under the solver (about a millimetre a minute,
+// back and forth); the rigid-rear bicycles stand within half a millimetre.
+INSTANTIATE_TEST_SUITE_P(AllBicycles, BicycleParked,
+                         ::testing::Values(Parked{"bicycle_allround", 0.0005},
+                                           Parked{"bicycle_mountain", 0.002},
+                                           Parked{"bicycle_road", 0.0005}),
+                         [](const auto& param) { return std::string(param.param.bicycle); });
 
 TEST(BicycleRiding, UpAcceleratesToTheCapHoldsItStraightThenCoastsDown) {
   GameRunner g;
@@ -259,7 +288,7 @@ TEST(BicycleRiding, KickerGivesAirTimeAndACleanLanding) {
   }
   RecordProperty("airSeconds", std::to_string(longest));
   EXPECT_GT(longest, 0.5);
-  EXPECT_TRUE(impact) << "a landing opens the impact window";
+  EXPECT_TRUE(impact) << "the coasting landing opens the impact window";
   EXPECT_GT(forkMax, forkRest + 0.005) << "the fork compresses on landing";
   RecordProperty("forkTravel", std::to_string(forkMax - forkRest));
   const json& end = ride.frames.back();
@@ -267,6 +296,58 @@ TEST(BicycleRiding, KickerGivesAirTimeAndACleanLanding) {
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 0)), 0, 3);
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 2)), 0, 3);
   EXPECT_NEAR(Signed(Get(end, "BicycleController.euler", 1)), 0, 15);
+}
+
+// The impact window keys on the front wheel alone: its vertical velocity must jump up by more
+// than 200 m/s^2 in the step right after one in which it fell faster than 1 m/s^2. Coasting,
+// the bicycle flies level and the wheel drops freely into the ground. Sprinting with Up held,
+// the flip torque turns it far over; below the stunt height the air orientation swings it back
+// by up to 20 degrees a step, which slows the front wheel's fall just before it lands as hard.
+TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"coasting", R"([{"t": 0.5, "key": "Up", "down": true},
+                       {"t": 5.8, "key": "Up", "down": false}])",
+       true},
+      {"sprinting", R"([{"t": 0.2, "key": "Up", "down": true},
+                        {"t": 0.2, "key": "Shift", "down": true}])",
+       false},
+  };
+  for (const Case& c : cases) {
+    GameRunner g;
+    const Ride ride =
+        RunRide(g, c.script, 9, "BikeLab", {"--watch", "BicycleController.deceleration"});
+    // Frames without a physics step repeat the last one; keep one entry per step.
+    std::vector<const json*> steps;
+    for (const json& f : ride.frames) {
+      if (steps.empty() ||
+          f["BicycleController.deceleration"] != (*steps.back())["BicycleController.deceleration"])
+        steps.push_back(&f);
+    }
+    std::size_t hit = 1;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+      if (Get(*steps[i], "BicycleController.deceleration", 1) >
+          Get(*steps[hit], "BicycleController.deceleration", 1))
+        hit = i;
+    }
+    const double jump = Get(*steps[hit], "BicycleController.deceleration", 1);
+    const double before = Get(*steps[hit - 1], "BicycleController.deceleration", 1);
+    RecordProperty(std::string(c.what) + "Hit", std::to_string(jump));
+    RecordProperty(std::string(c.what) + "StepBefore", std::to_string(before));
+    EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard either way";
+    EXPECT_EQ(before < -1, c.opens) << c.what << ": the step before the hit, " << before;
+    bool opened = false;
+    for (const json* f : steps)
+      opened |= Get(*f, "BicycleController.impactSteps") > 0;
+    EXPECT_EQ(opened, c.opens) << c.what;
+    if (c.opens) {
+      EXPECT_EQ(Get(*steps[hit], "BicycleController.impactSteps"), 30) << c.what;
+    }
+  }
 }
 
 TEST(BicycleRiding, FreestyleSteeringInTheAirSpinsTheBicycle) {

@@ -294,6 +294,14 @@ BulletPhysics::BulletPhysics() {
   layerMatrix_.fill(~0u);
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  // Bullet's default for sphere against box is GJK, whose normal tilts by about 1e-5 rad on a
+  // box hundreds of metres wide, so a wheel parked on such a ground rolls as if on a slope.
+  // The sphere-box algorithm takes the closest point on the box exactly.
+  boxSphere_.m_swapped = true;
+  dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           &sphereBox_);
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                           &boxSphere_);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<OverlapFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());

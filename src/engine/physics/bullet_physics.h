@@ -3,6 +3,7 @@
 // and adds it as an engine hook.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -129,6 +130,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Bullet, in creation order; torn down in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // registered on dispatcher_
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<OverlapFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
