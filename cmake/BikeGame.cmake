@@ -2,10 +2,21 @@
 
 set(BG_SOURCE_ROOT ${PROJECT_SOURCE_DIR}/src)
 
-# Warnings are errors in our own code only (library headers are SYSTEM includes).
+# Warnings apply to our own code only (library headers are SYSTEM includes). They are errors
+# with BG_WERROR (./test and CI turn it on), so that a user's or packager's plain build with
+# another compiler version does not fail on a new or false warning.
 function(bg_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wold-style-cast -Woverloaded-virtual -Werror)
+                                           -Wold-style-cast -Woverloaded-virtual)
+  if(BG_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 reports a false -Wrestrict inside std::string's inlined code at -O2 and above
+    # (GCC bug 105329); it stays a warning there, every other warning stays an error.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+       AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
+  endif()
 endfunction()
 
 # bg_library(NAME DIR dir DEPS deps...): a static library of every .cpp in DIR.

@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "engine/device/one_line.h"
+#include "platform/engine.h"
 
 namespace bg {
 namespace {
@@ -45,8 +49,8 @@ class ArgReader {
     value = Next();
     return true;
   }
-  bool Fail(const std::string& option, const std::string& value, const char* expected) {
-    error_ = option + " " + value + ": expected " + expected;
+  bool Fail(const std::string& option, const std::string& value, const std::string& expected) {
+    error_ = option + " " + OneLine(value) + ": expected " + expected;
     return false;
   }
 
@@ -56,6 +60,26 @@ class ArgReader {
   std::size_t i_ = 0;
 };
 
+std::string StepRangeText() {
+  char text[64];
+  std::snprintf(text, sizeof text, "seconds in [%g, %g]", static_cast<double>(kMinStepSeconds),
+                static_cast<double>(Time::kMaxFrameDuration));
+  return text;
+}
+
+// A headless run counts frames of --frame-dt: --seconds must give at least one and no more than
+// the frame counter takes (1e18 s once overflowed into a run of no frames).
+bool CheckRunLength(const Options& o, std::string& error) {
+  if (!o.seconds) return true;
+  double frames = std::round(*o.seconds / static_cast<double>(o.frameDt));
+  if (frames >= 1 && frames <= static_cast<double>(kMaxFrames)) return true;
+  char text[160];
+  std::snprintf(text, sizeof text, "--seconds %g: expected 1 to %ld frames of %g s (--frame-dt)",
+                *o.seconds, kMaxFrames, static_cast<double>(o.frameDt));
+  error = text;
+  return false;
+}
+
 bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   std::string v;
   if (opt == "--headless") return o.headless = true;
@@ -63,6 +87,8 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
+  if (v.empty() && (opt == "--scene" || opt == "--input" || opt == "--trace"))
+    return in.Fail(opt, "\"\"", opt == "--scene" ? "a scene name, build index or file" : "a file");
   if (opt == "--scene") {
     o.scene = v;
   } else if (opt == "--seconds") {
@@ -71,12 +97,17 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.seconds = s;
   } else if (opt == "--frames") {
     long n;
-    if (!ParseInt(v, n) || n <= 0) return in.Fail(opt, v, "a positive number of frames");
+    if (!ParseInt(v, n) || n <= 0 || n > kMaxFrames)
+      return in.Fail(opt, v, "a number of frames in [1, " + std::to_string(kMaxFrames) + "]");
     o.frames = n;
   } else if (opt == "--frame-dt" || opt == "--fixed-dt") {
+    // Checked as the float the engine gets: 1e-300 would become 0 and freeze time, and a frame
+    // longer than the engine's cap would be clamped behind the script's back.
     double s;
-    if (!ParseDouble(v, s) || s <= 0 || s > 1) return in.Fail(opt, v, "seconds in (0, 1]");
-    (opt == "--frame-dt" ? o.frameDt : o.fixedDt) = static_cast<float>(s);
+    float f = ParseDouble(v, s) ? static_cast<float>(s) : 0;
+    if (!(f >= kMinStepSeconds && f <= Time::kMaxFrameDuration))
+      return in.Fail(opt, v, StepRangeText());
+    (opt == "--frame-dt" ? o.frameDt : o.fixedDt) = f;
   } else if (opt == "--input") {
     o.inputFile = v;
   } else if (opt == "--trace") {
@@ -120,11 +151,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
   while (!in.done()) {
     const std::string& opt = in.Next();
     if (!IsKnown(opt)) {
-      error = "unknown argument " + opt + " (see --help)";
+      error = "unknown argument " + OneLine(opt) + " (see --help)";
       return false;
     }
     if (!ParseOption(opt, in, options)) return false;
   }
+  if (!CheckRunLength(options, error)) return false;
   if (options.seconds && options.frames) {
     error = "--seconds and --frames are alternatives; give one";
     return false;

@@ -1,11 +1,18 @@
 // The bikegame command line. Bad arguments give one line saying which and why (exit code 2).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace bg {
+
+// Longest run in frames: well inside the engine's frame counter and exact as a double.
+inline constexpr long kMaxFrames = 2147483647;
+// Shortest frame or physics step accepted (--frame-dt, --fixed-dt); the longest is the engine's
+// frame cap, Time::kMaxFrameDuration.
+inline constexpr float kMinStepSeconds = 1e-4f;
 
 struct Screenshot {
   std::string file;

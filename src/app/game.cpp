@@ -2,18 +2,22 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/input_script.h"
+#include "app/output_guard.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
 #include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine_internals.h"
+#include "engine/device/atomic_output_file.h"
 #include "engine/device/desktop_device.h"
+#include "engine/device/one_line.h"
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
@@ -113,13 +117,16 @@ struct Game::Impl {
   ~Impl() { EngineInternals::Of(engine).Shutdown(); }
 
   int Fail(int code, const std::string& what) {
-    std::fprintf(stderr, "bikegame: %s\n", what.c_str());
+    std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
     return code;
   }
 
   int Setup();
   int SetupServices();
+  std::string FirstScene() const;
+  int GuardOutputs();
   int SetupInputAndTrace();
+  int Finish(int exitCode);
   bool Frame(float dt, int& exitCode);
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
@@ -209,15 +216,49 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
     shotTaken[i] = true;
     std::string error;
     if (!frontend->SaveScreenshot(opt.screenshots[i].file, error)) {
-      exitCode = Fail(kExitBadInput, error);  // names the file
+      exitCode = Fail(kExitFailure, error);  // names the file
       return false;
     }
   }
   return true;
 }
 
+// Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
+// A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
+std::string Game::Impl::FirstScene() const {
+  if (!opt.scene.empty()) return opt.scene;
+  return scenes->Has("0") ? "0" : "BikeLab";
+}
+
+// Before anything is written: outputs replace files, so none may be an input of this run or lie
+// in a folder the game reads from; a target that cannot be replaced is refused as well.
+int Game::Impl::GuardOutputs() {
+  OutputGuard guard;
+  guard.AddFolder(device->dataFolder(), "the data folder");
+  guard.AddFolder(ContentFolder(), "the content folder");
+  try {
+    guard.AddInput(scenes->SceneFile(FirstScene()), "the scene file");
+  } catch (const std::exception&) {
+    // An unknown build index: the load reports it.
+  }
+  guard.AddInput(opt.inputFile, "the input script");
+  std::string error;
+  auto check = [&](const char* option, const std::string& file) {
+    if (!guard.AddOutput(option, file, error)) return false;
+    if (AtomicOutputFile::CheckTarget(file, error)) return true;
+    error = std::string(option) + " " + error;
+    return false;
+  };
+  if (!opt.traceFile.empty() && !check("--trace", opt.traceFile)) return Fail(kExitBadInput, error);
+  for (const Screenshot& shot : opt.screenshots) {
+    if (!check("--screenshot", shot.file)) return Fail(kExitBadInput, error);
+  }
+  return kExitOk;
+}
+
 int Game::Impl::SetupInputAndTrace() {
   std::string error;
+  if (int code = GuardOutputs()) return code;
   if (!opt.inputFile.empty()) {
     if (!script.Load(opt.inputFile, error)) return Fail(kExitBadInput, error);
     hasScript = true;
@@ -241,10 +282,7 @@ int Game::Impl::Setup() {
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
   std::string error;
-  // A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
-  std::string scene = opt.scene;
-  if (scene.empty()) scene = scenes->Has("0") ? "0" : "BikeLab";
-  if (!EngineInternals::Of(engine).LoadSceneNow(scene, error) || !ui->CheckBindings(error))
+  if (!EngineInternals::Of(engine).LoadSceneNow(FirstScene(), error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();
   return kExitOk;
@@ -282,7 +320,10 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
-  trace.Frame(engine);
+  if (!trace.Frame(engine, error)) {
+    exitCode = Fail(kExitFailure, error);
+    return false;
+  }
   return !engine.quitRequested() && !TerminationRequested();
 }
 
@@ -316,8 +357,32 @@ int Game::Run() {
     ++frames;
     if (!g.Frame(dt, exitCode)) break;
   }
-  g.prefs->Save();
-  if (g.frontend) EngineInternals::Of(g.engine).RemoveHook(&g.frontend->stepCounter());
+  return g.Finish(exitCode);
+}
+
+// Whatever ended the run, the store is saved and the trace of the frames run is put in place;
+// each of them, a screenshot never taken and a signal is a failure of its own line.
+int Game::Impl::Finish(int exitCode) {
+  if (frontend) EngineInternals::Of(engine).RemoveHook(&frontend->stepCounter());
+  std::string error;
+  prefs->Save();
+  if (prefs->dirty())
+    exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
+                                      prefs->path() + " (see the log)");
+  if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
+  if (int signal = TerminationSignal()) {
+    Fail(128 + signal, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                           " after " + std::to_string(engine.time().frameCount()) + " frames");
+    return 128 + signal;
+  }
+  for (std::size_t i = 0; exitCode == kExitOk && i < opt.screenshots.size(); ++i) {
+    if (shotTaken[i]) continue;
+    char when[64];
+    std::snprintf(when, sizeof when, "%g s, before %g s", engine.time().unscaledTime(),
+                  opt.screenshots[i].seconds);
+    exitCode = Fail(kExitFailure, "--screenshot " + opt.screenshots[i].file +
+                                      ": not taken: the run ended at " + when);
+  }
   return exitCode;
 }
 

@@ -6,7 +6,7 @@
 //    {"t": 4.0, "choose": "SoundDropdown", "option": 1}]
 #pragma once
 
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,25 +26,33 @@ class ScriptTarget {
   virtual bool Choose(const std::string& dropdown, int option, std::string& error) = 0;
 };
 
+// Small and flat: a script of a million events takes tens of megabytes, not hundreds.
 struct InputEvent {
-  enum class Kind { Key, Pointer, Mouse, Click, Choose };
-  enum class PointerAction { Down, Move, Up };
+  enum class Kind : uint8_t { Key, Pointer, Mouse, Click, Choose };
+  enum class PointerAction : uint8_t { Down, Move, Up };
+  static constexpr uint32_t kNoElement = UINT32_MAX;
   double t = 0;
+  uint32_t index = 0;             // position in the file, for messages ("/3")
+  uint32_t element = kNoElement;  // "at" element, click or choose target (InputScript::name)
   Kind kind = Kind::Key;
-  std::string where;  // "event N (t = ...)" for messages
+  PointerAction action = PointerAction::Down;
   Key key = Key::Unknown;
   bool down = false;
-  PointerAction action = PointerAction::Down;
-  int id = 0;
-  std::string element;         // "at" element, click or choose target
-  std::optional<Vec2> at, by;  // screen pixels
+  bool hasAt = false, hasBy = false;
+  int32_t id = 0;
+  int32_t option = 0;
+  Vec2 at, by;  // screen pixels
   Vec2 mouse;
-  int option = 0;
 };
 
 class InputScript {
  public:
-  // Parses and checks the file; false with a one-line `error` naming the file and event.
+  // Scripts larger than this are refused (a million events take about 45 MB).
+  static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
+  // Parses and checks the file, as strictly as scene files (unknown and duplicate keys are
+  // errors); false with a one-line `error` naming the file and the JSON pointer:
+  //   script.json: /3/t: expected a number of seconds >= 0
   bool Load(const std::string& path, std::string& error);
   bool Parse(const std::string& text, const std::string& name, std::string& error);
 
@@ -53,9 +61,13 @@ class InputScript {
   bool Apply(double now, InputState& input, ScriptTarget* ui, std::string& error);
   bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
   const std::vector<InputEvent>& events() const { return events_; }
+  const std::string& name(uint32_t element) const { return names_[element]; }
 
  private:
+  friend class ScriptReader;
   bool ApplyPointer(const InputEvent& e, ScriptTarget& ui, std::string& error);
+  bool ElementAt(const InputEvent& e, ScriptTarget& ui, Vec2& at, std::string& error) const;
+  std::string Where(const InputEvent& e) const;
   bool ApplyOne(const InputEvent& e, InputState& input, ScriptTarget* ui, std::string& error);
 
   struct PendingUp {
@@ -63,6 +75,7 @@ class InputScript {
     Vec2 at;
   };
   std::vector<InputEvent> events_;
+  std::vector<std::string> names_;  // element names, each once
   std::size_t next_ = 0;
   std::vector<PendingUp> pendingUps_;
   std::vector<std::pair<int, Vec2>> pointers_;  // where each pointer is

@@ -5,13 +5,14 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "engine/device/one_line.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bg::Options options;
   std::string error;
   if (!bg::ParseCommandLine(args, options, error)) {
-    std::fprintf(stderr, "bikegame: %s\n", error.c_str());
+    std::fprintf(stderr, "bikegame: %s\n", bg::OneLine(error).c_str());
     return bg::kExitBadInput;
   }
   if (options.help) {

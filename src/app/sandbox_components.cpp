@@ -6,7 +6,7 @@ namespace bg {
 
 void Oscillator::Describe(Fields<Oscillator>& f) {
   f("axis", &Oscillator::axis)("amplitude", &Oscillator::amplitude);
-  f("frequency", &Oscillator::frequency)("spinSpeed", &Oscillator::spinSpeed);
+  f("frequency", &Oscillator::frequency).Min(0)("spinSpeed", &Oscillator::spinSpeed);
   f("origin", &Oscillator::origin);
 }
 
@@ -27,7 +27,7 @@ void Oscillator::OnFrame() {
 
 void Blinker::Describe(Fields<Blinker>& f) {
   f.Required("target", &Blinker::target);
-  f("interval", &Blinker::interval)("blinks", &Blinker::blinks);
+  f("interval", &Blinker::interval).Above(0)("blinks", &Blinker::blinks);
 }
 
 void Blinker::OnStart() {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/device/one_line.h"
 #include "engine/scene_io/field_json.h"
 #include "platform/physics.h"
 
@@ -111,11 +112,25 @@ Json MemberValue(const Watch& w, Object& o, Component* component) {
   return Json(FieldToJson(*w.fieldPath.back()->type, address));
 }
 
+// The expression is a key of every trace line, and JSON text is UTF-8.
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)Json(text).dump();
+    return true;
+  } catch (const Json::type_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
   w = Watch{};
   w.text = text;
+  if (!IsUtf8(text)) {
+    error = "--watch " + OneLine(text) + ": not valid UTF-8";
+    return false;
+  }
   if (!text.empty() && (text[0] == '@' || text[0] == '#')) return ParseObjectWatch(text, w, error);
   std::vector<std::string> parts = Split(text, '.');
   if (parts.size() < 2 || parts[0].empty()) {
@@ -132,15 +147,10 @@ bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
   return ParseFieldPath(parts, w, error);
 }
 
-TraceWriter::~TraceWriter() {
-  if (file_) std::fclose(file_);
-}
-
 bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int every,
                        std::string& error) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    error = "--trace " + path + ": cannot write the file";
+  if (!file_.Open(path, error)) {
+    error = "--trace " + error;
     return false;
   }
   watches_ = std::move(watches);
@@ -148,11 +158,19 @@ bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int 
   return true;
 }
 
-void TraceWriter::Frame(const Engine& engine) {
-  if (!file_ || engine.time().frameCount() % every_ != 0) return;
+bool TraceWriter::Frame(const Engine& engine, std::string& error) {
+  if (!file_.isOpen() || engine.time().frameCount() % every_ != 0) return true;
   std::string line = Line(engine, watches_);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), file_);
+  if (file_.Write(line, error)) return true;
+  error = "--trace " + error;
+  return false;
+}
+
+bool TraceWriter::Finish(std::string& error) {
+  if (!file_.isOpen() || file_.Commit(error)) return true;
+  error = "--trace " + error;
+  return false;
 }
 
 std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& watches) {
@@ -165,7 +183,8 @@ std::string TraceWriter::Line(const Engine& engine, const std::vector<Watch>& wa
     Object* o = engine.hasScene() ? SubjectObject(engine, w, component) : nullptr;
     line[w.text] = o ? MemberValue(w, *o, component) : Json(nullptr);
   }
-  return line.dump();
+  // Replace, never throw: a string that is not UTF-8 must not end the run.
+  return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace bg

@@ -8,10 +8,10 @@
 // A value that does not exist in a frame is null.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/device/atomic_output_file.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -30,17 +30,21 @@ struct Watch {
 // False with `error` naming the expression when it names an unknown type or field.
 bool ParseWatch(const std::string& text, Watch& watch, std::string& error);
 
+// The file appears at `path` only when Finish() succeeds (see AtomicOutputFile); lines are
+// whole, so a run cut short (a signal, a failed frame) still finishes a valid trace of the frames
+// it ran.
 class TraceWriter {
  public:
-  ~TraceWriter();
   bool Open(const std::string& path, std::vector<Watch> watches, int every, std::string& error);
-  // Writes this frame's line when the frame counter says so.
-  void Frame(const Engine& engine);
+  // Writes this frame's line when the frame counter says so. False when the write failed.
+  bool Frame(const Engine& engine, std::string& error);
+  // Puts the file in place; true when no trace was asked for.
+  bool Finish(std::string& error);
   // One line's JSON text (without newline), for tests and the overlay.
   static std::string Line(const Engine& engine, const std::vector<Watch>& watches);
 
  private:
-  std::FILE* file_ = nullptr;
+  AtomicOutputFile file_;
   std::vector<Watch> watches_;
   int every_ = 1;
 };

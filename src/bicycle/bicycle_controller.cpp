@@ -16,9 +16,9 @@ void BicycleController::Describe(Fields<BicycleController>& f) {
   f.Required("fPhysicsWheel", &B::fPhysicsWheel).Required("rPhysicsWheel", &B::rPhysicsWheel);
   f("wheelFrictionSettings", &B::wheelFrictionSettings);
   f("accelerationCurve", &B::accelerationCurve)("steerAngle", &B::steerAngle);
-  f("axisAngle", &B::axisAngle)("leanCurve", &B::leanCurve)("torque", &B::torque);
-  f("topSpeed", &B::topSpeed)("relaxedSpeed", &B::relaxedSpeed);
-  f("reversingSpeed", &B::reversingSpeed)("centerOfMassOffset", &B::centerOfMassOffset);
+  f("axisAngle", &B::axisAngle)("leanCurve", &B::leanCurve)("torque", &B::torque).Min(0);
+  f("topSpeed", &B::topSpeed).Min(0)("relaxedSpeed", &B::relaxedSpeed).Min(0);
+  f("reversingSpeed", &B::reversingSpeed).Min(0)("centerOfMassOffset", &B::centerOfMassOffset);
   f("isReversing", &B::isReversing)("isAirborne", &B::isAirborne)("stuntMode", &B::stuntMode);
   f("oscillationAmount", &B::oscillationAmount);
   f("oscillationAffectSteerRatio", &B::oscillationAffectSteerRatio);

@@ -5,11 +5,6 @@
 
 namespace bg {
 
-const EnumDesc& EnumInfo<RecordingState>::Get() {
-  static const EnumDesc d{{{"DoNothing", 0}, {"Record", 1}, {"Playback", 2}}};
-  return d;
-}
-
 // The codecs write a bool at the field's address: the flag is layout-compatible with one.
 template <>
 const TypeDesc& TypeOf<RecordedFlag>() {
@@ -33,24 +28,24 @@ void CycleGeometry::Describe(Fields<CycleGeometry>& f) {
 }
 
 void PedalAdjustments::Describe(Fields<PedalAdjustments>& f) {
-  f("crankRadius", &PedalAdjustments::crankRadius);
+  f("crankRadius", &PedalAdjustments::crankRadius).Min(0);
   f("lPedalOffset", &PedalAdjustments::lPedalOffset);
   f("rPedalOffset", &PedalAdjustments::rPedalOffset);
-  f("pedalingSpeed", &PedalAdjustments::pedalingSpeed);
+  f("pedalingSpeed", &PedalAdjustments::pedalingSpeed).Min(0);
 }
 
 void WheelFrictionSettings::Describe(Fields<WheelFrictionSettings>& f) {
   f.Required("fPhysicMaterial", &WheelFrictionSettings::fPhysicMaterial);
   f.Required("rPhysicMaterial", &WheelFrictionSettings::rPhysicMaterial);
-  f("fFriction", &WheelFrictionSettings::fFriction);
-  f("rFriction", &WheelFrictionSettings::rFriction);
+  f("fFriction", &WheelFrictionSettings::fFriction).Min(0);
+  f("rFriction", &WheelFrictionSettings::rFriction).Min(0);
 }
 
 void AirTimeSettings::Describe(Fields<AirTimeSettings>& f) {
   f("freestyle", &AirTimeSettings::freestyle);
   f("airTimeRotationSensitivity", &AirTimeSettings::airTimeRotationSensitivity);
-  f("heightThreshold", &AirTimeSettings::heightThreshold);
-  f("groundSnapSensitivity", &AirTimeSettings::groundSnapSensitivity);
+  f("heightThreshold", &AirTimeSettings::heightThreshold).Min(0);
+  f("groundSnapSensitivity", &AirTimeSettings::groundSnapSensitivity).Min(0);
 }
 
 void WayPointSystem::Describe(Fields<WayPointSystem>& f) {

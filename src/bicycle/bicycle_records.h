@@ -13,11 +13,7 @@ namespace bg {
 class MobileButtonHandler;
 
 enum class RecordingState : int { DoNothing = 0, Record = 1, Playback = 2 };
-
-template <>
-struct EnumInfo<RecordingState> {
-  static const EnumDesc& Get();
-};
+BG_ENUM_NAMES(RecordingState, DoNothing, Record, Playback);
 
 // One recorded bool. std::vector<bool> packs bits and cannot hand out element addresses, so the
 // recording lists hold this instead; it reads and writes in scene files as a plain bool.

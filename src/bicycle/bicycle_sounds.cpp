@@ -16,8 +16,8 @@ constexpr float kRollSlowPitch = 0.15f, kRollFastPitch = 2.65f;
 }  // namespace
 
 void BicycleSounds::Describe(Fields<BicycleSounds>& f) {
-  f("windFullSpeed", &BicycleSounds::windFullSpeed);
-  f("thudFullSpeed", &BicycleSounds::thudFullSpeed);
+  f("windFullSpeed", &BicycleSounds::windFullSpeed).Min(0);
+  f("thudFullSpeed", &BicycleSounds::thudFullSpeed).Min(0);
 }
 
 void BicycleSounds::OnStart() {

@@ -13,8 +13,8 @@ ConfigurableJoint* JointOn(Object* o) {
 void SuspensionManager::Describe(Fields<SuspensionManager>& f) {
   using S = SuspensionManager;
   f("enable", &S::enable)("fSuspension", &S::fSuspension)("rSuspension", &S::rSuspension);
-  f("frontSpring", &S::frontSpring)("frontDamper", &S::frontDamper);
-  f("rearSpring", &S::rearSpring)("rearDamper", &S::rearDamper);
+  f("frontSpring", &S::frontSpring).Min(0)("frontDamper", &S::frontDamper).Min(0);
+  f("rearSpring", &S::rearSpring).Min(0)("rearDamper", &S::rearDamper).Min(0);
   f("chain", &S::chain)("frontSuspensionMesh", &S::frontSuspensionMesh)("spring", &S::spring);
   f("bicycleController", &S::bicycleController)("frontDrive", &S::frontDrive);
   f("rearDrive", &S::rearDrive)("frontLinearLimit", &S::frontLinearLimit);

@@ -12,9 +12,10 @@ constexpr float kDistanceSmoothTime = 0.1f;  // s
 
 void BicycleCamera::Describe(Fields<BicycleCamera>& f) {
   using C = BicycleCamera;
-  f("target", &C::target)("stuntCamera", &C::stuntCamera)("distance", &C::distance);
-  f("height", &C::height)("heightDamping", &C::heightDamping)("lookAtHeight", &C::lookAtHeight);
-  f("rotationSnapTime", &C::rotationSnapTime)("lookAtOffset", &C::lookAtOffset);
+  f("target", &C::target)("stuntCamera", &C::stuntCamera)("distance", &C::distance).Min(0);
+  f("height", &C::height)("heightDamping", &C::heightDamping)
+      .Min(0)("lookAtHeight", &C::lookAtHeight);
+  f("rotationSnapTime", &C::rotationSnapTime).Min(0)("lookAtOffset", &C::lookAtOffset);
   f("currentDistance", &C::currentDistance)("targetYaw", &C::targetYaw);
   f("targetHeight", &C::targetHeight)("currentYaw", &C::currentYaw);
   f("currentHeight", &C::currentHeight)("desiredPosition", &C::desiredPosition);

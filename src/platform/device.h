@@ -11,6 +11,7 @@
 namespace bg {
 
 enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
+BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 
 // A render material; game code sets its main colour (paint).
 class Material : public Asset {
@@ -19,8 +20,8 @@ class Material : public Asset {
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
   static void Describe(Fields<Material>& f) {
-    f("color", &Material::color)("emission", &Material::emission)("smoothness",
-                                                                  &Material::smoothness);
+    f("color", &Material::color)("emission", &Material::emission);
+    f("smoothness", &Material::smoothness).Range(0, 1);
   }
 };
 
@@ -34,7 +35,7 @@ class SkyMaterial : public Asset {
   static void Describe(Fields<SkyMaterial>& f) {
     f("zenith", &SkyMaterial::zenith)("horizon", &SkyMaterial::horizon)("ground",
                                                                         &SkyMaterial::ground);
-    f("ambient", &SkyMaterial::ambient);
+    f("ambient", &SkyMaterial::ambient).Min(0);
   }
 };
 

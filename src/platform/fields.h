@@ -1,6 +1,12 @@
 // Field registry: each component type (and each nested record) describes its fields once, by
 // name. The scene loader fills them from scene files and the trace reads them by the same names.
 //
+// A type may also check a whole record once its references are resolved, with a static
+//   bool Validate(const T& value, std::string& where, std::string& error)
+// that returns false with `error` set and `where` the JSON Pointer below the record of the value
+// at fault ("" for the record itself); the load then fails there (a joint connected to its own
+// body, a button bound to an operation nothing has).
+//
 //   struct PedalAdjustments {
 //     float crankRadius = 0;
 //     static void Describe(Fields<PedalAdjustments>& f) { f("crankRadius",
@@ -8,11 +14,12 @@
 //   };
 //
 // Supported member types: bool, int, float, std::string, Vec2, Vec3, Quat (Euler degrees in
-// files), Color, Curve, enums with an EnumInfo specialisation, Object*, pointers to components,
+// files), Color, Curve, enums named by BG_ENUM_NAMES, Object*, pointers to components,
 // pointers to assets (physics and render materials, templates), std::vector of any of these, and
 // records with a static Describe.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -56,9 +63,49 @@ struct EnumDesc {
   bool ValueOf(std::string_view name, int& value) const;
 };
 
-// Specialise for each enum used as a field: static const EnumDesc& Get().
+// The names of an enum's values, given by BG_ENUM_NAMES next to the enum.
 template <class E>
 struct EnumInfo;
+
+// Scene files and the trace name an enum's values by their enumerators' names. Declare the table
+// once, at namespace bg scope just after the enum (after the class for a member enum):
+//   enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
+//   BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
+// Up to 16 enumerators.
+#define BG_ENUM_NAMES(E, ...)                                          \
+  template <>                                                          \
+  struct EnumInfo<E> {                                                 \
+    static const EnumDesc& Get() {                                     \
+      static const EnumDesc desc{{BG_ENUM_FOR_EACH_(E, __VA_ARGS__)}}; \
+      return desc;                                                     \
+    }                                                                  \
+  }
+#define BG_ENUM_ENTRY_(E, v) \
+  { #v, static_cast < int>(E::v) }
+#define BG_ENUM_1_(E, a) BG_ENUM_ENTRY_(E, a)
+#define BG_ENUM_2_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_1_(E, __VA_ARGS__)
+#define BG_ENUM_3_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_2_(E, __VA_ARGS__)
+#define BG_ENUM_4_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_3_(E, __VA_ARGS__)
+#define BG_ENUM_5_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_4_(E, __VA_ARGS__)
+#define BG_ENUM_6_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_5_(E, __VA_ARGS__)
+#define BG_ENUM_7_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_6_(E, __VA_ARGS__)
+#define BG_ENUM_8_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_7_(E, __VA_ARGS__)
+#define BG_ENUM_9_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_8_(E, __VA_ARGS__)
+#define BG_ENUM_10_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_9_(E, __VA_ARGS__)
+#define BG_ENUM_11_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_10_(E, __VA_ARGS__)
+#define BG_ENUM_12_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_11_(E, __VA_ARGS__)
+#define BG_ENUM_13_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_12_(E, __VA_ARGS__)
+#define BG_ENUM_14_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_13_(E, __VA_ARGS__)
+#define BG_ENUM_15_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_14_(E, __VA_ARGS__)
+#define BG_ENUM_16_(E, a, ...) BG_ENUM_ENTRY_(E, a), BG_ENUM_15_(E, __VA_ARGS__)
+#define BG_ENUM_PICK_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, NAME, \
+                      ...)                                                                         \
+  NAME
+#define BG_ENUM_FOR_EACH_(E, ...)                                                             \
+  BG_ENUM_PICK_(__VA_ARGS__, BG_ENUM_16_, BG_ENUM_15_, BG_ENUM_14_, BG_ENUM_13_, BG_ENUM_12_, \
+                BG_ENUM_11_, BG_ENUM_10_, BG_ENUM_9_, BG_ENUM_8_, BG_ENUM_7_, BG_ENUM_6_,     \
+                BG_ENUM_5_, BG_ENUM_4_, BG_ENUM_3_, BG_ENUM_2_, BG_ENUM_1_)                   \
+  (E, __VA_ARGS__)
 
 // Where a field lives inside its owner.
 class FieldAccess {
@@ -67,12 +114,28 @@ class FieldAccess {
   virtual void* Address(void* owner) const = 0;
 };
 
+// The values a number field accepts from scene data (each component of a vector, each element
+// of an array); a value outside fails the load. The code's own defaults are not checked.
+struct FieldRange {
+  bool hasLow = false, lowOpen = false;
+  bool hasHigh = false, highOpen = false;
+  double low = 0, high = 0;
+
+  bool Any() const { return hasLow || hasHigh; }
+  bool Contains(double v) const {
+    if (hasLow && (lowOpen ? !(v > low) : !(v >= low))) return false;
+    if (hasHigh && (highOpen ? !(v < high) : !(v <= high))) return false;
+    return true;
+  }
+};
+
 struct FieldDesc {
   std::string name;
   const TypeDesc* type = nullptr;
   std::unique_ptr<FieldAccess> access;
   // A reference that must be set in scene data (a dangling or absent one fails the load).
   bool required = false;
+  FieldRange range;
 
   void* Address(void* owner) const { return access->Address(owner); }
   const void* Address(const void* owner) const { return access->Address(const_cast<void*>(owner)); }
@@ -81,6 +144,8 @@ struct FieldDesc {
 struct RecordDesc {
   std::string name;
   std::vector<FieldDesc> fields;
+  // The type's static Validate, when it has one.
+  bool (*validate)(const void* owner, std::string& where, std::string& error) = nullptr;
   const FieldDesc* Find(std::string_view fieldName) const;
 };
 
@@ -131,6 +196,11 @@ concept DescribedRecord = requires(Fields<T>& f) {
 };
 
 template <class T>
+concept ValidatedRecord = requires(const T& value, std::string& text) {
+  { T::Validate(value, text, text) } -> std::same_as<bool>;
+};
+
+template <class T>
 concept DescribedEnum = std::is_enum_v<T> && requires {
   EnumInfo<T>::Get();
 };
@@ -174,6 +244,15 @@ class Fields {
     return *this;
   }
 
+  // Ranges of the field added last (numbers, vectors of numbers and arrays of them):
+  //   f("mass", &T::mass).Above(0)     mass > 0
+  //   f("bounciness", &T::b).Range(0, 1)  0 <= b <= 1
+  Fields& Min(double low) { return Low(low, false); }
+  Fields& Above(double low) { return Low(low, true); }
+  Fields& Max(double high) { return High(high, false); }
+  Fields& Below(double high) { return High(high, true); }
+  Fields& Range(double low, double high) { return Min(low).Max(high); }
+
  private:
   template <class M>
   Fields& Add(const char* name, M T::*member, bool required) {
@@ -183,6 +262,20 @@ class Fields {
     f.access = std::make_unique<detail::MemberAccess<T, M>>(member);
     f.required = required;
     desc_.fields.push_back(std::move(f));
+    return *this;
+  }
+  Fields& Low(double low, bool open) {
+    FieldRange& r = desc_.fields.back().range;
+    r.hasLow = true;
+    r.low = low;
+    r.lowOpen = open;
+    return *this;
+  }
+  Fields& High(double high, bool open) {
+    FieldRange& r = desc_.fields.back().range;
+    r.hasHigh = true;
+    r.high = high;
+    r.highOpen = open;
     return *this;
   }
   RecordDesc& desc_;
@@ -202,6 +295,11 @@ const RecordDesc& RecordOf(const char* name) {
     auto d = std::make_unique<RecordDesc>();
     d->name = name;
     DescribeInto<T>(*d);
+    if constexpr (ValidatedRecord<T>) {
+      d->validate = [](const void* owner, std::string& where, std::string& error) {
+        return T::Validate(*static_cast<const T*>(owner), where, error);
+      };
+    }
     return FinishRecord(std::move(d));
   }();
   return desc;

@@ -37,11 +37,14 @@ enum class ForceMode : int {
   VelocityChange,  // instantaneous, mass independent; m/s or rad/s
   Acceleration,    // continuous, mass independent; m/s^2 or rad/s^2
 };
+BG_ENUM_NAMES(ForceMode, Force, Impulse, VelocityChange, Acceleration);
 
 // How two materials' values combine; of two different modes the later one here wins.
 enum class CombineMode : int { Average, Minimum, Multiply, Maximum };
+BG_ENUM_NAMES(CombineMode, Average, Minimum, Multiply, Maximum);
 
 enum class RigidBodyInterpolation : int { None, Interpolate, Extrapolate };
+BG_ENUM_NAMES(RigidBodyInterpolation, None, Interpolate, Extrapolate);
 
 // Bits of RigidBody::constraints. Position and rotation axes are world axes.
 enum RigidBodyConstraints : int {
@@ -210,6 +213,7 @@ class CapsuleCollider : public Collider {
   Direction direction = Direction::Y;
   static void Describe(Fields<CapsuleCollider>& f);
 };
+BG_ENUM_NAMES(CapsuleCollider::Direction, X, Y, Z);
 
 // Static triangle geometry (ramps, terrain). Only on objects without a body above them.
 class MeshCollider : public Collider {
@@ -226,12 +230,16 @@ class MeshCollider : public Collider {
   std::vector<int> indices;
   static void Describe(Fields<MeshCollider>& f);
 };
+BG_ENUM_NAMES(MeshCollider::Shape, Triangles, Plane, Ramp, Box);
 
 // ---- configurable joint ----
 
 enum class JointMotion : int { Locked, Limited, Free };
+BG_ENUM_NAMES(JointMotion, Locked, Limited, Free);
 enum class RotationDriveMode : int { XYAndZ, Slerp };
+BG_ENUM_NAMES(RotationDriveMode, XYAndZ, Slerp);
 enum class JointProjectionMode : int { None, PositionAndRotation };
+BG_ENUM_NAMES(JointProjectionMode, None, PositionAndRotation);
 
 // A spring-damper that pulls towards a target: force = spring * (target - x) + damper *
 // (targetVelocity - v), at most maximumForce. Solved implicitly, so stiff values stay stable.
@@ -298,6 +306,8 @@ class ConfigurableJoint : public Component {
   bool enableCollision = false;
 
   static void Describe(Fields<ConfigurableJoint>& f);
+  // Scene data may not connect a joint to its own body.
+  static bool Validate(const ConfigurableJoint& joint, std::string& where, std::string& error);
 
   // Writing a field takes effect in the next step when its value changes. These also re-anchor
   // the joint: the relative pose of the two bodies now becomes its rest pose, even when the
@@ -360,20 +370,5 @@ class Physics {
 };
 
 void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets);
-
-#define BG_PHYSICS_ENUM(E)        \
-  template <>                     \
-  struct EnumInfo<E> {            \
-    static const EnumDesc& Get(); \
-  };
-BG_PHYSICS_ENUM(ForceMode)
-BG_PHYSICS_ENUM(CombineMode)
-BG_PHYSICS_ENUM(RigidBodyInterpolation)
-BG_PHYSICS_ENUM(CapsuleCollider::Direction)
-BG_PHYSICS_ENUM(MeshCollider::Shape)
-BG_PHYSICS_ENUM(JointMotion)
-BG_PHYSICS_ENUM(RotationDriveMode)
-BG_PHYSICS_ENUM(JointProjectionMode)
-#undef BG_PHYSICS_ENUM
 
 }  // namespace bg

@@ -11,37 +11,9 @@
 namespace bg {
 
 enum class CameraClear { Sky = 0, SolidColor = 1 };
+BG_ENUM_NAMES(CameraClear, Sky, SolidColor);
 enum class MeshShape { Box = 0, Sphere, Cylinder, Capsule, Cone, Torus, Plane };
-
-template <>
-struct EnumInfo<MeshShape> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"Box", 0},
-                             {"Sphere", 1},
-                             {"Cylinder", 2},
-                             {"Capsule", 3},
-                             {"Cone", 4},
-                             {"Torus", 5},
-                             {"Plane", 6}}};
-    return d;
-  }
-};
-
-template <>
-struct EnumInfo<CameraClear> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"Sky", 0}, {"SolidColor", 1}}};
-    return d;
-  }
-};
-
-template <>
-struct EnumInfo<ShadowMode> {
-  static const EnumDesc& Get() {
-    static const EnumDesc d{{{"None", 0}, {"Hard", 1}, {"Soft", 2}}};
-    return d;
-  }
-};
+BG_ENUM_NAMES(MeshShape, Box, Sphere, Cylinder, Capsule, Cone, Torus, Plane);
 
 // A view into the scene; it looks along its object's forward (+z) with +y up. Of the enabled
 // cameras of the scene (an inactive object's camera is disabled), the one with the highest depth
@@ -61,7 +33,8 @@ class Camera : public Component {
   void OnDisable() override;
 
   static void Describe(Fields<Camera>& f) {
-    f("fieldOfView", &Camera::fieldOfView)("near", &Camera::nearClip)("far", &Camera::farClip);
+    f("fieldOfView", &Camera::fieldOfView).Above(0).Below(180);
+    f("near", &Camera::nearClip).Above(0)("far", &Camera::farClip).Above(0);
     f("depth", &Camera::depth);
     f("clear", &Camera::clear)("backgroundColor", &Camera::backgroundColor);
   }
@@ -83,8 +56,9 @@ class MeshRenderer : public Component {
   bool castShadows = true;
 
   static void Describe(Fields<MeshRenderer>& f) {
-    f("mesh", &MeshRenderer::mesh)("size", &MeshRenderer::size)("radius", &MeshRenderer::radius);
-    f("height", &MeshRenderer::height)("tubeRadius", &MeshRenderer::tubeRadius);
+    f("mesh", &MeshRenderer::mesh)("size", &MeshRenderer::size).Min(0);
+    f("radius", &MeshRenderer::radius).Min(0)("height", &MeshRenderer::height).Min(0);
+    f("tubeRadius", &MeshRenderer::tubeRadius).Min(0);
     f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
   }
 };
@@ -99,7 +73,7 @@ class Light : public Component {
   ShadowMode shadows = ShadowMode::Soft;
 
   static void Describe(Fields<Light>& f) {
-    f("color", &Light::color)("intensity", &Light::intensity)("shadows", &Light::shadows);
+    f("color", &Light::color)("intensity", &Light::intensity).Min(0)("shadows", &Light::shadows);
   }
 };
 

@@ -44,10 +44,8 @@ enum class TextAnchor {
   LowerCenter,
   LowerRight,
 };
-template <>
-struct EnumInfo<TextAnchor> {
-  static const EnumDesc& Get();
-};
+BG_ENUM_NAMES(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+              LowerLeft, LowerCenter, LowerRight);
 
 // Style of an immediate-mode label.
 struct TextStyle {
@@ -126,6 +124,8 @@ struct UiCall {
   std::string method;
   int argument = 0;  // buttons pass it; dropdowns pass their new value instead
   static void Describe(Fields<UiCall>& f);
+  // A call in scene data must name an operation its target has, which the load checks.
+  static bool Validate(const UiCall& call, std::string& where, std::string& error);
 };
 
 // Operations that scene data can bind to buttons and dropdowns, by name. Game code registers

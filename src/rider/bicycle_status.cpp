@@ -18,7 +18,8 @@ SphereCollider* SphereOn(Object* o) {
 
 void BicycleStatus::Describe(Fields<BicycleStatus>& f) {
   using S = BicycleStatus;
-  f("onBike", &S::onBike)("dislodged", &S::dislodged)("impactThreshold", &S::impactThreshold);
+  f("onBike", &S::onBike)("dislodged", &S::dislodged)("impactThreshold", &S::impactThreshold)
+      .Min(0);
   f("ragdollPrefab", &S::ragdollPrefab)("instantiatedRagdoll", &S::instantiatedRagdoll);
   f("wasOnBike", &S::wasOnBike)("wasDislodged", &S::wasDislodged);
   f("inactiveColliders", &S::inactiveColliders)("bicycleController", &S::bicycleController);

@@ -6,9 +6,9 @@ namespace bg {
 
 void RagdollJointConfig::Describe(Fields<RagdollJointConfig>& f) {
   using C = RagdollJointConfig;
-  f("torqueForce", &C::torqueForce)("angularDamping", &C::angularDamping);
-  f("maxForce", &C::maxForce)("springForce", &C::springForce);
-  f("springDamping", &C::springDamping)("targetVel", &C::targetVel)("target", &C::target);
+  f("torqueForce", &C::torqueForce).Min(0)("angularDamping", &C::angularDamping).Min(0);
+  f("maxForce", &C::maxForce).Min(0)("springForce", &C::springForce).Min(0);
+  f("springDamping", &C::springDamping).Min(0)("targetVel", &C::targetVel)("target", &C::target);
   f("drive", &C::drive)("limitSpring", &C::limitSpring)("joint", &C::joint);
   f("targetRestInverse", &C::targetRestInverse)("imitation", &C::imitation);
   f("initialPoseCopied", &C::initialPoseCopied);

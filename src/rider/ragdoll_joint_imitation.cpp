@@ -39,9 +39,10 @@ void RagdollJointImitation::Describe(Fields<RagdollJointImitation>& f) {
   using R = RagdollJointImitation;
   f("trackedLimbTag", &R::trackedLimbTag)("riderObject", &R::riderObject);
   f("animationToFollow", &R::animationToFollow)("bicycleController", &R::bicycleController);
-  f("followHips", &R::followHips)("bodyPartMass", &R::bodyPartMass);
-  f("jointAngularDamping", &R::jointAngularDamping)("Stiffness", &R::Stiffness);
-  f("launchVelocityMultiplier", &R::launchVelocityMultiplier)("allAnimTrans", &R::allAnimTrans);
+  f("followHips", &R::followHips)("bodyPartMass", &R::bodyPartMass).Above(0);
+  f("jointAngularDamping", &R::jointAngularDamping).Min(0)("Stiffness", &R::Stiffness).Min(0);
+  f("launchVelocityMultiplier", &R::launchVelocityMultiplier)
+      .Min(0)("allAnimTrans", &R::allAnimTrans);
   f("confJoints", &R::confJoints);
 }
 

@@ -23,7 +23,9 @@ void VirtualAnalog::Describe(Fields<VirtualAnalog>& f) {
   using A = VirtualAnalog;
   f("inputXAxis", &A::inputXAxis)("invertX", &A::invertX);
   f("inputYAxis", &A::inputYAxis)("invertY", &A::invertY);
-  f("dead", &A::dead)("sensitivity", &A::sensitivity)("buttonName", &A::buttonName);
+  // The knob's vector is at most 1 long; flipping an axis is what invertX and invertY are for.
+  f("dead", &A::dead).Range(0, 1)("sensitivity", &A::sensitivity).Min(0);
+  f("buttonName", &A::buttonName);
   f("pressColor", &A::pressColor)("background", &A::background_)("knob", &A::knob_);
   f("inputVector", &A::inputVector_)("pressed", &A::pressed_)("normalColor", &A::normalColor_);
   f("lastTapTime", &A::lastTapTime_)("doubleTapTime", &A::doubleTapTime_);

@@ -62,7 +62,7 @@ TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
       {{"--bogus"}, "unknown argument --bogus"},
       {{"--seconds"}, "--seconds needs a value"},
       {{"--headless", "--seconds", "-1"}, "--seconds -1: expected a positive number"},
-      {{"--headless", "--frames", "2.5"}, "--frames 2.5: expected a positive number of frames"},
+      {{"--headless", "--frames", "2.5"}, "--frames 2.5: expected a number of frames in [1, "},
       {{"--headless", "--seconds", "nan"}, "--seconds nan"},
       {{"--headless", "--frames", "3", "--frame-dt", "0"}, "--frame-dt 0: expected seconds"},
       {{"--headless", "--frames", "3", "--size", "640"}, "--size 640: expected WIDTHxHEIGHT"},
@@ -76,6 +76,45 @@ TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
     Options o;
     std::string error;
     EXPECT_FALSE(ParseCommandLine(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+// Each number is checked as the value the engine gets, against what the engine honours: a value
+// that would silently turn into something else (0, a clamped frame, an overflowed count) is
+// refused, naming the option and the range.
+TEST(CommandLine, RefusesNumbersTheEngineCannotHonour) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--frame-dt", "1e-300"}, "--frame-dt 1e-300: expected seconds in [0.0001, 0.333]"},
+      {{"--frame-dt", "0.5"}, "--frame-dt 0.5: expected seconds in [0.0001, 0.333]"},
+      {{"--frame-dt", "0.333"}, ""},
+      {{"--frame-dt", "0.0001"}, ""},
+      {{"--fixed-dt", "1e-30"}, "--fixed-dt 1e-30: expected seconds in [0.0001, 0.333]"},
+      {{"--fixed-dt", "2"}, "--fixed-dt 2: expected seconds in"},
+      {{"--seconds", "1e18"}, "--seconds 1e+18: expected 1 to 2147483647 frames of 0.0166667 s"},
+      {{"--seconds", "0.001"}, "--seconds 0.001: expected 1 to 2147483647 frames"},
+      {{"--seconds", "1", "--frame-dt", "0.0001"}, ""},
+      {{"--seconds", "3e5", "--frame-dt", "0.0001"}, "frames of 0.0001 s (--frame-dt)"},
+      {{"--frames", "99999999999"}, "--frames 99999999999: expected a number of frames in [1,"},
+      {{"--scene", ""}, "--scene \"\": expected a scene name"},
+      {{"--input", ""}, "--input \"\": expected a file"},
+      {{"--trace", ""}, "--trace \"\": expected a file"},
+      {{"--seed", "x\ny"}, "--seed x\\x0Ay: expected a whole number"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args[0] != "--seconds" && c.args[0] != "--frames")
+      args.insert(args.end(), {"--frames", "3"});
+    Options o;
+    std::string error;
+    bool ok = ParseCommandLine(args, o, error);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_EQ(ok, *c.expected == '\0') << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
 }

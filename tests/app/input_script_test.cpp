@@ -89,28 +89,48 @@ TEST(InputScript, PointersAndClicksReachTheInterface) {
   EXPECT_EQ(ui.log, expected);
 }
 
-TEST(InputScript, BadScriptsAreRefusedNamingTheEvent) {
+// As strict as scene files, and named the same way: the file and the JSON pointer of the value.
+TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
   struct Case {
     const char* text;
     const char* expected;
   };
   const Case cases[] = {
-      {"{", "s.json: not valid JSON"},
-      {R"({"t": 1})", "expected a JSON array"},
-      {R"([{"key": "Up", "down": true}])", "event 0: \"t\" must be a number"},
+      {"[", "s.json: byte 2: not valid JSON"},
+      {"{", "s.json: expected a JSON array of events"},
+      {R"([{"t": 0, "key": "Up", "down": true},])", "s.json: byte 38: not valid JSON"},
+      {R"({"t": 1})", "s.json: expected a JSON array of events"},
+      {R"(3)", "s.json: expected a JSON array of events"},
+      {R"([{"key": "Up", "down": true}])", "s.json: /0: missing \"t\""},
+      {R"([{"t": "soon", "key": "Up", "down": true}])", "s.json: /0/t: expected a number"},
+      {R"([{"t": -1, "key": "Up", "down": true}])", "s.json: /0/t: expected a number of seconds"},
+      {R"([{"t": 1e400, "key": "Up", "down": true}])", "s.json: /0/t: number out of range"},
       {R"([{"t": 0, "key": "Up", "down": true}, {"t": 1, "key": "Hyper", "down": true}])",
-       "event 1: unknown key \"Hyper\""},
-      {R"([{"t": 0, "jump": true}])", "event 0: unknown event"},
-      {R"([{"t": 0, "pointer": "wiggle"}])", "\"pointer\" must be"},
-      {R"([{"t": 0, "pointer": "down", "id": 0}])", "needs \"at\""},
-      {R"([{"t": 0, "mouse": [1]}])", "\"mouse\" must be [dx, dy]"},
-      {R"([{"t": 0, "choose": "X"}])", "\"option\" must be"},
+       "s.json: /1/key: unknown key \"Hyper\""},
+      {R"([{"t": 0, "jump": true}])", "s.json: /0: unknown event"},
+      {R"([5])", "s.json: /0: expected an event object"},
+      {R"([{"t": 0, "pointer": "wiggle"}])", "s.json: /0/pointer: expected \"down\""},
+      {R"([{"t": 0, "pointer": "down", "id": 0}])", "s.json: /0: a pointer going down needs"},
+      {R"([{"t": 0, "pointer": "down", "id": 1e10, "at": [1, 2]}])", "/0/id: expected an integer"},
+      {R"([{"t": 0, "mouse": [1]}])", "s.json: /0/mouse: expected [dx, dy]"},
+      {R"([{"t": 0, "choose": "X"}])", "s.json: /0/option: expected an option index"},
+      // Unknown and duplicate keys, and events of two kinds at once.
+      {R"([{"t": 0, "key": "Up", "down": true, "dwon": false}])",
+       "s.json: /0/dwon: unknown key (expected t, key, down)"},
+      {R"([{"t": 0, "click": "A", "option": 1}])", "s.json: /0/option: unknown key"},
+      {R"([{"t": 0, "key": "Up", "down": true, "t": 5}])", "s.json: /0/t: key given twice"},
+      {R"([{"t": 0, "key": "Up", "down": true, "click": "A"}])",
+       "s.json: /0/click: an event has one kind; this one is also \"key\""},
+      {R"([{"t": 0, "mouse": [[[[1]]]]}])", "s.json: /0/mouse: nested too deeply"},
+      {"[{\"t\": 0, \"click\": \"A\", \"a/b\\n\": 1}]", "s.json: /0/a~1b\\x0A: unknown key"},
   };
   for (const Case& c : cases) {
     InputScript script;
     std::string error;
     EXPECT_FALSE(script.Parse(c.text, "s.json", error)) << c.text;
-    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "\n" << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_TRUE(script.events().empty());
   }
 }
 
@@ -121,7 +141,7 @@ TEST(InputScript, UnknownElementsStopTheRunWhenDue) {
   };
   const Case cases[] = {
       {R"([{"t": 0.5, "click": "Nowhere"}])",
-       "event 0 (t = 0.5): no active interface element named \"Nowhere\""},
+       "s.json: /0 (t = 0.5): no active interface element named \"Nowhere\""},
       {R"([{"t": 0, "pointer": "up", "id": 4}])", "pointer 4 is not down"},
       {R"([{"t": 0, "choose": "SoundDropdown", "option": 9}])", "no option 9 on SoundDropdown"},
   };

@@ -75,6 +75,12 @@ TEST_F(TraceFixture, UnknownTypesAndFieldsAreRefused) {
       {"Meter.gauge.depth", "Gauge has no field \"depth\""},
       {"Meter", "expected Type.field"},
       {"@Probe.colour", "expected @Name.position"},
+      // Found by fuzzing: the expression became a trace key and the JSON writer threw.
+      {"@Swi\xff\xff"
+       "er.position",
+       "--watch @Swi\xff\xff"
+       "er.position: not valid UTF-8"},
+      {"Meter.\xc3", "not valid UTF-8"},
   };
   for (const Case& c : cases) {
     Watch w;

@@ -1,9 +1,13 @@
 // What holds once the bicycle is created and set up, before it rides.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "bicycle/mobile_button_handler.h"
 #include "bike_world.h"
+#include "platform/render.h"
 #include "platform/ui.h"
+#include "support/temp_folder.h"
 
 namespace bg::test {
 namespace {
@@ -89,6 +93,96 @@ TEST(BicycleSetup, BadSceneDataNamesFileFieldAndWhatWasExpected) {
   EXPECT_FALSE(w.Load(path, error));
   EXPECT_NE(error.find("Lab.json"), std::string::npos) << error;
   EXPECT_NE(error.find("rPhysicsWheel"), std::string::npos) << error;
+}
+
+struct RangeCase {
+  const char* overrides;
+  const char* message;  // the end of the error, after the instance's pointer
+};
+
+// Values no bicycle can have are refused where they are written, not clamped in the simulation
+// (a negative mass once sent the bike kilometres away).
+TEST(BicycleSetup, ImpossibleValuesAreRefusedWithTheirRange) {
+  const RangeCase cases[] = {
+      {R"({"RigidBody": {"mass": -5}})",
+       "/overrides/RigidBody/mass: expected a number > 0, got -5"},
+      {R"({"RigidBody": {"mass": 0}})", "/overrides/RigidBody/mass: expected a number > 0, got 0"},
+      {R"({"RigidBody": {"drag": -1}})",
+       "/overrides/RigidBody/drag: expected a number >= 0, got -1"},
+      {R"({"RigidBody": {"solverIterations": 2e9}})",
+       "/overrides/RigidBody/solverIterations: expected an integer from 1 to 255, got "
+       "2000000000.0"},
+      {R"({"BoxCollider": {"size": [0.16, 0, 0.8]}})",
+       "/overrides/BoxCollider/size/1: expected a number > 0, got 0"},
+      {R"({"FrontWheel/SphereCollider": {"radius": -0.33}})",
+       "/overrides/FrontWheel~1SphereCollider/radius: expected a number > 0, got -0.33"},
+      {R"({"BicycleController": {"wheelFrictionSettings": {"fFriction": [-1, 1]}}})",
+       "/overrides/BicycleController/wheelFrictionSettings/fFriction/0: expected a number >= 0, "
+       "got -1"},
+      {R"({"SuspensionManager": {"frontDamper": -300}})",
+       "/overrides/SuspensionManager/frontDamper: expected a number >= 0, got -300"},
+  };
+  BikeWorld w;
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    std::string error;
+    EXPECT_FALSE(w.Load(w.WriteLab("bicycle_mountain", c.overrides), error));
+    EXPECT_TRUE(error.ends_with(c.message)) << error;
+    EXPECT_NE(error.find("Lab.json: /objects/"), std::string::npos) << error;
+  }
+}
+
+// The other engine types' ranges and checks, on their own objects.
+TEST(BicycleSetup, ImpossibleEngineValuesJointsAndBindingsAreRefused) {
+  const RangeCase cases[] = {
+      {R"({"components": [{"type": "Camera", "fieldOfView": 0}]})",
+       "/objects/0/components/0/fieldOfView: expected a number > 0 and < 180, got 0"},
+      {R"({"components": [{"type": "Camera", "fieldOfView": 180}]})",
+       "/objects/0/components/0/fieldOfView: expected a number > 0 and < 180, got 180"},
+      {R"({"components": [{"type": "Text", "fontSize": -12}]})",
+       "/objects/0/components/0/fontSize: expected an integer >= 1, got -12"},
+      {R"({"components": [{"type": "RigidBody"}, {"type": "CapsuleCollider", "radius": 0}]})",
+       "/objects/0/components/1/radius: expected a number > 0, got 0"},
+  };
+  BikeWorld w;
+  TempFolder folder;
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    const std::string path = folder / "Range.json";
+    std::ofstream(path) << R"({"assets": [{"type": "PhysicsMaterial", "name": "Ice",
+                               "dynamicFriction": 0.1}], "objects": [)"
+                        << c.overrides << "]}";
+    std::string error;
+    EXPECT_FALSE(w.Load(path, error));
+    EXPECT_EQ(error, path + ": " + c.message);
+  }
+  // Checked by the types once references resolve, before anything runs.
+  UiActions::Register<MeshRenderer>("MeshRenderer.Flash", [](MeshRenderer&, int) {});
+  const RangeCase checks[] = {
+      {R"({"name": "Crate", "components": [{"type": "RigidBody"}, {"type": "ConfigurableJoint",
+          "connectedBody": "Crate"}]})",
+       "/objects/0/components/1/connectedBody: a joint cannot connect its own body (on \"Crate\") "
+       "to itself"},
+      {R"({"name": "Play", "components": [{"type": "MeshRenderer"}, {"type": "Button",
+          "onClick": [{"target": "Play", "method": "Flash"}, {"target": "Play", "method": "Fade"}]}]})",
+       "/objects/0/components/1/onClick/1/method: no component on 'Play' has the operation 'Fade'"},
+      {R"({"components": [{"type": "Button", "onClick": [{"method": "Flash"}]}]})",
+       "/objects/0/components/0/onClick/0/target: call of 'Flash' has no target object"},
+  };
+  for (const RangeCase& c : checks) {
+    SCOPED_TRACE(c.overrides);
+    const std::string path = folder / "Check.json";
+    std::ofstream(path) << R"({"objects": [)" << c.overrides << "]}";
+    std::string error;
+    EXPECT_FALSE(w.Load(path, error));
+    EXPECT_EQ(error, path + ": " + c.message);
+  }
+  const std::string path = folder / "Material.json";
+  std::ofstream(path) << R"({"assets": [{"type": "PhysicsMaterial", "name": "Ice",
+                             "dynamicFriction": -0.1}]})";
+  std::string error;
+  EXPECT_FALSE(w.Load(path, error));
+  EXPECT_EQ(error, path + ": /assets/0/dynamicFriction: expected a number >= 0, got -0.1");
 }
 
 }  // namespace

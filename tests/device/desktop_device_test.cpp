@@ -295,6 +295,52 @@ TEST_F(DesktopDeviceTest, LogStaysWithinItsBoundAndKeepsOnePreviousFile) {
   EXPECT_LE(fs::file_size(folder / "log.txt"), 4096u);
 }
 
+// A warning repeated every physics step must not flood the log: three a second, then a count.
+TEST_F(DesktopDeviceTest, RepeatedLinesAreCountedInsteadOfWritten) {
+  double now = 0;
+  DesktopDevice::Options options = QuietOptions();
+  options.clock = [&now] { return now; };
+  struct Step {
+    double at;
+    const char* line;
+    int times;
+  };
+  const Step steps[] = {
+      {0.0, "same", 10},  // 3 written, 7 counted
+      {0.5, "other", 1},  // ends the run of repeats
+      {0.6, "other", 2},  // the third "other" in its window is still written
+      {0.7, "same", 5},   // a new run: 3 written, 2 counted
+      {2.0, "same", 1},   // a new window: the count first, then the line again
+      {2.1, "same", 4},   // 2 more written (3 in this window), 2 counted until the end
+  };
+  {
+    DesktopDevice device(folder.path(), options);
+    for (const Step& s : steps) {
+      now = s.at;
+      for (int i = 0; i < s.times; ++i)
+        device.Log(s.line);
+    }
+  }
+  const std::vector<std::string> expected = {"same",
+                                             "same",
+                                             "same",
+                                             "(previous line repeated 7 more times)",
+                                             "other",
+                                             "other",
+                                             "other",
+                                             "same",
+                                             "same",
+                                             "same",
+                                             "(previous line repeated 2 more times)",
+                                             "same",
+                                             "same",
+                                             "same",
+                                             "(previous line repeated 2 more times)"};
+  EXPECT_EQ(log, expected);
+  std::string file = ReadBytes(folder / "log.txt");
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 15) << file;
+}
+
 TEST_F(DesktopDeviceTest, SettingsAreClampedAndQuitCallsBack) {
   int quits = 0;
   DesktopDevice::Options options = QuietOptions();

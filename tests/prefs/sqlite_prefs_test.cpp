@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -272,7 +273,6 @@ TEST_F(SqlitePrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
          file.seekp(4096 + 100);
          file << std::string(6000, '\xff');
        }},
-      {"a folder in its place", [](const std::string& path) { fs::create_directory(path); }},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -293,6 +293,72 @@ TEST_F(SqlitePrefsTest, UnreadableFilesAreMovedAsideAndTheStoreStartsEmpty) {
     prefs->SetInt("money", n);
     prefs.reset();
     EXPECT_EQ(Open()->GetInt("money"), n);
+  }
+}
+
+void FillWithMoney7(const std::string& path) {
+  RawDb(path).Exec(
+      "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+      "INSERT INTO prefs VALUES('money', 7);");
+}
+
+// Unreadable is not corrupt: a store that cannot be reached is kept as it is, the run goes on
+// from memory with one line, and a save that cannot happen leaves the values dirty (the game
+// reports that at exit). Root ignores permission bits, so the lock and the folder cases are the
+// ones that run everywhere.
+TEST_F(SqlitePrefsTest, UnreachableFilesAreKeptAndTheStoreRunsFromMemory) {
+  struct Case {
+    const char* name;
+    bool needsNonRoot;
+    void (*make)(const std::string& path, std::unique_ptr<RawDb>& holder);
+  };
+  const Case cases[] = {
+      {"a folder in its place", false,
+       [](const std::string& path, std::unique_ptr<RawDb>&) { fs::create_directory(path); }},
+      {"a named pipe in its place", false,
+       [](const std::string& path, std::unique_ptr<RawDb>&) { mkfifo(path.c_str(), 0600); }},
+      {"locked by another process", false,
+       [](const std::string& path, std::unique_ptr<RawDb>& holder) {
+         FillWithMoney7(path);
+         holder = std::make_unique<RawDb>(path);
+         holder->Exec("BEGIN EXCLUSIVE; UPDATE prefs SET value = 8;");
+       }},
+      {"no permission", true,
+       [](const std::string& path, std::unique_ptr<RawDb>&) {
+         FillWithMoney7(path);
+         fs::permissions(path, fs::perms::none);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    TempFolder dir;
+    const std::string path = dir / "prefs.sqlite";
+    std::unique_ptr<RawDb> holder;
+    c.make(path, holder);
+    const bool wasFile = fs::is_regular_file(path);
+    const std::string before = wasFile ? ReadBytes(path) : "";
+    std::vector<std::string> lines;
+    {
+      SqlitePrefs prefs(dir.path(), [&](std::string_view line) { lines.emplace_back(line); });
+      EXPECT_FALSE(prefs.hasDatabase());
+      prefs.SetInt("money", 9);
+      prefs.Save();
+      EXPECT_TRUE(prefs.dirty()) << "the save did not happen";
+      EXPECT_EQ(prefs.GetInt("money"), 9);
+    }
+    ASSERT_EQ(lines.size(), 1u) << lines.back();
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("keeping preferences in memory"), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    if (wasFile) {
+      fs::permissions(path, fs::perms::owner_all);
+      EXPECT_EQ(ReadBytes(path), before) << "kept as it was";
+    }
+    holder.reset();  // the lock ends: the kept value is there for the next run
+    if (wasFile) {
+      EXPECT_EQ(SqlitePrefs(dir.path(), nullptr).GetInt("money"), 7);
+    }
   }
 }
 

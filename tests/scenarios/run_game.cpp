@@ -1,6 +1,7 @@
 #include "run_game.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& args) 
 GameRunner::GameRunner() : dir_(folder_.path()) {}
 GameRunner::~GameRunner() = default;
 
-RunResult GameRunner::Run(const std::vector<std::string>& args) const {
+int GameRunner::Start(const std::vector<std::string>& args) const {
   std::vector<std::string> all = {BG_BINARY_DIR "/bikegame", "--data-dir", Path("data")};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -60,18 +61,49 @@ RunResult GameRunner::Run(const std::vector<std::string>& args) const {
     envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+RunResult GameRunner::Wait(int pid) const {
   RunResult result;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (pid > 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream in(outFile);
+  std::ifstream in(Path("output.txt"));
   std::stringstream text;
   text << in.rdbuf();
   result.output = text.str();
   return result;
+}
+
+RunResult GameRunner::Run(const std::vector<std::string>& args) const {
+  return Wait(Start(args));
+}
+
+bool GameRunner::HasFileStartingWith(const std::string& prefix) const {
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    if (entry.path().filename().string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+RunResult GameRunner::RunAndSignal(const std::vector<std::string>& args, int signal,
+                                   const std::string& prefix) const {
+  int pid = Start(args);
+  // Polls without a deadline of its own: CTest's timeout ends a run that never gets there.
+  auto running = [pid] {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;  // WNOWAIT: Wait still reaps it
+  };
+  while (pid > 0 && !HasFileStartingWith(prefix) && running())
+    usleep(10000);
+  if (pid > 0) kill(pid, signal);
+  return Wait(pid);
 }
 
 void GameRunner::WriteFile(const std::string& name, const std::string& text) const {

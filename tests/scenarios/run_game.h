@@ -21,10 +21,17 @@ class GameRunner {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Runs build/bikegame with `args` (plus --data-dir in the temporary folder).
   RunResult Run(const std::vector<std::string>& args) const;
+  // The same, sending `signal` once a file whose name starts with `prefix` appears in dir().
+  RunResult RunAndSignal(const std::vector<std::string>& args, int signal,
+                         const std::string& prefix) const;
   void WriteFile(const std::string& name, const std::string& text) const;
   std::vector<std::string> ReadLines(const std::string& name) const;
 
  private:
+  int Start(const std::vector<std::string>& args) const;  // the child's pid, or -1
+  RunResult Wait(int pid) const;
+  bool HasFileStartingWith(const std::string& prefix) const;
+
   test::TempFolder folder_;
   std::string dir_;
 };

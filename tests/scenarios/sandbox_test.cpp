@@ -45,7 +45,8 @@ TEST(Sandbox, BadInputStopsWithExitCodeTwoAndOneLine) {
   };
   const Case cases[] = {
       {{"--headless", "--frames", "2", "--scene", "Nowhere"}, "Nowhere"},
-      {{"--headless", "--frames", "2", "--scene", "7"}, "no scene with build index 7"},
+      {{"--headless", "--frames", "2", "--scene", "7"},
+       "build_index.json: no scene at build index 7"},
       {{"--headless", "--frames", "2", "--scene", "Sandbox", "--watch", "Nope.x"}, "Nope"},
       {{"--headless", "--frames", "2", "--scene", "Sandbox", "--input", g.Path("bad.json")},
        "unknown key \"Hyper\""},

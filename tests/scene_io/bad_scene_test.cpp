@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_internals.h"
+#include "engine/scene_io/scene_builder.h"
 #include "scene_io/scene_fixture.h"
 
 namespace bg::test {
@@ -19,6 +20,13 @@ const BadCase kBadCases[] = {
      "/objects/0/name: broken JSON at line 1, column 27: *"},
     {"key twice", R"({"objects": [{"name": "A", "name": "B"}]})",
      "/objects/0/name: key given twice in one object"},
+    {"number too big for a double",
+     R"({"objects": [{"components": [{"type": "Probe", "speed": 1e400}]}]})",
+     "/objects/0/components/0/speed: number 1e400 at line 1, column 57 is too big for a double"},
+    {"number too big, after the same text in a string",
+     "{\"objects\": [{\"components\": [{\"type\": \"Probe\", \"label\": \"1e400\",\n"
+     "  \"speed\": -1e400}]}]}",
+     "/objects/0/components/0/speed: number -1e400 at line 2, column 12 is too big for a double"},
     {"not an object", R"([1, 2])",
      "/: expected a scene {\"assets\": [...], \"templates\": {...}, \"objects\": [...]}, got an "
      "array of 2 elements"},
@@ -56,6 +64,24 @@ const BadCase kBadCases[] = {
     {"wrong type in a record",
      R"({"objects": [{"components": [{"type": "Probe", "gears": [{}, {"teeth": true}]}]}]})",
      "/objects/0/components/0/gears/1/teeth: expected an integer, got true"},
+    // Ranges: open, closed, both ends, per vector component and array element, in overrides.
+    {"number at an open end", R"({"objects": [{"components": [{"type": "Probe", "speed": 180}]}]})",
+     "/objects/0/components/0/speed: expected a number > 0 and < 180, got 180"},
+    {"negative for a positive number",
+     R"({"objects": [{"components": [{"type": "Probe", "speed": -5}]}]})",
+     "/objects/0/components/0/speed: expected a number > 0 and < 180, got -5"},
+    {"huge integer",
+     R"({"objects": [{"components": [{"type": "Probe", "main": {"teeth": 2e9}}]}]})",
+     "/objects/0/components/0/main/teeth: expected an integer from 1 to 255, got 2000000000.0"},
+    {"vector component out of range",
+     R"({"objects": [{"components": [{"type": "Probe", "extent": [1, -0.5]}]}]})",
+     "/objects/0/components/0/extent/1: expected a number >= 0, got -0.5"},
+    {"array element out of range",
+     R"({"objects": [{"components": [{"type": "Probe", "weights": [1, 11]}]}]})",
+     "/objects/0/components/0/weights/1: expected a number <= 10, got 11"},
+    {"out of range in an override",
+     R"({"objects": [{"template": "Good", "overrides": {"Partner": {"id": -1}}}]})",
+     "/objects/0/overrides/Partner/id: expected an integer >= 0, got -1"},
     {"both euler and rotation", R"({"objects": [{"euler": [0, 0, 0], "rotation": [0, 0, 0, 1]}]})",
      "/objects/0/rotation: give either \"euler\" or \"rotation\", not both"},
     {"layer out of range", R"({"objects": [{"layer": 32}]})",
@@ -144,6 +170,64 @@ const BadCase kBadCases[] = {
     {"fault in the object of a template file with assets",
      R"({"objects": [{"template": "BadObject"}]})",
      "@BadObject: /object/components/0/tyre: no asset named \"Slick\""},
+    {"removing what the template lacks",
+     R"({"objects": [{"template": "Parts", "remove": ["A", "C"]}]})",
+     "/objects/0/remove/1: no object \"C\" in template \"Parts\""},
+    {"adding beside what the template lacks",
+     R"({"objects": [{"template": "Parts", "add": [{"after": "C", "object": {}}]}]})",
+     "/objects/0/add/0: no object \"C\" to place it at in template \"Parts\""},
+    {"adding under what the template lacks",
+     R"({"objects": [{"template": "Parts", "add": [{"parent": "A/C", "object": {}}]}]})",
+     "/objects/0/add/0: no object \"A/C\" to place it at in template \"Parts\""},
+    {"adding both before and after",
+     R"({"objects": [{"template": "Parts", "add": [{"before": "A", "after": "B", "object": {}}]}]})",
+     "/objects/0/add/0/after: give either \"before\" or \"after\", not both"},
+    {"adding nothing", R"({"objects": [{"template": "Parts", "add": [{"parent": "A"}]}]})",
+     "/objects/0/add/0: needs an \"object\""},
+    {"unknown key of an added object",
+     R"({"objects": [{"template": "Parts", "add": [{"object": {}, "where": 1}]}]})",
+     "/objects/0/add/0/where: unknown key of an added object"},
+    {"fault inside an added object",
+     R"({"objects": [{"template": "Parts", "add": [{"object": {"components": [{"type": "Nope"}]}}]}]})",
+     "/objects/0/add/0/object/components/0/type: unknown component type \"Nope\""},
+    {"moving what the template lacks",
+     R"({"objects": [{"template": "Parts", "move": [{"object": "C", "parent": "A"}]}]})",
+     "/objects/0/move/0/object: no object \"C\" in template \"Parts\""},
+    {"posing what the template lacks",
+     R"({"objects": [{"template": "Parts", "objects": {"C": {"position": [0, 0, 0]}}}]})",
+     "/objects/0/objects/C: no object \"C\" in template \"Parts\""},
+    {"unknown object property",
+     R"({"objects": [{"template": "Parts", "objects": {"A": {"components": []}}}]})",
+     "/objects/0/objects/A/components: unknown key of an object's properties"},
+    {"editing a variant's tree", R"({"objects": [{"template": "PartsVariant", "remove": ["A"]}]})",
+     "/objects/0/template: template \"PartsVariant\" is itself a variant: \"remove\", \"add\" "
+     "and \"move\" edit a template whose root is an object entry"},
+    // A reference that cannot tell two objects of one name apart; the names themselves may repeat.
+    {"ambiguous name among the roots",
+     R"({"objects": [{"name": "A"}, {"name": "A"}, {"components": [{"type": "Probe", "target": "A"}]}]})",
+     "/objects/2/components/0/target: path \"A\" is ambiguous: two objects are named \"A\" there, "
+     "at /objects/0 and /objects/1"},
+    {"ambiguous step inside a path",
+     R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "A"},
+                     {"components": [{"type": "Probe", "path": ["/A/B"]}]}]})",
+     "/objects/2/components/0/path/0: path \"/A/B\" is ambiguous: two objects are named \"A\" "
+     "there, at /objects/0 and /objects/1"},
+    {"ambiguous path inside a template", R"({"objects": [{"template": "Twins"}]})",
+     "@Twins: /children/2/components/0/target: path \"X\" is ambiguous: two objects are named "
+     "\"X\" there, at /children/0 and /children/1"},
+    {"ambiguous between a placed template and an object",
+     R"({"objects": [{"template": "Good", "name": "G"}, {"name": "G"},
+                     {"components": [{"type": "Probe", "target": "G"}]}]})",
+     "/objects/2/components/0/target: path \"G\" is ambiguous: two objects are named \"G\" there, "
+     "at /objects/0 and /objects/1"},
+    // A type's own check once references are resolved.
+    {"record refused by its type",
+     R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A"}]}]})",
+     "/objects/0/components/0/target: a probe cannot target its own object"},
+    {"nested record refused by its type",
+     R"({"objects": [{"name": "Off", "active": false},
+                     {"components": [{"type": "Probe", "gears": [{}, {"anchor": "Off"}]}]}]})",
+     "/objects/1/components/0/gears/1/anchor: a gear's anchor must be active"},
     {"unused inline template with a fault",
      R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
      "/templates/T/components/0/type: unknown component type \"Nope\""},
@@ -183,6 +267,10 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
                             "object": {"components": [{"type": "Probe", "tyre": "Tyre"}]}})");
   WriteTemplate("OtherFront", R"({"assets": [{"type": "TestTyre", "name": "Tyre", "grip": 0.5}],
                                  "object": {}})");
+  WriteTemplate("Twins", R"({"children": [{"name": "X"}, {"name": "X"},
+                                          {"components": [{"type": "Probe", "target": "X"}]}]})");
+  WriteTemplate("Parts", R"({"children": [{"name": "A"}, {"name": "B"}]})");
+  WriteTemplate("PartsVariant", R"({"template": "Parts"})");
   WriteTemplate("Typo", R"({"assets": [], "objekt": {}})");
   WriteTemplate("NoObject", R"({"assets": []})");
   WriteTemplate("BadObject", R"({"assets": [{"type": "TestTyre", "name": "Tyre"}],
@@ -207,6 +295,82 @@ TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
     EXPECT_EQ(engine_.scene().name(), "Before");
     EXPECT_EQ(Probe::live, liveBefore) << "components of the failed load survived";
     EXPECT_TRUE(Probe::log.empty()) << Probe::log.front();
+  }
+}
+
+// `depth` objects, each the only child of the one before.
+std::string NestedObjects(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 1; i < depth; ++i)
+    text += R"({"children": [)";
+  text += "{}";
+  for (int i = 1; i < depth; ++i)
+    text += "]}";
+  return text + "]}";
+}
+
+struct DeepCase {
+  const char* what;
+  std::string scene;
+  const char* message;  // after "<scene file>: "
+};
+
+// Deep scenes stop at a limit with one line (the pointer cut short), never a crash or gigabytes.
+TEST_F(BadSceneTest, DeepScenesStopAtALimit) {
+  WriteScene("Deepest", NestedObjects(SceneBuilder::kMaxDepth));
+  Load("Deepest");
+  const DeepCase cases[] = {
+      {"one object too deep", NestedObjects(SceneBuilder::kMaxDepth + 1),
+       "/objects/0/children/0/children/0/children/0/.../children/0: nesting deeper than 256 "
+       "objects"},
+      {"30000 objects deep", NestedObjects(30000),
+       "/objects/0/children/0/children/0/children/0/.../children/0: nesting deeper than 1000 "
+       "levels"},
+      {"30000 arrays deep in a field",
+       R"({"objects": [{"components": [{"type": "Probe", "weights": )" + std::string(30000, '[') +
+           std::string(30000, ']') + "}]}]}",
+       "/objects/0/components/0/weights/0/0/0/.../0/0: nesting deeper than 1000 levels"},
+  };
+  for (const DeepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteScene("Bad", c.scene);
+    std::string error;
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow("Bad", error));
+    EXPECT_EQ(error, SceneFile("Bad") + ": " + c.message);
+    EXPECT_EQ(engine_.scene().name(), "Deepest");
+  }
+}
+
+struct IndexCase {
+  const char* buildIndex;  // null: no build index file
+  const char* request;
+  const char* message;  // after "<build index file>: "
+};
+
+// Loading by build index says what is wrong with the build index, through the engine as the game
+// loads.
+TEST_F(BadSceneTest, BrokenBuildIndexSaysWhatIsWrong) {
+  WriteScene("Menu", "{}");
+  const IndexCase cases[] = {
+      {nullptr, "0", "no such build index"},
+      {R"(["Menu",])", "0", "/1: broken JSON at line 1, column 9: *"},
+      {R"({"0": "Menu"})", "0", "/: expected an array of scene names, got an object"},
+      {R"([["Menu"]])", "0", "/0: expected a scene name, got an array of 1 element"},
+      {R"(["Menu"])", "3", "no scene at build index 3 (it lists 1)"},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.request + std::string(" of ") + (c.buildIndex ? c.buildIndex : "no file"));
+    std::filesystem::remove(SceneFile("build_index"));
+    if (c.buildIndex) Write("scenes/build_index.json", c.buildIndex);
+    std::string error;
+    EXPECT_FALSE(EngineInternals::Of(engine_).LoadSceneNow(c.request, error));
+    std::string expected = SceneFile("build_index") + ": " + c.message;
+    if (expected.ends_with('*')) {
+      expected.pop_back();
+      EXPECT_TRUE(error.starts_with(expected)) << error;
+    } else {
+      EXPECT_EQ(error, expected);
+    }
   }
 }
 

@@ -159,6 +159,15 @@ TEST_F(SceneLoaderTest, RunTimeInstancesAreIndependentCopies) {
                                                   "create Pair target Right", "enable Pair"}));
 }
 
+// Only a path that must tell them apart fails; a longer path through one of them is fine.
+TEST_F(SceneLoaderTest, DuplicateNamesLoadWhenNoPathIsAmbiguous) {
+  WriteScene("Twins", R"({"objects": [{"name": "Crate"}, {"name": "Crate"},
+      {"name": "Shelf", "children": [{"name": "Crate"}]},
+      {"name": "Main", "components": [{"type": "Probe", "target": "Shelf/Crate"}]}]})");
+  Load("Twins");
+  EXPECT_EQ(Get<Probe>("Main").target, &Find("Shelf/Crate"));
+}
+
 TEST_F(SceneLoaderTest, VariantTemplateBuildsOnItsBase) {
   WriteTemplate("Pair", kPair);
   WriteTemplate(
@@ -168,6 +177,96 @@ TEST_F(SceneLoaderTest, VariantTemplateBuildsOnItsBase) {
   Load("Variant");
   EXPECT_EQ(Get<Partner>("Red/Right").id, 3);
   EXPECT_EQ(Get<Probe>("Red").target, &Find("Red/Right"));
+}
+
+// An object tree as text: names in order, active flags, positions and Partner ids.
+std::string Tree(const Object& o) {
+  const Vec3 p = o.localPosition();
+  std::string out = o.name() + (o.activeSelf() ? "" : "(off)") + "@" + std::to_string(p.x) + "," +
+                    std::to_string(p.y) + "," + std::to_string(p.z);
+  if (const Partner* partner = o.GetComponent<Partner>()) out += "#" + std::to_string(partner->id);
+  if (o.children().empty()) return out;
+  out += "{";
+  for (const Object* child : o.children())
+    out += Tree(*child) + (child == o.children().back() ? "" : " ");
+  return out + "}";
+}
+
+constexpr const char* kFrame = R"({"components": [{"type": "Partner", "id": 1}], "children": [
+    {"name": "Front", "position": [0, 0, 1]},
+    {"name": "Rear", "position": [0, 0, -1],
+     "children": [{"name": "Hub", "components": [{"type": "Partner", "id": 2}]}]},
+    {"name": "Seat"}]})";
+
+struct VariantCase {
+  const char* what;
+  const char* variant;  // edits of an instance of kFrame
+  const char* same;     // the plain template it must equal
+};
+
+const VariantCase kVariantCases[] = {
+    {"nothing changed", "{}", kFrame},
+    {"objects removed", R"({"remove": ["Seat", "Rear/Hub"]})",
+     R"({"components": [{"type": "Partner", "id": 1}], "children": [
+         {"name": "Front", "position": [0, 0, 1]}, {"name": "Rear", "position": [0, 0, -1]}]})"},
+    {"objects added before, after and last",
+     R"({"add": [{"before": "Front", "object": {"name": "Bell"}},
+                 {"parent": "Rear", "object": {"name": "Light"}},
+                 {"after": "Rear", "object": {"name": "Rack", "children": [{"name": "Bag"}]}},
+                 {"after": "Rack", "object": {"name": "Flag"}}]})",
+     R"({"components": [{"type": "Partner", "id": 1}], "children": [
+         {"name": "Bell"}, {"name": "Front", "position": [0, 0, 1]},
+         {"name": "Rear", "position": [0, 0, -1], "children": [
+           {"name": "Hub", "components": [{"type": "Partner", "id": 2}]}, {"name": "Light"}]},
+         {"name": "Rack", "children": [{"name": "Bag"}]}, {"name": "Flag"}, {"name": "Seat"}]})"},
+    {"object moved into an added one, then posed",
+     R"({"add": [{"after": "Front", "object": {"name": "Arm", "children": [{"name": "Pivot"}]}}],
+         "move": [{"object": "Rear", "parent": "Arm", "before": "Pivot"}],
+         "objects": {"Arm/Rear": {"position": [0, 0, -0.5]}}})",
+     R"({"components": [{"type": "Partner", "id": 1}], "children": [
+         {"name": "Front", "position": [0, 0, 1]},
+         {"name": "Arm", "children": [
+           {"name": "Rear", "position": [0, 0, -0.5],
+            "children": [{"name": "Hub", "components": [{"type": "Partner", "id": 2}]}]},
+           {"name": "Pivot"}]},
+         {"name": "Seat"}]})"},
+    {"object properties and fields overridden",
+     R"({"objects": {"Front": {"name": "Nose", "active": false, "position": [0, 1, 1]}},
+         "overrides": {"Rear/Hub/Partner": {"id": 5}, "Partner": {"id": 4}}})",
+     R"({"components": [{"type": "Partner", "id": 4}], "children": [
+         {"name": "Nose", "active": false, "position": [0, 1, 1]},
+         {"name": "Rear", "position": [0, 0, -1],
+          "children": [{"name": "Hub", "components": [{"type": "Partner", "id": 5}]}]},
+         {"name": "Seat"}]})"},
+};
+
+// A variant states only what differs from its base; what it builds is the tree written out.
+TEST_F(SceneLoaderTest, VariantEditsBuildTheTreeWrittenOut) {
+  WriteTemplate("Frame", kFrame);
+  for (const VariantCase& c : kVariantCases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json variant = nlohmann::json::parse(c.variant);
+    variant["template"] = "Frame";
+    WriteTemplate("Variant", variant.dump());
+    WriteTemplate("Same", c.same);
+    WriteScene("Both", R"({"objects": [{"template": "Variant"}, {"template": "Same"}]})");
+    Load("Both");
+    Object& built = Find("Variant");
+    built.setName("Same");
+    EXPECT_EQ(Tree(built), Tree(*engine_.scene().roots()[1]));
+  }
+}
+
+// Paths in added objects are relative to the instance root, like the base's own.
+TEST_F(SceneLoaderTest, AddedObjectsReferToTheInstance) {
+  WriteTemplate("Frame", kFrame);
+  WriteScene("Added", R"({"objects": [{"template": "Frame", "name": "Bike", "add": [
+      {"parent": "Rear", "object": {"name": "Light", "components": [
+        {"type": "Probe", "target": "Seat", "partner": "Rear/Hub"}]}}]}]})");
+  Load("Added");
+  Probe& probe = Get<Probe>("Bike/Rear/Light");
+  EXPECT_EQ(probe.target, &Find("Bike/Seat"));
+  EXPECT_EQ(probe.partner, &Get<Partner>("Bike/Rear/Hub"));
 }
 
 struct TemplateAssetCase {

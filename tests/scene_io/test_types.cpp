@@ -1,18 +1,28 @@
 #include "scene_io/test_types.h"
 
-const bg::EnumDesc& bg::EnumInfo<bg::test::Mood>::Get() {
-  static const EnumDesc desc{{{"Calm", 0}, {"Angry", 3}}};
-  return desc;
-}
-
 namespace bg::test {
 
 void Probe::Describe(Fields<Probe>& f) {
-  f("flag", &Probe::flag)("count", &Probe::count)("speed", &Probe::speed)("label", &Probe::label);
-  f("v2", &Probe::v2)("v3", &Probe::v3)("q", &Probe::q)("c", &Probe::c)("curve", &Probe::curve);
+  f("flag", &Probe::flag)("count", &Probe::count)("speed", &Probe::speed).Above(0).Below(180);
+  f("label", &Probe::label)("v2", &Probe::v2)("v3", &Probe::v3)("extent", &Probe::extent).Min(0);
+  f("q", &Probe::q)("c", &Probe::c)("curve", &Probe::curve);
   f("mood", &Probe::mood)("target", &Probe::target)("partner", &Probe::partner);
-  f("tyre", &Probe::tyre)("spawn", &Probe::spawn)("weights", &Probe::weights);
+  f("tyre", &Probe::tyre)("spawn", &Probe::spawn)("weights", &Probe::weights).Max(10);
   f("path", &Probe::path)("gears", &Probe::gears)("main", &Probe::main);
+}
+
+bool Gear::Validate(const Gear& gear, std::string& where, std::string& error) {
+  if (!gear.anchor || gear.anchor->activeSelf()) return true;
+  where = "/anchor";
+  error = "a gear's anchor must be active";
+  return false;
+}
+
+bool Probe::Validate(const Probe& probe, std::string& where, std::string& error) {
+  if (probe.target != &probe.object()) return true;
+  where = "/target";
+  error = "a probe cannot target its own object";
+  return false;
 }
 
 void Probe::OnCreate() {

@@ -12,10 +12,9 @@ enum class Mood { Calm = 0, Angry = 3 };
 
 }  // namespace bg::test
 
-template <>
-struct bg::EnumInfo<bg::test::Mood> {
-  static const EnumDesc& Get();
-};
+namespace bg {
+BG_ENUM_NAMES(test::Mood, Calm, Angry);
+}  // namespace bg
 
 namespace bg::test {
 
@@ -36,14 +35,15 @@ struct Gear {
   float ratio = 1;
   Object* anchor = nullptr;
   static void Describe(Fields<Gear>& f) {
-    f("teeth", &Gear::teeth)("ratio", &Gear::ratio)("anchor", &Gear::anchor);
+    f("teeth", &Gear::teeth).Range(1, 255)("ratio", &Gear::ratio)("anchor", &Gear::anchor);
   }
+  static bool Validate(const Gear& gear, std::string& where, std::string& error);
 };
 
 class Partner : public Component {
  public:
   int id = 7;
-  static void Describe(Fields<Partner>& f) { f("id", &Partner::id); }
+  static void Describe(Fields<Partner>& f) { f("id", &Partner::id).Min(0); }
 };
 
 // Counts its instances and logs its activation callbacks with what its references held then.
@@ -58,6 +58,7 @@ class Probe : public Component {
   std::string label = "default";
   Vec2 v2;
   Vec3 v3;
+  Vec2 extent{1, 1};
   Quat q;
   Color c;
   Curve curve;
@@ -72,6 +73,7 @@ class Probe : public Component {
   Gear main;
 
   static void Describe(Fields<Probe>& f);
+  static bool Validate(const Probe& probe, std::string& where, std::string& error);
   void OnCreate() override;
   void OnEnable() override;
 

@@ -487,8 +487,8 @@ bool EngineInternals::LoadSceneNow(std::string_view nameOrPath, std::string& err
   std::string request(nameOrPath);
   int index = -1;
   if (ParseIndex(nameOrPath, index)) {
-    if (!sceneSource_->NameOfIndex(index, name)) {
-      error = "no scene with build index " + request;
+    if (!sceneSource_->NameOfIndex(index, name, &error)) {
+      if (error.empty()) error = "no scene with build index " + request;
       return false;
     }
     request = name;

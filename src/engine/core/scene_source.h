@@ -17,8 +17,9 @@ class SceneSource {
   // path to a .json file). Returns false and sets `error` (one line) on failure; the scene is
   // then discarded.
   virtual bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) = 0;
-  // Resolves a build index to a scene name; false when there is none.
-  virtual bool NameOfIndex(int index, std::string& name) const = 0;
+  // Resolves a build index to a scene name; false when there is none, with `whyNot` (when
+  // given) saying why in one line (no such index, or what is wrong with the build index).
+  virtual bool NameOfIndex(int index, std::string& name, std::string* whyNot = nullptr) const = 0;
   // Whether a scene for `nameOrPath` is there to load (it may still be broken).
   virtual bool Has(std::string_view nameOrPath) const = 0;
   virtual Object* Instantiate(Scene& scene, const Template& t, Object* parent) = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,7 @@ DesktopDevice::DesktopDevice(std::string dataFolder, Options options)
 }
 
 DesktopDevice::~DesktopDevice() {
+  WriteRepeatSummary();
   ReapBrowsers();
   if (logFd_ >= 0) close(logFd_);
 }
@@ -176,6 +178,35 @@ void DesktopDevice::Log(std::string_view line) {
 }
 
 void DesktopDevice::WriteLog(std::string_view line) const {
+  if (PassesRepeatLimit(line)) WriteLogLine(line);
+}
+
+double DesktopDevice::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool DesktopDevice::PassesRepeatLimit(std::string_view line) const {
+  const double now = Now();
+  if (line != lastLine_ || now - windowStart_ >= kRepeatWindow) {
+    WriteRepeatSummary();
+    if (line != lastLine_) lastLine_.assign(line);
+    timesInWindow_ = 0;
+    windowStart_ = now;
+  }
+  if (++timesInWindow_ <= kMaxRepeatsShown) return true;
+  ++suppressed_;
+  return false;
+}
+
+void DesktopDevice::WriteRepeatSummary() const {
+  if (suppressed_ == 0) return;
+  std::string summary = "(previous line repeated " + std::to_string(suppressed_) + " more times)";
+  suppressed_ = 0;
+  WriteLogLine(summary);
+}
+
+void DesktopDevice::WriteLogLine(std::string_view line) const {
   size_t limit = std::clamp<size_t>(options_.maxLogBytes, 16, kMaxLineBytes) - 1;
   std::string text = LogText(line, limit);
   if (options_.logToStderr) WriteAll(STDERR_FILENO, text);

@@ -24,8 +24,10 @@ class DesktopDevice : public Device {
     // log.txt is renamed to log.old.txt before it would grow past this many bytes.
     size_t maxLogBytes = size_t{1} << 20;
     std::function<void()> onQuit;
-    // Sees every log line as written (tests, an on-screen console).
+    // Sees every log line as written (tests, an on-screen console); not the suppressed repeats.
     std::function<void(std::string_view)> onLogLine;
+    // Monotonic seconds for the repeat limit; the steady clock when empty (tests set their own).
+    std::function<double()> clock;
     int screenWidth = 1280;
     int screenHeight = 720;
   };
@@ -33,6 +35,12 @@ class DesktopDevice : public Device {
   static constexpr const char* kLogFile = "log.txt";
   static constexpr const char* kOldLogFile = "log.old.txt";
   static constexpr int kMaxQualityLevel = 5;
+  // A line logged again and again (a warning every physics step) is written this many times per
+  // kRepeatWindow seconds; the rest are counted and summed up in one line
+  // "(previous line repeated N more times)" when another line comes, the window ends or the
+  // device goes.
+  static constexpr int kMaxRepeatsShown = 3;
+  static constexpr double kRepeatWindow = 1.0;
 
   // The override (the --data-dir value) if given, else $XDG_DATA_HOME/bikegame, else
   // $HOME/.local/share/bikegame; created with its parents. Returns an absolute path without a
@@ -75,6 +83,12 @@ class DesktopDevice : public Device {
   std::string Resolve(std::string_view path) const;
   // Logging is not part of the device's observable state, so const reads may log failures.
   void WriteLog(std::string_view line) const;
+  // False when `line` is a repeat to suppress; writes the summary of suppressed repeats first
+  // when their run ends.
+  bool PassesRepeatLimit(std::string_view line) const;
+  void WriteLogLine(std::string_view line) const;
+  void WriteRepeatSummary() const;
+  double Now() const;
   void OpenLogFile() const;
   void WriteToLogFile(std::string_view text) const;
   void RotateLog() const;
@@ -84,6 +98,10 @@ class DesktopDevice : public Device {
   Options options_;
   mutable int logFd_ = -1;
   mutable size_t logBytes_ = 0;
+  mutable std::string lastLine_;
+  mutable int timesInWindow_ = 0;  // times lastLine_ was seen in the current window
+  mutable long suppressed_ = 0;
+  mutable double windowStart_ = 0;
   unsigned tempCounter_ = 0;
   std::vector<pid_t> browsers_;  // started xdg-open processes not yet reaped
   bool quitRequested_ = false;

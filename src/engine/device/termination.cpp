@@ -8,8 +8,8 @@
 namespace bg {
 namespace {
 
-std::atomic<bool> requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the flag is set from a signal handler");
 
 void SetAction(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -19,9 +19,10 @@ void SetAction(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-void OnTerminationSignal(int) {
+void OnTerminationSignal(int signal) {
   int savedErrno = errno;
-  requested.store(true, std::memory_order_relaxed);
+  int none = 0;
+  received.compare_exchange_strong(none, signal, std::memory_order_relaxed);
   SetAction(SIGINT, SIG_DFL);
   SetAction(SIGTERM, SIG_DFL);
   errno = savedErrno;
@@ -35,7 +36,11 @@ void InstallTerminationFlag() {
 }
 
 bool TerminationRequested() {
-  return requested.load(std::memory_order_relaxed);
+  return TerminationSignal() != 0;
+}
+
+int TerminationSignal() {
+  return received.load(std::memory_order_relaxed);
 }
 
 }  // namespace bg

@@ -8,5 +8,7 @@ namespace bg {
 void InstallTerminationFlag();
 // Polled by the main loop once per frame.
 bool TerminationRequested();
+// The first signal received (SIGINT or SIGTERM), or 0.
+int TerminationSignal();
 
 }  // namespace bg

@@ -11,32 +11,13 @@ namespace bg {
 
 using detail::BodyRecord;
 
-// ---- enums ----
-
-#define BG_ENUM_INFO(E, ...)                   \
-  const EnumDesc& EnumInfo<E>::Get() {         \
-    static const EnumDesc desc{{__VA_ARGS__}}; \
-    return desc;                               \
-  }
-
-BG_ENUM_INFO(ForceMode, {"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 3})
-BG_ENUM_INFO(CombineMode, {"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3})
-BG_ENUM_INFO(RigidBodyInterpolation, {"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2})
-BG_ENUM_INFO(CapsuleCollider::Direction, {"X", 0}, {"Y", 1}, {"Z", 2})
-BG_ENUM_INFO(MeshCollider::Shape, {"Triangles", 0}, {"Plane", 1}, {"Ramp", 2}, {"Box", 3})
-BG_ENUM_INFO(JointMotion, {"Locked", 0}, {"Limited", 1}, {"Free", 2})
-BG_ENUM_INFO(RotationDriveMode, {"XYAndZ", 0}, {"Slerp", 1})
-BG_ENUM_INFO(JointProjectionMode, {"None", 0}, {"PositionAndRotation", 1})
-#undef BG_ENUM_INFO
-
 // ---- field descriptions ----
 
 void PhysicsMaterial::Describe(Fields<PhysicsMaterial>& f) {
-  f("staticFriction", &PhysicsMaterial::staticFriction)(
-      "dynamicFriction", &PhysicsMaterial::dynamicFriction)("bounciness",
-                                                            &PhysicsMaterial::bounciness)(
-      "frictionCombine", &PhysicsMaterial::frictionCombine)("bounceCombine",
-                                                            &PhysicsMaterial::bounceCombine);
+  using M = PhysicsMaterial;
+  f("staticFriction", &M::staticFriction).Min(0)("dynamicFriction", &M::dynamicFriction).Min(0);
+  f("bounciness", &M::bounciness).Range(0, 1);
+  f("frictionCombine", &M::frictionCombine)("bounceCombine", &M::bounceCombine);
 }
 
 void RaycastHit::Describe(Fields<RaycastHit>& f) {
@@ -45,12 +26,15 @@ void RaycastHit::Describe(Fields<RaycastHit>& f) {
 }
 
 void RigidBody::Describe(Fields<RigidBody>& f) {
-  f("mass", &RigidBody::mass)("drag", &RigidBody::drag)("angularDrag", &RigidBody::angularDrag)(
-      "useGravity", &RigidBody::useGravity)("isKinematic", &RigidBody::isKinematic)(
-      "maxAngularVelocity", &RigidBody::maxAngularVelocity)(
-      "solverIterations", &RigidBody::solverIterations)("constraints", &RigidBody::constraints)(
-      "sleepThreshold", &RigidBody::sleepThreshold)("interpolation", &RigidBody::interpolation)(
-      "centerOfMass", &RigidBody::centerOfMass_);
+  using R = RigidBody;
+  f("mass", &R::mass).Above(0)("drag", &R::drag).Min(0)("angularDrag", &R::angularDrag).Min(0);
+  f("useGravity", &R::useGravity)("isKinematic", &R::isKinematic);
+  f("maxAngularVelocity", &R::maxAngularVelocity).Min(0);
+  // The solver runs this many passes each step: a huge count hangs the game.
+  f("solverIterations", &R::solverIterations).Range(1, 255);
+  f("constraints", &R::constraints).Range(0, kFreezeAll);
+  f("sleepThreshold", &R::sleepThreshold).Min(0)("interpolation", &R::interpolation);
+  f("centerOfMass", &R::centerOfMass_);
 }
 
 void Collider::Describe(Fields<Collider>& f) {
@@ -59,35 +43,37 @@ void Collider::Describe(Fields<Collider>& f) {
 }
 
 void SphereCollider::Describe(Fields<SphereCollider>& f) {
-  f.Inherit<Collider>()("radius", &SphereCollider::radius);
+  f.Inherit<Collider>()("radius", &SphereCollider::radius).Above(0);
 }
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
-  f.Inherit<Collider>()("size", &BoxCollider::size);
+  f.Inherit<Collider>()("size", &BoxCollider::size).Above(0);
 }
 
 void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
-  f.Inherit<Collider>()("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
-      "direction", &CapsuleCollider::direction);
+  f.Inherit<Collider>()("radius", &CapsuleCollider::radius).Above(0);
+  f("height", &CapsuleCollider::height).Min(0)("direction", &CapsuleCollider::direction);
 }
 
 void MeshCollider::Describe(Fields<MeshCollider>& f) {
-  f.Inherit<Collider>()("shape", &MeshCollider::shape)("size", &MeshCollider::size)(
-      "vertices", &MeshCollider::vertices)("indices", &MeshCollider::indices);
+  f.Inherit<Collider>()("shape", &MeshCollider::shape)("size", &MeshCollider::size).Above(0);
+  f("vertices", &MeshCollider::vertices)("indices", &MeshCollider::indices).Min(0);
 }
 
 void JointDrive::Describe(Fields<JointDrive>& f) {
-  f("positionSpring", &JointDrive::positionSpring)("positionDamper", &JointDrive::positionDamper)(
-      "maximumForce", &JointDrive::maximumForce);
+  f("positionSpring", &JointDrive::positionSpring).Min(0);
+  f("positionDamper", &JointDrive::positionDamper).Min(0);
+  f("maximumForce", &JointDrive::maximumForce).Min(0);
 }
 
 void SoftJointLimit::Describe(Fields<SoftJointLimit>& f) {
-  f("limit", &SoftJointLimit::limit)("bounciness", &SoftJointLimit::bounciness)(
-      "contactDistance", &SoftJointLimit::contactDistance);
+  // Angular limits are signed (a low limit below zero), so `limit` takes any number.
+  f("limit", &SoftJointLimit::limit)("bounciness", &SoftJointLimit::bounciness).Range(0, 1);
+  f("contactDistance", &SoftJointLimit::contactDistance).Min(0);
 }
 
 void SoftJointLimitSpring::Describe(Fields<SoftJointLimitSpring>& f) {
-  f("spring", &SoftJointLimitSpring::spring)("damper", &SoftJointLimitSpring::damper);
+  f("spring", &SoftJointLimitSpring::spring).Min(0)("damper", &SoftJointLimitSpring::damper).Min(0);
 }
 
 void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
@@ -109,10 +95,18 @@ void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
   f("targetRotation", &J::targetRotation)("targetAngularVelocity", &J::targetAngularVelocity)(
       "rotationDriveMode", &J::rotationDriveMode)("angularXDrive", &J::angularXDrive)(
       "angularYZDrive", &J::angularYZDrive)("slerpDrive", &J::slerpDrive);
-  f("projectionMode", &J::projectionMode)("projectionDistance", &J::projectionDistance)(
-      "projectionAngle", &J::projectionAngle)("configuredInWorldSpace", &J::configuredInWorldSpace)(
-      "swapBodies", &J::swapBodies)("enablePreprocessing", &J::enablePreprocessing)(
-      "enableCollision", &J::enableCollision);
+  f("projectionMode", &J::projectionMode)("projectionDistance", &J::projectionDistance).Min(0);
+  f("projectionAngle", &J::projectionAngle).Range(0, 180);
+  f("configuredInWorldSpace", &J::configuredInWorldSpace)("swapBodies", &J::swapBodies)(
+      "enablePreprocessing", &J::enablePreprocessing)("enableCollision", &J::enableCollision);
+}
+
+bool ConfigurableJoint::Validate(const ConfigurableJoint& joint, std::string& where,
+                                 std::string& error) {
+  if (!joint.connectedBody || &joint.connectedBody->object() != &joint.object()) return true;
+  where = "/connectedBody";
+  error = "a joint cannot connect its own body (on \"" + joint.object().name() + "\") to itself";
+  return false;
 }
 
 void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets) {

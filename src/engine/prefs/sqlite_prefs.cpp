@@ -26,25 +26,29 @@ constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1;";
 constexpr int kBusyTimeoutMs = 200;
 const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// Codes that say the file itself is bad (not a database, damaged, foreign schema), as opposed
-// to a busy lock or a failing disk, which may pass.
-bool MeansUnusable(int rc) {
-  switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_ERROR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FORMAT:
-    case SQLITE_MISMATCH:
-      return true;
-    default:
-      return false;
-  }
+// Codes that say the file itself is bad: not a database or damaged. Anything else at opening
+// (no permission, a lock, a failing disk, a folder in its place) says the file could not be
+// reached, which is no reason to give up the values in it.
+bool MeansCorrupt(int rc) {
+  return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+// Once the file was read and passed its integrity check, these say its tables are not ours (a
+// foreign schema): unusable, but kept aside like a damaged file.
+bool MeansForeignSchema(int rc) {
+  return (rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_MISMATCH;
 }
 
 bool PathExists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+// A folder, pipe or device in the file's place: SQLite would fail on it or, for a pipe, wait
+// forever.
+bool ExistsAsNonRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 // Log lines stay one line whatever a key contains.
@@ -200,27 +204,35 @@ void SqlitePrefs::Update(double nowSeconds) {
 }
 
 bool SqlitePrefs::Open() {
+  if (ExistsAsNonRegularFile(path_)) {
+    LogOnce("prefs: " + path_ + " is not a regular file; keeping preferences in memory");
+    return false;
+  }
   std::string error;
-  int rc = TryOpen(error);
+  bool fileRead = false;
+  int rc = TryOpen(error, fileRead);
   if (rc == SQLITE_OK) return true;
-  if (MeansUnusable(rc) && PathExists(path_)) {
+  bool unusable = MeansCorrupt(rc) || (fileRead && MeansForeignSchema(rc));
+  if (unusable && PathExists(path_)) {
     log_("prefs: cannot use " + path_ + " (" + error + "); starting with an empty store");
     MoveAside();
-    rc = TryOpen(error);
+    rc = TryOpen(error, fileRead);
     if (rc == SQLITE_OK) return true;
   }
   LogOnce("prefs: cannot open " + path_ + " (" + error + "); keeping preferences in memory");
   return false;
 }
 
-int SqlitePrefs::TryOpen(std::string& error) {
+int SqlitePrefs::TryOpen(std::string& error, bool& fileRead) {
   Close();
+  fileRead = false;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     rc = QuickCheck(db_, error);
+    fileRead = rc == SQLITE_OK;
   } else {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   }

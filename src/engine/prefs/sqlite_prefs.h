@@ -17,8 +17,10 @@ namespace bg {
 
 // Reads and writes touch only the map. Changed keys are written to "prefs.sqlite" in the data
 // folder in one transaction, by Update() at most once per kFlushInterval, or by Save() at once.
-// A database that cannot be read is logged, renamed to "prefs.sqlite.corrupt-N" and replaced by
-// an empty one; the store keeps working in memory whenever the file is out of reach.
+// A file that is not a database, fails its integrity check or holds tables that are not ours is
+// logged, renamed to "prefs.sqlite.corrupt-N" and replaced by an empty one. A file out of reach
+// (no permission, locked, a folder in its place) is left alone: the store keeps working in memory
+// and says so in one line; dirty() then stays true after Save().
 // Main thread only.
 class SqlitePrefs : public Prefs {
  public:
@@ -65,7 +67,8 @@ class SqlitePrefs : public Prefs {
   void MarkDirty(Entry& entry);
 
   bool Open();
-  int TryOpen(std::string& error);
+  // `fileRead`: the file was opened and passed its integrity check (later errors are its content).
+  int TryOpen(std::string& error, bool& fileRead);
   int Prepare();
   int LoadRows(std::string& error);
   void LoadRow(sqlite3_stmt* row);

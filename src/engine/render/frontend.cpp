@@ -6,8 +6,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "engine/device/atomic_output_file.h"
+#include "engine/device/one_line.h"
 #include "engine/render/offscreen_surface.h"
 #include "engine/render/window_surface.h"
 #include "platform/device.h"
@@ -208,8 +211,19 @@ bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {
   }
   for (std::size_t i = 3; i < flipped.size(); i += 4)
     flipped[i] = 255;
-  if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), static_cast<int>(stride))) {
-    error = "screenshot " + path + ": cannot write the file";
+  // Encoded in memory and written through AtomicOutputFile: every write is checked and a kill
+  // never leaves a torn image in place of an earlier one.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(stride))) {
+    error = "screenshot " + OneLine(path) + ": could not encode the image";
+    return false;
+  }
+  if (!AtomicOutputFile::WriteWhole(path, png, error)) {
+    error = "screenshot " + error;
     return false;
   }
   return true;

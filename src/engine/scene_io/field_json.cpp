@@ -303,6 +303,65 @@ void ReadArray(const TypeDesc& type, const json& v, void* field, const std::stri
   }
 }
 
+std::string FormatBound(double v) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof(text), v);
+  return std::string(text, end);
+}
+
+std::string RangeText(const FieldRange& r) {
+  if (r.hasLow && r.hasHigh && !r.lowOpen && !r.highOpen) {
+    return "from " + FormatBound(r.low) + " to " + FormatBound(r.high);
+  }
+  std::string out;
+  if (r.hasLow) out = (r.lowOpen ? "> " : ">= ") + FormatBound(r.low);
+  if (r.hasLow && r.hasHigh) out += " and ";
+  if (r.hasHigh) out += (r.highOpen ? "< " : "<= ") + FormatBound(r.high);
+  return out;
+}
+
+void CheckNumber(const FieldRange& range, double value, const json& v, const std::string& pointer,
+                 const char* what) {
+  if (!range.Contains(value)) Expected(pointer, std::string(what) + " " + RangeText(range), v);
+}
+
+// The range applies to the number, to each component of a vector and to each array element.
+void CheckRange(const FieldRange& range, const TypeDesc& type, const json& v, const void* field,
+                const std::string& pointer) {
+  switch (type.kind) {
+    case FieldKind::Float:
+      return CheckNumber(range, *static_cast<const float*>(field), v, pointer, "a number");
+    case FieldKind::Int:
+      return CheckNumber(range, *static_cast<const int*>(field), v, pointer, "an integer");
+    case FieldKind::Vec2:
+    case FieldKind::Vec3: {
+      float xyz[3] = {};
+      if (type.kind == FieldKind::Vec2) {
+        const Vec2& xy = *static_cast<const Vec2*>(field);
+        xyz[0] = xy.x;
+        xyz[1] = xy.y;
+      } else {
+        const Vec3& p = *static_cast<const Vec3*>(field);
+        xyz[0] = p.x;
+        xyz[1] = p.y;
+        xyz[2] = p.z;
+      }
+      for (std::size_t i = 0; i < v.size() && i < 3; ++i) {
+        CheckNumber(range, xyz[i], v[i], PointerJoin(pointer, i), "a number");
+      }
+      return;
+    }
+    case FieldKind::Array:
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        CheckRange(range, *type.element, v[i], type.array.at(const_cast<void*>(field), i),
+                   PointerJoin(pointer, i));
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 void ReadRecord(const RecordDesc& record, const json& v, void* owner, const std::string& pointer,
                 ReferenceSink* refs, std::initializer_list<std::string_view> ignoredKeys) {
   if (!v.is_object()) Expected(pointer, "an object with the fields of " + record.name, v);
@@ -312,6 +371,9 @@ void ReadRecord(const RecordDesc& record, const json& v, void* owner, const std:
     const FieldDesc* desc = record.Find(key);
     if (!desc) Fail(memberPointer, "unknown field \"" + key + "\" of " + record.name);
     ReadValue(*desc->type, member, desc->Address(owner), memberPointer, refs);
+    if (desc->range.Any()) {
+      CheckRange(desc->range, *desc->type, member, desc->Address(owner), memberPointer);
+    }
   }
 }
 

@@ -18,9 +18,21 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// A pointer into a very deep document would fill the screen: keep its first steps and its end.
+std::string Shortened(const std::string& pointer) {
+  constexpr std::size_t kHead = 8, kTail = 2;
+  std::vector<std::size_t> slashes;
+  for (std::size_t i = 0; i < pointer.size(); ++i) {
+    if (pointer[i] == '/') slashes.push_back(i);
+  }
+  if (slashes.size() <= kHead + kTail + 1) return pointer;
+  return pointer.substr(0, slashes[kHead]) + "/..." +
+         pointer.substr(slashes[slashes.size() - kTail]);
+}
+
 std::string Compose(const std::string& file, const std::string& pointer,
                     const std::string& message) {
-  return OneLine(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + message);
+  return OneLine(file + ": " + (pointer.empty() ? "/" : Shortened(pointer)) + ": " + message);
 }
 
 // Follows the parser through the document so that a duplicate key or a syntax error can be
@@ -90,6 +102,44 @@ class PathTracker {
   std::vector<Frame> frames_;
 };
 
+// Line and column (from 1) of the first `token` outside a string in `text`, as "line L, column
+// C"; the parser reports a number too big for a double without its position.
+std::string PositionOf(const std::string& text, const std::string& token) {
+  std::size_t line = 1, column = 1;
+  bool inString = false, escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (text.compare(i, token.size(), token) == 0) {
+      return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    }
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return "an unknown position";
+}
+
+// "number overflow parsing '1e400'" -> "1e400".
+std::string OverflowingNumber(const std::string& what) {
+  const std::size_t open = what.find('\'');
+  const std::size_t close = what.rfind('\'');
+  if (open == std::string::npos || close <= open) return "";
+  return what.substr(open + 1, close - open - 1);
+}
+
 std::string SyntaxMessage(const nlohmann::json::parse_error& e) {
   std::string what = e.what();
   const std::string marker = "parse error ";
@@ -126,6 +176,19 @@ std::string PointerJoin(const std::string& base, std::size_t index) {
   return base + "/" + std::to_string(index);
 }
 
+void JsonPath::AppendTo(std::string& out) const {
+  if (parent_) parent_->AppendTo(out);
+  if (whole_) out += *whole_;
+  if (!key_.empty()) out = PointerJoin(out, key_);
+  if (index_ != kNoIndex) out = PointerJoin(out, index_);
+}
+
+std::string JsonPath::str() const {
+  std::string out;
+  AppendTo(out);
+  return out;
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
   if (value.is_object()) return "an object";
   if (value.is_array())
@@ -149,13 +212,24 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 
 nlohmann::json ParseJsonDocument(const std::string& text, const std::string& file) {
   auto tracker = std::make_shared<PathTracker>(file);
-  auto callback = [tracker](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+  auto callback = [tracker, &file](int depth, nlohmann::json::parse_event_t event,
+                                   nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if ((event == E::object_start || event == E::array_start) && depth >= kMaxJsonDepth) {
+      throw SceneError(file, tracker->Pointer(),
+                       "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
     return tracker->OnEvent(event, parsed);
   };
   try {
     return nlohmann::json::parse(text, callback);
   } catch (const nlohmann::json::parse_error& e) {
     throw SceneError(file, tracker->Pointer(), SyntaxMessage(e));
+  } catch (const nlohmann::json::out_of_range& e) {
+    const std::string number = OverflowingNumber(e.what());
+    throw SceneError(
+        file, tracker->Pointer(),
+        "number " + number + " at " + PositionOf(text, number) + " is too big for a double");
   }
 }
 

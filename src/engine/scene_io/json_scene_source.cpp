@@ -138,11 +138,12 @@ std::string JsonSceneSource::NameOfIndexOrThrow(int index) const {
   return name.get<std::string>();
 }
 
-bool JsonSceneSource::NameOfIndex(int index, std::string& name) const {
+bool JsonSceneSource::NameOfIndex(int index, std::string& name, std::string* whyNot) const {
   try {
     name = NameOfIndexOrThrow(index);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (whyNot) *whyNot = e.what();
     return false;
   }
 }

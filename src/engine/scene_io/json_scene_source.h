@@ -30,9 +30,32 @@
 // Template instances: {"template": name, then optional "name", "tag", "layer", "active", pose keys
 // for the instance root, and "overrides"}. An override key is "Path/Type" (the first component of
 // that registered type on the object at Path below the instance root) or "Type" (on the root);
-// its value sets fields (and "enabled") over the template's. A template's root entry may itself
-// be a template instance (a variant). Template names are looked up among the scene's "templates"
-// first, then as content/templates/<name>.json; a name defined in both is an error.
+// its value sets fields (and "enabled") over the template's. Template names are looked up among
+// the scene's "templates" first, then as content/templates/<name>.json; a name defined in both is
+// an error.
+//
+// Variants: a template's root entry may itself be a template instance, which then states only
+// what differs from its base (its root is named after the variant unless it sets "name"). Besides
+// "overrides", an instance may change the base's tree; the edits apply while the base is built,
+// so the result is the tree one would have written out, in that order:
+//
+//   { "assets": [{"type": "Material", "name": "MountainPaint", "color": [0.15, 0.55, 0.2, 1]}],
+//     "object": {
+//       "template": "bicycle_base",
+//       "remove": ["ChainStayL", "ChainStayR"],
+//       "add": [{"parent": "", "after": "FrontWheel", "object": {"name": "SwingArm", ...}}],
+//       "move": [{"object": "RearWheel", "parent": "SwingArm", "before": "ArmL"}],
+//       "objects": {"SwingArm/RearWheel": {"position": [0, -0.12, -0.47]}},
+//       "overrides": {"TopTube/MeshRenderer": {"material": "MountainPaint"}} } }
+//
+// - "remove": objects of the base (paths below its root) left out with everything below them.
+// - "add": object entries (written as anywhere else; their paths are relative to the instance
+//   root) and "move": objects of the base by path, each put under "parent" (a path in the edited
+//   tree, default the root) just "before" or "after" the sibling of that name, or last.
+// - "objects": object properties by path in the edited tree ("name", "tag", "layer", "active",
+//   "position", "euler", "rotation", "scale"); "overrides" then sets component fields there.
+// An edit that names no object fails the load at the edit. The base must be a plain template (a
+// variant of a variant may override fields, not edit the tree).
 //
 // Template files with assets: a template file may carry its own assets (the tyres' physics
 // materials, the frame's paint), written as a scene's "assets" are:
@@ -60,8 +83,11 @@
 // field's type on the object named.
 //
 // Loading checks everything before any callback runs: broken JSON, a key given twice, unknown
-// keys, types or fields, values of the wrong kind, bad enum names, dangling references, missing
-// required references and template names used twice fail the load with one line:
+// keys, types or fields, values of the wrong kind or outside a field's range, bad enum names,
+// dangling or ambiguous references (a path through two objects of one name; the names
+// themselves may repeat), missing required references, a record its type's Validate refuses,
+// template names used twice, and nesting deeper than 1000 JSON levels or 256 objects fail the
+// load with one line:
 //   content/scenes/BikeLab.json: /objects/3/components/0/topSpeed: expected a number, got "fast"
 // Every template the scene can reach is built once on the side during the load, so a template
 // instantiated only at run time cannot fail then (its required references are checked when a
@@ -86,7 +112,7 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
 
   // Builds the scene without running any component callback; the engine activates it after.
   bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) override;
-  bool NameOfIndex(int index, std::string& name) const override;
+  bool NameOfIndex(int index, std::string& name, std::string* whyNot = nullptr) const override;
   bool Has(std::string_view nameOrPath) const override;
   // The new, fully built root (callbacks not yet run), or null for a template not loaded here.
   Object* Instantiate(Scene& scene, const Template& t, Object* parent) override;

@@ -14,17 +14,19 @@ namespace {
 constexpr std::array<std::string_view, 10> kObjectKeys = {
     "name",  "tag",      "layer", "active",     "position",
     "euler", "rotation", "scale", "components", "children"};
-constexpr std::array<std::string_view, 10> kInstanceKeys = {
-    "template", "name",  "tag",      "layer", "active",
-    "position", "euler", "rotation", "scale", "overrides"};
+constexpr std::array<std::string_view, 14> kInstanceKeys = {
+    "template", "name",  "tag",    "layer", "active", "position", "euler",
+    "rotation", "scale", "remove", "add",   "move",   "objects",  "overrides"};
+constexpr std::array<std::string_view, 8> kPropertyKeys = {
+    "name", "tag", "layer", "active", "position", "euler", "rotation", "scale"};
 constexpr int kLayerCount = 32;
 
 template <std::size_t N>
 void CheckKeys(const json& entry, const std::array<std::string_view, N>& allowed,
-               const std::string& file, const std::string& pointer, const char* what) {
+               const std::string& file, const JsonPath& at, const char* what) {
   for (const auto& [key, value] : entry.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-      throw SceneError(file, PointerJoin(pointer, key), std::string("unknown key of ") + what);
+      throw SceneError(file, at.Join(key), std::string("unknown key of ") + what);
     }
   }
 }
@@ -34,25 +36,31 @@ void CheckKeys(const json& entry, const std::array<std::string_view, N>& allowed
   throw SceneError(file, pointer, "expected " + what + ", got " + DescribeJson(got));
 }
 
+[[noreturn]] void Expected(const std::string& file, const JsonPath& at, const std::string& what,
+                           const json& got) {
+  Expected(file, at.str(), what, got);
+}
+
 // Reads entry[key] into `out` when present; false when absent.
 template <class T>
 bool ReadOptional(const json& entry, const char* key, T& out, const std::string& file,
-                  const std::string& pointer) {
+                  const JsonPath& at) {
   auto it = entry.find(key);
   if (it == entry.end()) return false;
   FieldError error;
-  if (!FieldFromJson(TypeOf<T>(), *it, &out, PointerJoin(pointer, key), nullptr, error)) {
-    throw SceneError(file, error.pointer, error.message);
+  // Pointers below the value are relative: the whole one is spelled out only for a message.
+  if (!FieldFromJson(TypeOf<T>(), *it, &out, "", nullptr, error)) {
+    throw SceneError(file, at.Join(key) + error.pointer, error.message);
   }
   return true;
 }
 
 const json& ArrayMember(const json& entry, const char* key, const std::string& file,
-                        const std::string& pointer) {
+                        const JsonPath& at) {
   static const json kEmpty = json::array();
   auto it = entry.find(key);
   if (it == entry.end()) return kEmpty;
-  if (!it->is_array()) Expected(file, PointerJoin(pointer, key), "an array", *it);
+  if (!it->is_array()) Expected(file, at.Join(key), "an array", *it);
   return *it;
 }
 
@@ -63,18 +71,11 @@ Component* ComponentNamed(const Object& o, std::string_view typeName) {
   return nullptr;
 }
 
-Object* ChildNamed(const std::vector<Object*>& candidates, std::string_view name) {
+Object* FirstNamed(const std::vector<Object*>& candidates, std::string_view name) {
   for (Object* o : candidates) {
     if (o->alive() && o->name() == name) return o;
   }
   return nullptr;
-}
-
-Object* FindIn(const std::vector<Object*>& candidates, std::string_view path) {
-  std::size_t slash = path.find('/');
-  Object* first = ChildNamed(candidates, path.substr(0, slash));
-  if (!first || slash == std::string_view::npos) return first;
-  return FindBelow(*first, path.substr(slash + 1));
 }
 
 std::string RelativePath(const Object& root, const Object& o) {
@@ -96,21 +97,135 @@ std::string Expectation(const TypeDesc& type) {
   return "the name of a " + type.name + " asset";
 }
 
+bool MissingInRecord(const RecordDesc& record, const void* owner, std::string& where,
+                     const TypeDesc*& missing);
+
+// A required reference left unset in `field`: its type, and where below `field` it is.
+bool Missing(const TypeDesc& type, const void* field, bool required, std::string& where,
+             const TypeDesc*& missing) {
+  switch (type.kind) {
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef:
+    case FieldKind::AssetRef:
+      if (!required || type.read(field)) return false;
+      missing = &type;
+      return true;
+    case FieldKind::Array:
+      for (std::size_t i = 0; i < type.array.size(field); ++i) {
+        if (Missing(*type.element, type.array.at(const_cast<void*>(field), i), required, where,
+                    missing)) {
+          where = PointerJoin("", i) + where;
+          return true;
+        }
+      }
+      return false;
+    case FieldKind::Record:
+      return MissingInRecord(*type.record, field, where, missing);
+    default:
+      return false;
+  }
+}
+
+bool MissingInRecord(const RecordDesc& record, const void* owner, std::string& where,
+                     const TypeDesc*& missing) {
+  for (const FieldDesc& f : record.fields) {
+    if (Missing(*f.type, f.Address(owner), f.required, where, missing)) {
+      where = PointerJoin("", f.name) + where;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool InvalidIn(const RecordDesc& record, const void* owner, std::string& where, std::string& error);
+
+// A value whose type's Validate fails, inside `field`: where below it, and why.
+bool Invalid(const TypeDesc& type, const void* field, std::string& where, std::string& error) {
+  if (type.kind == FieldKind::Record) return InvalidIn(*type.record, field, where, error);
+  if (type.kind != FieldKind::Array) return false;
+  const FieldKind element = type.element->kind;
+  if (element != FieldKind::Record && element != FieldKind::Array) return false;
+  for (std::size_t i = 0; i < type.array.size(field); ++i) {
+    if (Invalid(*type.element, type.array.at(const_cast<void*>(field), i), where, error)) {
+      where = PointerJoin("", i) + where;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool InvalidIn(const RecordDesc& record, const void* owner, std::string& where,
+               std::string& error) {
+  for (const FieldDesc& f : record.fields) {
+    if (Invalid(*f.type, f.Address(owner), where, error)) {
+      where = PointerJoin("", f.name) + where;
+      return true;
+    }
+  }
+  return record.validate && !record.validate(owner, where, error);
+}
+
+// Counts the object levels being built; too many fail before the stack does.
+class DepthGuard {
+ public:
+  DepthGuard(int& depth, const std::string& file, const JsonPath& at) : depth_(depth) {
+    if (depth_ >= SceneBuilder::kMaxDepth) {
+      throw SceneError(
+          file, at.str(),
+          "nesting deeper than " + std::to_string(SceneBuilder::kMaxDepth) + " objects");
+    }
+    ++depth_;
+  }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 Object* FindBelow(const Object& base, std::string_view path) {
-  if (path.empty()) return nullptr;
-  return FindIn(base.children(), path);
+  const Object* at = &base;
+  while (at) {
+    const std::size_t slash = path.find('/');
+    Object* next = FirstNamed(at->children(), path.substr(0, slash));
+    if (!next || slash == std::string_view::npos) return next;
+    path.remove_prefix(slash + 1);
+    at = next;
+  }
+  return nullptr;
 }
 
 SceneBuilder::SceneBuilder(Scene& target, const Scene& lookup, AssetScope& assets, Options options)
     : target_(target), lookup_(lookup), assets_(assets), options_(options) {}
 
+const JsonPath& SceneBuilder::Keep(const JsonPath& path) {
+  paths_.push_back(path);
+  return paths_.back();
+}
+
+const std::string& SceneBuilder::KeepFile(const std::string& file) {
+  if (files_.empty() || files_.back() != file) files_.push_back(file);
+  return files_.back();
+}
+
+const JsonPath& SceneBuilder::KeepWhole(std::string pointer) {
+  wholePointers_.push_back(std::move(pointer));
+  return Keep(JsonPath(&wholePointers_.back()));
+}
+
 Object* SceneBuilder::Build(const json& entry, const std::string& file, const std::string& pointer,
                             Object* parent) {
-  if (!entry.is_object()) Expected(file, pointer, "an object entry", entry);
-  if (entry.contains("template")) return BuildInstance(entry, file, pointer, parent);
-  return BuildPlain(entry, file, pointer, parent, "Object");
+  return BuildEntry(entry, file, KeepWhole(pointer), parent);
+}
+
+Object* SceneBuilder::BuildEntry(const json& entry, const std::string& file, const JsonPath& at,
+                                 Object* parent) {
+  if (!entry.is_object()) Expected(file, at, "an object entry", entry);
+  if (entry.contains("template")) return BuildInstance(entry, file, at, parent);
+  return BuildPlain(entry, file, at, parent, "Object");
 }
 
 Object* SceneBuilder::BuildTemplate(const JsonTemplate& t, Object* parent) {
@@ -118,53 +233,119 @@ Object* SceneBuilder::BuildTemplate(const JsonTemplate& t, Object* parent) {
   return BuildBody(t.def(), parent, frame);
 }
 
-Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file,
-                                 const std::string& pointer, Object* parent,
-                                 const std::string& defaultName) {
-  CheckKeys(entry, kObjectKeys, file, pointer, "an object entry");
+Object* SceneBuilder::BuildPlain(const json& entry, const std::string& file, const JsonPath& at,
+                                 Object* parent, const std::string& defaultName,
+                                 const EditPath* edit) {
+  const DepthGuard depth(depth_, file, at);
+  CheckKeys(entry, kObjectKeys, file, at, "an object entry");
   std::string name = defaultName;
-  ReadOptional(entry, "name", name, file, pointer);
+  ReadOptional(entry, "name", name, file, at);
   Object* o = target_.CreateObject(name, parent);
+  origins_.emplace(o, Origin{&KeepFile(file), &at});
   Note(o);
-  ApplyObjectProperties(*o, entry, file, pointer);
-  const std::string componentsPointer = PointerJoin(pointer, "components");
-  const json& components = ArrayMember(entry, "components", file, pointer);
+  ApplyObjectProperties(*o, entry, file, at);
+  const json& components = ArrayMember(entry, "components", file, at);
   for (std::size_t i = 0; i < components.size(); ++i) {
-    BuildComponent(*o, components[i], file, PointerJoin(componentsPointer, i));
+    BuildComponent(*o, components[i], file, Keep(JsonPath(&at, "components", i)));
   }
-  const std::string childrenPointer = PointerJoin(pointer, "children");
-  const json& children = ArrayMember(entry, "children", file, pointer);
+  const json& children = ArrayMember(entry, "children", file, at);
+  TemplateEdits* edits = frame_ >= 0 ? frames_[static_cast<std::size_t>(frame_)].edits : nullptr;
+  if (edit && edits) {
+    BuildEditedChildren(*edits, *o, children, file, at, *edit);
+    return o;
+  }
   for (std::size_t i = 0; i < children.size(); ++i) {
-    Build(children[i], file, PointerJoin(childrenPointer, i), o);
+    BuildEntry(children[i], file, Keep(JsonPath(&at, "children", i)), o);
   }
   return o;
 }
 
-Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file,
-                                    const std::string& pointer, Object* parent) {
-  CheckKeys(entry, kInstanceKeys, file, pointer, "a template instance");
-  const std::string templatePointer = PointerJoin(pointer, "template");
+void SceneBuilder::BuildEditedChildren(TemplateEdits& edits, Object& o, const json& children,
+                                       const std::string& file, const JsonPath& at,
+                                       const EditPath& edit) {
+  using Side = TemplateEdits::Side;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const json& child = children[i];
+    const JsonPath& childAt = Keep(JsonPath(&at, "children", i));
+    if (!child.is_object()) Expected(file, childAt, "an object entry", child);
+    const std::string name = TemplateEdits::NameOf(child);
+    const std::string templatePath =
+        edit.templatePath ? TemplateEdits::Join(*edit.templatePath, name) : "";
+    if (edit.templatePath && edits.LeftOut(templatePath)) continue;
+    PlaceAround(edits, o, edit.path, name, Side::Before);
+    if (child.contains("template")) {
+      BuildEntry(child, file, childAt, &o);
+    } else {
+      const EditPath childEdit{edit.templatePath ? &templatePath : nullptr,
+                               TemplateEdits::Join(edit.path, name)};
+      BuildPlain(child, file, childAt, &o, "Object", &childEdit);
+    }
+    PlaceAround(edits, o, edit.path, name, Side::After);
+  }
+  PlaceAround(edits, o, edit.path, "", Side::Last);
+}
+
+void SceneBuilder::PlaceAround(TemplateEdits& edits, Object& parent, const std::string& parentPath,
+                               const std::string& sibling, TemplateEdits::Side side) {
+  while (TemplateEdits::Placement* p = edits.Next(parentPath, sibling, side)) {
+    BuildPlaced(edits, *p, parent, parentPath);
+  }
+}
+
+void SceneBuilder::BuildPlaced(TemplateEdits& edits, TemplateEdits::Placement& p, Object& parent,
+                               const std::string& parentPath) {
+  using Side = TemplateEdits::Side;
+  p.done = true;
+  std::string file, pointer;
+  const json& entry = edits.EntryOf(p, file, pointer);
+  const JsonPath& at = KeepWhole(std::move(pointer));
+  if (!entry.is_object()) Expected(file, at, "an object entry", entry);
+  const std::string name = TemplateEdits::NameOf(entry);
+  PlaceAround(edits, parent, parentPath, name, Side::Before);
+  if (entry.contains("template")) {
+    BuildEntry(entry, file, at, &parent);
+  } else {
+    const EditPath edit{p.added ? nullptr : &p.moved, TemplateEdits::Join(parentPath, name)};
+    BuildPlain(entry, file, at, &parent, "Object", &edit);
+  }
+  PlaceAround(edits, parent, parentPath, name, Side::After);
+}
+
+Object* SceneBuilder::BuildInstance(const json& entry, const std::string& file, const JsonPath& at,
+                                    Object* parent) {
+  CheckKeys(entry, kInstanceKeys, file, at, "a template instance");
   const json& name = entry["template"];
-  if (!name.is_string()) Expected(file, templatePointer, "a template name", name);
+  if (!name.is_string()) Expected(file, at.Join("template"), "a template name", name);
   std::string whyNot;
   const JsonTemplate* t = assets_.FindTemplate(name.get<std::string>(), whyNot);
-  if (!t) throw SceneError(file, templatePointer, whyNot);
+  if (!t) throw SceneError(file, at.Join("template"), whyNot);
   if (std::find(instantiating_.begin(), instantiating_.end(), &t->def()) != instantiating_.end()) {
-    throw SceneError(file, templatePointer, "template \"" + t->name() + "\" contains itself");
+    throw SceneError(file, at.Join("template"), "template \"" + t->name() + "\" contains itself");
+  }
+  if (std::unique_ptr<TemplateEdits> edits = TemplateEdits::Read(entry, file, at, t->def())) {
+    nextEdits_ = edits.get();
+    edits_.push_back(std::move(edits));
   }
   const int savedSite = site_;
   if (frame_ == -1) {
     site_ = static_cast<int>(sites_.size());
-    sites_.push_back(Site{file, pointer, nullptr});
+    sites_.push_back(Site{file, &at, nullptr});
   }
   int frame = -1;
   Object* root = BuildBody(t->def(), parent, frame);
+  if (const TemplateEdits* edits = frames_[static_cast<std::size_t>(frame)].edits) {
+    edits->CheckDone(t->name());
+  }
   if (frame_ == -1) sites_[static_cast<std::size_t>(site_)].root = root;
+  origins_[root] = Origin{&KeepFile(file), &at};  // the instance, not its template's root entry
   std::string rename;
-  if (ReadOptional(entry, "name", rename, file, pointer)) root->setName(std::move(rename));
-  ApplyObjectProperties(*root, entry, file, pointer);
+  if (ReadOptional(entry, "name", rename, file, at)) root->setName(std::move(rename));
+  ApplyObjectProperties(*root, entry, file, at);
+  if (auto it = entry.find("objects"); it != entry.end()) {
+    ApplyObjectOverrides(*root, *it, file, Keep(JsonPath(&at, "objects")), t->name());
+  }
   if (auto it = entry.find("overrides"); it != entry.end()) {
-    ApplyOverrides(*root, *it, file, PointerJoin(pointer, "overrides"), frame);
+    ApplyOverrides(*root, *it, file, Keep(JsonPath(&at, "overrides")), frame);
   }
   site_ = savedSite;
   return root;
@@ -174,13 +355,26 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
   instantiating_.push_back(&def);
   const int savedFrame = frame_;
   frame = frame_ = static_cast<int>(frames_.size());
-  frames_.push_back(Frame{nullptr, def.name});
+  TemplateEdits* edits = nextEdits_;
+  nextEdits_ = nullptr;
+  frames_.push_back(Frame{nullptr, def.name, edits});
   Object* root = nullptr;
   if (def.entry.is_object() && def.entry.contains("template")) {
-    root = BuildInstance(def.entry, def.file, def.pointer, parent);
+    if (edits) {
+      throw SceneError(edits->file(), PointerJoin(edits->pointer(), "template"),
+                       "template \"" + def.name +
+                           "\" is itself a variant: \"remove\", \"add\" and \"move\" edit "
+                           "a template whose root is an object entry");
+    }
+    root = BuildInstance(def.entry, def.file, Keep(JsonPath(&def.pointer)), parent);
+    // A variant's root is named after the variant, as a plain template's root is.
+    if (!def.entry.contains("name")) root->setName(def.name);
   } else {
     if (!def.entry.is_object()) Expected(def.file, def.pointer, "an object entry", def.entry);
-    root = BuildPlain(def.entry, def.file, def.pointer, parent, def.name);
+    const std::string rootPath;
+    const EditPath edit{&rootPath, ""};
+    root = BuildPlain(def.entry, def.file, Keep(JsonPath(&def.pointer)), parent, def.name,
+                      edits ? &edit : nullptr);
   }
   frames_[static_cast<std::size_t>(frame)].root = root;
   frame_ = savedFrame;
@@ -189,78 +383,99 @@ Object* SceneBuilder::BuildBody(const TemplateDef& def, Object* parent, int& fra
 }
 
 void SceneBuilder::BuildComponent(Object& o, const json& entry, const std::string& file,
-                                  const std::string& pointer) {
-  if (!entry.is_object()) Expected(file, pointer, "a component {\"type\": ...}", entry);
+                                  const JsonPath& at) {
+  if (!entry.is_object()) Expected(file, at, "a component {\"type\": ...}", entry);
   auto typeIt = entry.find("type");
-  if (typeIt == entry.end()) throw SceneError(file, pointer, "a component needs a \"type\"");
-  const std::string typePointer = PointerJoin(pointer, "type");
-  if (!typeIt->is_string()) Expected(file, typePointer, "a component type name", *typeIt);
+  if (typeIt == entry.end()) throw SceneError(file, at.str(), "a component needs a \"type\"");
+  if (!typeIt->is_string()) Expected(file, at.Join("type"), "a component type name", *typeIt);
   const ComponentType* type = ComponentRegistry::Get().Find(typeIt->get<std::string>());
   if (!type) {
-    throw SceneError(file, typePointer,
+    throw SceneError(file, at.Join("type"),
                      "unknown component type \"" + typeIt->get<std::string>() + "\"");
   }
   bool enabled = true;
-  ReadOptional(entry, "enabled", enabled, file, pointer);
+  ReadOptional(entry, "enabled", enabled, file, at);
   Component* c = o.AddComponent(*type);
   if (!enabled) c->SetEnabled(false);
   void* owner = FieldOwner(*c);
-  ReadRecordInto(owner, *type->fields, entry, file, pointer, {"type", "enabled"});
-  built_.push_back(Built{owner, type->fields, file, pointer, site_, &o, type->name});
+  ReadRecordInto(owner, *type->fields, entry, file, at, {"type", "enabled"});
+  built_.push_back(Built{owner, type->fields, file, &at, site_, &o, type->name});
 }
 
 void SceneBuilder::ReadAsset(Asset& asset, const RecordDesc& fields, const json& entry,
                              const std::string& file, const std::string& pointer) {
   void* owner = static_cast<void*>(&asset);
-  ReadRecordInto(owner, fields, entry, file, pointer, {"type", "name"});
-  built_.push_back(Built{owner, &fields, file, pointer, -1, nullptr, fields.name});
+  const JsonPath& at = KeepWhole(pointer);
+  ReadRecordInto(owner, fields, entry, file, at, {"type", "name"});
+  built_.push_back(Built{owner, &fields, file, &at, -1, nullptr, fields.name});
 }
 
 void SceneBuilder::ApplyObjectProperties(Object& o, const json& entry, const std::string& file,
-                                         const std::string& pointer) {
+                                         const JsonPath& at) {
   std::string tag;
-  if (ReadOptional(entry, "tag", tag, file, pointer)) o.setTag(std::move(tag));
+  if (ReadOptional(entry, "tag", tag, file, at)) o.setTag(std::move(tag));
   int layer = 0;
-  if (ReadOptional(entry, "layer", layer, file, pointer)) {
+  if (ReadOptional(entry, "layer", layer, file, at)) {
     if (layer < 0 || layer >= kLayerCount) {
-      throw SceneError(file, PointerJoin(pointer, "layer"), "expected a layer from 0 to 31");
+      throw SceneError(file, at.Join("layer"), "expected a layer from 0 to 31");
     }
     o.setLayer(layer);
   }
   bool active = true;
-  if (ReadOptional(entry, "active", active, file, pointer)) o.SetActive(active);
+  if (ReadOptional(entry, "active", active, file, at)) o.SetActive(active);
   Vec3 v;
-  if (ReadOptional(entry, "position", v, file, pointer)) o.setLocalPosition(v);
-  if (ReadOptional(entry, "scale", v, file, pointer)) o.setLocalScale(v);
+  if (ReadOptional(entry, "position", v, file, at)) o.setLocalPosition(v);
+  if (ReadOptional(entry, "scale", v, file, at)) o.setLocalScale(v);
   if (entry.contains("euler") && entry.contains("rotation")) {
-    throw SceneError(file, PointerJoin(pointer, "rotation"),
-                     "give either \"euler\" or \"rotation\", not both");
+    throw SceneError(file, at.Join("rotation"), "give either \"euler\" or \"rotation\", not both");
   }
-  if (ReadOptional(entry, "euler", v, file, pointer)) o.setLocalRotation(Quat::Euler(v));
+  if (ReadOptional(entry, "euler", v, file, at)) o.setLocalRotation(Quat::Euler(v));
   Quat q;
-  if (ReadOptional(entry, "rotation", q, file, pointer)) o.setLocalRotation(q);
+  if (ReadOptional(entry, "rotation", q, file, at)) o.setLocalRotation(q);
+}
+
+void SceneBuilder::ApplyObjectOverrides(Object& root, const json& objects, const std::string& file,
+                                        const JsonPath& objectsAt,
+                                        const std::string& templateName) {
+  if (!objects.is_object()) {
+    Expected(file, objectsAt, "an object {\"Path\": {\"position\": ...}}", objects);
+  }
+  for (const auto& [path, value] : objects.items()) {
+    const JsonPath at(&objectsAt, path);
+    Object* target = path.empty() ? &root : FindBelow(root, path);
+    if (!target) {
+      throw SceneError(file, at.str(),
+                       "no object \"" + path + "\" in template \"" + templateName + "\"");
+    }
+    if (!value.is_object()) Expected(file, at, "an object of object properties", value);
+    CheckKeys(value, kPropertyKeys, file, at, "an object's properties");
+    std::string name;
+    if (ReadOptional(value, "name", name, file, at)) target->setName(std::move(name));
+    ApplyObjectProperties(*target, value, file, at);
+  }
 }
 
 void SceneBuilder::ApplyOverrides(Object& root, const json& overrides, const std::string& file,
-                                  const std::string& pointer, int frame) {
+                                  const JsonPath& overridesAt, int frame) {
   if (!overrides.is_object()) {
-    Expected(file, pointer, "an object {\"Path/ComponentType\": {fields}}", overrides);
+    Expected(file, overridesAt, "an object {\"Path/ComponentType\": {fields}}", overrides);
   }
   const std::string& templateName = frames_[static_cast<std::size_t>(frame)].templateName;
   const int savedFrame = frame_;
   frame_ = frame;
   for (const auto& [key, value] : overrides.items()) {
-    const std::string at = PointerJoin(pointer, key);
+    const JsonPath& at = Keep(JsonPath(&overridesAt, key));
     std::size_t slash = key.rfind('/');
     std::string path = slash == std::string::npos ? "" : key.substr(0, slash);
     std::string typeName = slash == std::string::npos ? key : key.substr(slash + 1);
     Object* target = path.empty() ? &root : FindBelow(root, path);
     if (!target) {
-      throw SceneError(file, at, "no object \"" + path + "\" in template \"" + templateName + "\"");
+      throw SceneError(file, at.str(),
+                       "no object \"" + path + "\" in template \"" + templateName + "\"");
     }
     Component* c = ComponentNamed(*target, typeName);
     if (!c) {
-      throw SceneError(file, at,
+      throw SceneError(file, at.str(),
                        "no component \"" + typeName + "\" on \"" +
                            (path.empty() ? root.name() : path) + "\" of template \"" +
                            templateName + "\"");
@@ -276,14 +491,15 @@ void SceneBuilder::ApplyOverrides(Object& root, const json& overrides, const std
 }
 
 void SceneBuilder::ReadRecordInto(void* owner, const RecordDesc& record, const json& value,
-                                  const std::string& file, const std::string& pointer,
+                                  const std::string& file, const JsonPath& at,
                                   std::initializer_list<std::string_view> ignoredKeys) {
   owner_ = owner;
   ownerFile_ = file;
-  ownerPointerLength_ = pointer.size();
+  ownerPath_ = &at;
   FieldError error;
-  if (!RecordFromJson(record, value, owner, pointer, this, error, ignoredKeys)) {
-    throw SceneError(file, error.pointer, error.message);
+  // Field pointers are relative to the record; `at` is spelled out only for a message.
+  if (!RecordFromJson(record, value, owner, "", this, error, ignoredKeys)) {
+    throw SceneError(file, at.str() + error.pointer, error.message);
   }
 }
 
@@ -291,55 +507,102 @@ void SceneBuilder::Note(Object* o) {
   if (!firstCreated_) firstCreated_ = o;
 }
 
-void SceneBuilder::Forget(const std::string& pointer) {
+void SceneBuilder::Forget(const std::string& slot) {
   // Only an override can write a field a second time.
   if (!overriding_) return;
-  const std::string slot = pointer.substr(ownerPointerLength_);
-  std::erase_if(pending_, [&](const PendingRef& p) {
-    return p.owner == owner_ &&
-           (p.slot == slot || (p.slot.size() > slot.size() && p.slot.starts_with(slot) &&
-                               p.slot[slot.size()] == '/'));
-  });
+  auto [first, last] = pendingOf_.equal_range(owner_);
+  for (auto it = first; it != last; ++it) {
+    PendingRef& p = pending_[it->second];
+    if (p.slot == slot ||
+        (p.slot.size() > slot.size() && p.slot.starts_with(slot) && p.slot[slot.size()] == '/')) {
+      p.live = false;
+    }
+  }
 }
 
 void SceneBuilder::Defer(const TypeDesc& type, void* field, const std::string& path,
-                         const std::string& pointer) {
-  pending_.push_back(PendingRef{&type, field, path, frame_, ownerFile_, pointer, owner_,
-                                pointer.substr(ownerPointerLength_)});
+                         const std::string& slot) {
+  pendingOf_.emplace(owner_, pending_.size());
+  pending_.push_back(
+      PendingRef{&type, field, path, frame_, ownerFile_, ownerPath_, owner_, slot, true});
 }
 
 Asset* SceneBuilder::FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) {
   return assets_.FindAsset(type, name, whyNot);
 }
 
-Object* SceneBuilder::FindFromRoots(std::string_view path) const {
+const SceneBuilder::Twins* SceneBuilder::ChildNamed(const Object* parent,
+                                                    std::string_view name) const {
+  auto [it, added] = names_.try_emplace(parent);
+  if (added) {
+    for (Object* o : parent ? parent->children() : lookup_.roots()) {
+      if (!o->alive()) continue;
+      Twins& twins = it->second[o->name()];
+      if (!twins.first) {
+        twins.first = o;
+      } else if (!twins.second) {
+        twins.second = o;
+      }
+    }
+  }
+  auto found = it->second.find(name);
+  return found == it->second.end() ? nullptr : &found->second;
+}
+
+Object* SceneBuilder::Lookup(const Object* parent, std::string_view path, Twins& twins) const {
   if (path.empty()) return nullptr;
-  return FindIn(lookup_.roots(), path);
+  for (;;) {
+    const std::size_t slash = path.find('/');
+    const Twins* named = ChildNamed(parent, path.substr(0, slash));
+    if (!named) return nullptr;
+    if (named->second && !twins.first) twins = *named;
+    if (slash == std::string_view::npos) return named->first;
+    path.remove_prefix(slash + 1);
+    parent = named->first;
+  }
+}
+
+std::string SceneBuilder::Ambiguity(const PendingRef& ref, const Twins& twins) const {
+  auto where = [&](const Object* o) {
+    auto it = origins_.find(o);
+    if (it == origins_.end()) return "'" + o->path() + "'";
+    const std::string& file = *it->second.file;
+    return (file == ref.file ? "" : file + ": ") + it->second.at->str();
+  };
+  return "path \"" + ref.path + "\" is ambiguous: two objects are named \"" + twins.first->name() +
+         "\" there, at " + where(twins.first) + " and " + where(twins.second);
 }
 
 Object* SceneBuilder::ResolvePath(const PendingRef& ref, std::string& whyNot) const {
   std::string_view path = ref.path;
   Object* found = nullptr;
+  Twins twins;
   if (path.starts_with('/')) {
-    found = FindFromRoots(path.substr(1));
+    found = Lookup(nullptr, path.substr(1), twins);
     if (!found) whyNot = "no object at \"" + ref.path + "\" among the scene's roots";
   } else if (ref.frame >= 0) {
     const Frame& frame = frames_[static_cast<std::size_t>(ref.frame)];
     if (path.starts_with("./")) path.remove_prefix(2);
-    found = (path.empty() || path == ".") ? frame.root : FindBelow(*frame.root, path);
+    found = (path.empty() || path == ".") ? frame.root : Lookup(frame.root, path, twins);
     if (!found) {
       whyNot = "no object at \"" + ref.path + "\" below the root of template \"" +
                frame.templateName + "\"";
     }
   } else {
-    found = FindFromRoots(path);
+    found = Lookup(nullptr, path, twins);
     if (!found) whyNot = "no object at \"" + ref.path + "\" in the scene";
+  }
+  // Duplicate names are allowed; a path that cannot tell them apart is not.
+  if (found && twins.second && !options_.lenientReferences) {
+    whyNot = Ambiguity(ref, twins);
+    return nullptr;
   }
   return found;
 }
 
 void SceneBuilder::ResolveReferences() {
   for (const PendingRef& ref : pending_) {
+    if (!ref.live) continue;
     std::string whyNot;
     Object* target = ResolvePath(ref, whyNot);
     if (target && ref.type->kind == FieldKind::ObjectRef) {
@@ -353,55 +616,38 @@ void SceneBuilder::ResolveReferences() {
     }
     if (options_.lenientReferences) continue;
     if (target) whyNot = "object \"" + ref.path + "\" has no " + ref.type->name;
-    throw SceneError(ref.file, ref.pointer, whyNot);
+    throw SceneError(ref.file, ref.record->str() + ref.slot, whyNot);
   }
   pending_.clear();
+  pendingOf_.clear();
+  names_.clear();  // objects made later are not in it
 }
 
 std::string SceneBuilder::RequiredPointer(const Built& b) const {
-  if (b.site < 0) return b.pointer;
+  if (b.site < 0) return b.at->str();
   const Site& site = sites_[static_cast<std::size_t>(b.site)];
   std::string relative = RelativePath(*site.root, *b.object);
   std::string key = relative.empty() ? b.typeName : relative + "/" + b.typeName;
-  return PointerJoin(PointerJoin(site.pointer, "overrides"), key);
+  return PointerJoin(site.at->Join("overrides"), key);
+}
+
+void SceneBuilder::Validate() const {
+  for (const Built& b : built_) {
+    std::string where, error;
+    if (InvalidIn(*b.record, b.owner, where, error)) {
+      throw SceneError(b.file, b.at->str() + where, error);
+    }
+  }
 }
 
 void SceneBuilder::CheckRequired() const {
   for (const Built& b : built_) {
+    std::string where;
+    const TypeDesc* missing = nullptr;
+    if (!MissingInRecord(*b.record, b.owner, where, missing)) continue;
     const std::string& file = b.site < 0 ? b.file : sites_[static_cast<std::size_t>(b.site)].file;
-    CheckRecord(*b.record, b.owner, file, RequiredPointer(b));
-  }
-}
-
-void SceneBuilder::CheckRecord(const RecordDesc& record, const void* owner, const std::string& file,
-                               const std::string& pointer) const {
-  for (const FieldDesc& f : record.fields) {
-    CheckValue(*f.type, f.Address(owner), f.required, file, PointerJoin(pointer, f.name));
-  }
-}
-
-void SceneBuilder::CheckValue(const TypeDesc& type, const void* field, bool required,
-                              const std::string& file, const std::string& pointer) const {
-  switch (type.kind) {
-    case FieldKind::ObjectRef:
-    case FieldKind::ComponentRef:
-    case FieldKind::AssetRef:
-      if (required && !type.read(field)) {
-        throw SceneError(file, pointer,
-                         "missing required reference, expected " + Expectation(type));
-      }
-      return;
-    case FieldKind::Array:
-      for (std::size_t i = 0; i < type.array.size(field); ++i) {
-        CheckValue(*type.element, type.array.at(const_cast<void*>(field), i), required, file,
-                   PointerJoin(pointer, i));
-      }
-      return;
-    case FieldKind::Record:
-      CheckRecord(*type.record, field, file, pointer);
-      return;
-    default:
-      return;
+    throw SceneError(file, RequiredPointer(b) + where,
+                     "missing required reference, expected " + Expectation(*missing));
   }
 }
 

@@ -4,14 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene_io/field_json.h"
+#include "engine/scene_io/json_document.h"
 #include "engine/scene_io/json_template.h"
+#include "engine/scene_io/template_edits.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -28,6 +33,9 @@ class AssetScope {
 
 class SceneBuilder final : public ReferenceSink {
  public:
+  // Objects nested deeper than this in one tree (templates included) fail the load.
+  static constexpr int kMaxDepth = 256;
+
   struct Options {
     // A path that names no object leaves the reference null instead of failing (templates
     // instantiated at run time, whose scene paths were checked when the scene loaded).
@@ -50,6 +58,8 @@ class SceneBuilder final : public ReferenceSink {
   void ResolveReferences();
   // Every required reference of what was built is set; throws SceneError otherwise.
   void CheckRequired() const;
+  // Every record built passes its type's Validate (see fields.h); throws SceneError otherwise.
+  void Validate() const;
   // The first object made (the root of a template instance), or null.
   Object* firstCreated() const { return firstCreated_; }
 
@@ -64,52 +74,82 @@ class SceneBuilder final : public ReferenceSink {
     void* field;
     std::string path;
     int frame;  // template instance the path is relative to; -1: the scene roots
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* record;  // where the owner's record was read
     const void* owner;
-    std::string slot;  // pointer below the owner's record, to match overrides
+    std::string slot;  // pointer below the owner's record
+    bool live = true;  // false once an override rewrote the field
   };
   // A template instance under construction: relative paths start at its root.
   struct Frame {
     Object* root = nullptr;
     std::string templateName;
+    TemplateEdits* edits = nullptr;
+  };
+  // Where an object of an edited template sits: its path in the template (null for an added
+  // object) and in the edited tree.
+  struct EditPath {
+    const std::string* templatePath;
+    std::string path;
   };
   // Where a template instance placed by the scene file was written: required references
   // missing inside it are reported there (that is where overrides would set them).
   struct Site {
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* at;
     Object* root = nullptr;
   };
   struct Built {
     void* owner;
     const RecordDesc* record;
-    std::string file, pointer;
+    std::string file;
+    const JsonPath* at;
     int site;  // index in sites_, or -1
     const Object* object;
     std::string typeName;
   };
 
-  Object* BuildPlain(const nlohmann::json& entry, const std::string& file,
-                     const std::string& pointer, Object* parent, const std::string& defaultName);
-  Object* BuildInstance(const nlohmann::json& entry, const std::string& file,
-                        const std::string& pointer, Object* parent);
+  // Every JsonPath handed to the Build functions is kept (see Keep): what is built refers to it.
+  Object* BuildEntry(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                     Object* parent);
+  Object* BuildPlain(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                     Object* parent, const std::string& defaultName,
+                     const EditPath* edit = nullptr);
+  void BuildEditedChildren(TemplateEdits& edits, Object& o, const nlohmann::json& children,
+                           const std::string& file, const JsonPath& at, const EditPath& edit);
+  void BuildPlaced(TemplateEdits& edits, TemplateEdits::Placement& p, Object& parent,
+                   const std::string& parentPath);
+  void PlaceAround(TemplateEdits& edits, Object& parent, const std::string& parentPath,
+                   const std::string& sibling, TemplateEdits::Side side);
+  void ApplyObjectOverrides(Object& root, const nlohmann::json& objects, const std::string& file,
+                            const JsonPath& at, const std::string& templateName);
+  Object* BuildInstance(const nlohmann::json& entry, const std::string& file, const JsonPath& at,
+                        Object* parent);
   Object* BuildBody(const TemplateDef& def, Object* parent, int& frame);
   void BuildComponent(Object& o, const nlohmann::json& entry, const std::string& file,
-                      const std::string& pointer);
+                      const JsonPath& at);
   void ApplyObjectProperties(Object& o, const nlohmann::json& entry, const std::string& file,
-                             const std::string& pointer);
+                             const JsonPath& at);
   void ApplyOverrides(Object& root, const nlohmann::json& overrides, const std::string& file,
-                      const std::string& pointer, int frame);
+                      const JsonPath& at, int frame);
   void ReadRecordInto(void* owner, const RecordDesc& record, const nlohmann::json& value,
-                      const std::string& file, const std::string& pointer,
+                      const std::string& file, const JsonPath& at,
                       std::initializer_list<std::string_view> ignoredKeys);
   Object* ResolvePath(const PendingRef& ref, std::string& whyNot) const;
-  Object* FindFromRoots(std::string_view path) const;
+  // `path` below `parent` (null: the roots of the lookup scene), through the name index.
+  // A segment naming two siblings sets `twins` (the first two) unless references are lenient.
+  struct Twins {
+    Object* first = nullptr;
+    Object* second = nullptr;
+  };
+  Object* Lookup(const Object* parent, std::string_view path, Twins& twins) const;
+  const Twins* ChildNamed(const Object* parent, std::string_view name) const;
+  std::string Ambiguity(const PendingRef& ref, const Twins& twins) const;
+  const std::string& KeepFile(const std::string& file);
   void Note(Object* o);
-  void CheckRecord(const RecordDesc& record, const void* owner, const std::string& file,
-                   const std::string& pointer) const;
-  void CheckValue(const TypeDesc& type, const void* field, bool required, const std::string& file,
-                  const std::string& pointer) const;
   std::string RequiredPointer(const Built& b) const;
+  const JsonPath& Keep(const JsonPath& path);
+  const JsonPath& KeepWhole(std::string pointer);
 
   Scene& target_;
   const Scene& lookup_;
@@ -120,14 +160,31 @@ class SceneBuilder final : public ReferenceSink {
   std::vector<Site> sites_;
   std::vector<Built> built_;
   std::vector<const TemplateDef*> instantiating_;
+  std::vector<std::unique_ptr<TemplateEdits>> edits_;
+  TemplateEdits* nextEdits_ = nullptr;  // for the template body about to be built
   int frame_ = -1;
   int site_ = -1;
   Object* firstCreated_ = nullptr;
+  int depth_ = 0;
+  // Where the objects and records built were read; deques keep addresses stable.
+  std::deque<JsonPath> paths_;
+  std::deque<std::string> wholePointers_;
   // The record being read.
   const void* owner_ = nullptr;
   std::string ownerFile_;
-  std::size_t ownerPointerLength_ = 0;
+  const JsonPath* ownerPath_ = nullptr;
   bool overriding_ = false;
+  // Pending references by owner, so that an override forgets in time linear in its own refs.
+  std::unordered_multimap<const void*, std::size_t> pendingOf_;
+  // Children by name, per parent, built while references resolve (linear in the objects).
+  mutable std::unordered_map<const Object*, std::unordered_map<std::string_view, Twins>> names_;
+  // Where each object built was written, to name both candidates of an ambiguous path.
+  struct Origin {
+    const std::string* file;
+    const JsonPath* at;
+  };
+  std::unordered_map<const Object*, Origin> origins_;
+  std::deque<std::string> files_;
 };
 
 // Finds `path` ("A/B", no leading '/') below `base`; destroyed objects are skipped.

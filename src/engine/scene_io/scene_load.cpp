@@ -93,9 +93,11 @@ void SceneLoad::Run(const json& document) {
   ReadTemplateAssets();
   builder_.ResolveReferences();
   builder_.CheckRequired();
+  builder_.Validate();
   CheckTemplates();
   assetBuilder_.ResolveReferences();
   assetBuilder_.CheckRequired();
+  assetBuilder_.Validate();
 }
 
 void SceneLoad::CheckTopLevel(const json& document) const {
@@ -188,7 +190,10 @@ void SceneLoad::TrialBuild(const JsonTemplate& t, bool checkRequired) {
   SceneBuilder trial(scratch, scene_, *this, SceneBuilder::Options{});
   trial.BuildTemplate(t, nullptr);
   trial.ResolveReferences();
-  if (checkRequired) trial.CheckRequired();
+  if (checkRequired) {
+    trial.CheckRequired();
+    trial.Validate();
+  }
 }
 
 JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {
@@ -196,6 +201,7 @@ JsonTemplate* SceneLoad::AddTemplate(std::shared_ptr<const TemplateDef> def) {
   JsonTemplate* raw = asset.get();
   byName_.emplace(raw->name(),
                   Named{raw, "Template", raw->def().file, raw->def().pointer, nullptr});
+  templateIndex_.emplace(raw, templates_.size());
   templates_.push_back(TemplateState{raw, false, 0});
   scene_.AddAsset(std::move(asset));
   return raw;
@@ -262,8 +268,8 @@ void SceneLoad::ReadTemplateAssets() {
 }
 
 void SceneLoad::MarkReferenced(const Asset* asset) {
-  for (TemplateState& t : templates_) {
-    if (t.asset == asset) t.referenced = true;
+  if (auto it = templateIndex_.find(asset); it != templateIndex_.end()) {
+    templates_[it->second].referenced = true;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene_io/json_template.h"
@@ -81,6 +82,7 @@ class SceneLoad final : public AssetScope {
   SceneBuilder assetBuilder_;  // for template files' assets, which arrive mid-record
   std::map<std::string, Named, std::less<>> byName_;
   std::vector<TemplateState> templates_;
+  std::unordered_map<const Asset*, std::size_t> templateIndex_;  // in templates_
   std::vector<UnreadAsset> unread_;
   // Template assets the scene overrides: read only so that their faults still show.
   std::vector<std::unique_ptr<Asset>> overridden_;

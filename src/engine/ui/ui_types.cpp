@@ -21,23 +21,10 @@ void RunCalls(const Component& owner, const std::vector<UiCall>& calls, std::opt
 
 }  // namespace
 
-const EnumDesc& EnumInfo<TextAnchor>::Get() {
-  static const EnumDesc desc{{{"UpperLeft", 0},
-                              {"UpperCenter", 1},
-                              {"UpperRight", 2},
-                              {"MiddleLeft", 3},
-                              {"MiddleCenter", 4},
-                              {"MiddleRight", 5},
-                              {"LowerLeft", 6},
-                              {"LowerCenter", 7},
-                              {"LowerRight", 8}}};
-  return desc;
-}
-
 void Canvas::Describe(Fields<Canvas>& f) {
-  f("referenceResolution", &Canvas::referenceResolution)(
-      "matchWidthOrHeight", &Canvas::matchWidthOrHeight)("sortOrder", &Canvas::sortOrder)(
-      "worldCamera", &Canvas::worldCamera);
+  f("referenceResolution", &Canvas::referenceResolution).Above(0);
+  f("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
+  f("sortOrder", &Canvas::sortOrder)("worldCamera", &Canvas::worldCamera);
 }
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
@@ -51,12 +38,20 @@ void Image::Describe(Fields<Image>& f) {
 }
 
 void Text::Describe(Fields<Text>& f) {
-  f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)(
-      "alignment", &Text::alignment)("raycastTarget", &Text::raycastTarget);
+  f("text", &Text::text)("fontSize", &Text::fontSize).Min(1)("color", &Text::color);
+  f("alignment", &Text::alignment)("raycastTarget", &Text::raycastTarget);
 }
 
 void UiCall::Describe(Fields<UiCall>& f) {
   f("target", &UiCall::target)("method", &UiCall::method)("argument", &UiCall::argument);
+}
+
+bool UiCall::Validate(const UiCall& call, std::string& where, std::string& error) {
+  Component* component = nullptr;
+  const UiActions::Invoker* invoker = nullptr;
+  if (UiActions::Resolve(call, component, invoker, error)) return true;
+  where = call.target ? "/method" : "/target";
+  return false;
 }
 
 void Button::Describe(Fields<Button>& f) {
@@ -74,9 +69,9 @@ void Button::Click() {
 }
 
 void Dropdown::Describe(Fields<Dropdown>& f) {
-  f("options", &Dropdown::options)("value", &Dropdown::value)(
-      "interactable", &Dropdown::interactable)("fontSize", &Dropdown::fontSize)(
-      "textColor", &Dropdown::textColor)("onValueChanged", &Dropdown::valueChangedCalls);
+  f("options", &Dropdown::options)("value", &Dropdown::value).Min(0);
+  f("interactable", &Dropdown::interactable)("fontSize", &Dropdown::fontSize).Min(1);
+  f("textColor", &Dropdown::textColor)("onValueChanged", &Dropdown::valueChangedCalls);
 }
 
 bool Dropdown::SetValue(int newValue) {

@@ -1,0 +1,91 @@
+// Inputs that once hung the program or broke its one-line messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run_game.h"
+
+namespace bg::testing {
+namespace {
+
+long Lines(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+std::vector<std::string> Args(std::vector<std::string> extra) {
+  std::vector<std::string> args = {"--headless", "--frames", "3", "--scene", "Sandbox"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+// A device, a pipe or a huge file would be read forever (or into all memory): inputs must be
+// regular files within a size limit.
+TEST(BadInput, AnInputThatIsNotABoundedRegularFileIsRefusedAtOnce) {
+  GameRunner g;
+  ASSERT_EQ(mkfifo(g.Path("pipe").c_str(), 0600), 0);
+  {
+    std::ofstream big(g.Path("big.json"));
+    big.seekp((std::streamoff{64} << 20) + 1);
+    big << ' ';
+  }
+  struct Case {
+    std::string input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "--input /dev/zero: is not a regular file"},
+      {g.Path("pipe"), "pipe: is not a regular file"},
+      {g.dir(), ": is a folder"},
+      {g.Path("big.json"), "big.json: larger than the limit of 64 MiB"},
+      {g.Path("none.json"), "none.json: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = g.Run(Args({"--input", c.input}));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    EXPECT_EQ(Lines(r.output), 1) << r.output;
+  }
+}
+
+// User text quoted in a message has its control characters escaped, so every failure is one line.
+TEST(BadInput, NewlinesInArgumentsStayInsideOneLine) {
+  GameRunner g;
+  g.WriteFile("bad.json", "[{\"t\": 0, \"click\": \"No\\nWhere\"}]");
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Args({"--bogus\nflag"}), "unknown argument --bogus\\x0Aflag"},
+      {{"--headless", "--frames", "3", "--scene", "No\nScene"}, "not a scene name"},
+      {Args({"--watch", "Nope\n.x"}), "Nope\\x0A"},
+      {Args({"--input", g.Path("no\nfile")}), "no\\x0Afile: No such file"},
+      {Args({"--trace", g.Path("no\ndir/t")}), "no\\x0Adir"},
+      {Args({"--input", g.Path("bad.json")}), "named \"No\\x0AWhere\""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = g.Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    EXPECT_EQ(Lines(r.output), 1) << r.output;
+  }
+}
+
+// A store the run cannot open is not corrupt: it stays where it is and the run goes on.
+TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
+  GameRunner g;
+  std::filesystem::create_directories(g.Path("data/prefs.sqlite"));
+  RunResult r = g.Run(Args({}));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("prefs.sqlite is not a regular file; keeping preferences in memory"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(Lines(r.output), 1) << r.output;
+  EXPECT_TRUE(std::filesystem::is_directory(g.Path("data/prefs.sqlite")));
+  EXPECT_FALSE(std::filesystem::exists(g.Path("data/prefs.sqlite.corrupt-1")));
+}
+
+}  // namespace
+}  // namespace bg::testing
