@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "bike_world.h"
 #include "rider/bicycle_status.h"
@@ -94,7 +95,7 @@ const Ride kRides[] = {
      false},
 };
 
-class ImpactSpeeds : public ::testing::TestWithParam<Ride> {};
+class ImpactSpeeds : public ::testing::TestWithParam<std::tuple<const char*, Ride>> {};
 
 TEST_P(ImpactSpeeds, OnlyWallsThrowTheRiderOff) {
   static const bool registered = [] {
@@ -102,9 +103,9 @@ TEST_P(ImpactSpeeds, OnlyWallsThrowTheRiderOff) {
     return true;
   }();
   (void)registered;
-  const Ride& ride = GetParam();
+  const auto& [bicycle, ride] = GetParam();
   BikeWorld world;
-  world.LoadLab("bicycle_allround", "{}", ride.start);
+  world.LoadLab(bicycle, "{}", ride.start);
   auto* status = world.bikeObject().GetComponent<BicycleStatus>();
   auto* probe = world.bikeObject().AddComponent<ContactProbe>();
   world.Run(0.3f);
@@ -116,15 +117,20 @@ TEST_P(ImpactSpeeds, OnlyWallsThrowTheRiderOff) {
   }
   RecordProperty("hardestContact", std::to_string(probe->hardest));
   RecordProperty("impactThreshold", std::to_string(status->impactThreshold));
-  EXPECT_EQ(thrown, ride.throwsRider) << ride.name << ": hardest contact " << probe->hardest
+  EXPECT_EQ(thrown, ride.throwsRider) << bicycle << ", " << ride.name << ": hardest contact " << probe->hardest
                                       << " m/s against " << status->impactThreshold;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rides, ImpactSpeeds, ::testing::ValuesIn(kRides), [](const auto& param) {
-  std::string name = param.param.name;
-  std::replace(name.begin(), name.end(), ' ', '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rides, ImpactSpeeds,
+                         ::testing::Combine(::testing::Values("bicycle_allround",
+                                                              "bicycle_mountain", "bicycle_road"),
+                                            ::testing::ValuesIn(kRides)),
+                         [](const auto& param) {
+                           std::string name = std::string(std::get<0>(param.param)) + "_" +
+                                              std::get<1>(param.param).name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace bg::test
