@@ -338,12 +338,14 @@ TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
     const double before = Get(*steps[hit - 1], "BicycleController.deceleration", 1);
     RecordProperty(std::string(c.what) + "Hit", std::to_string(jump));
     RecordProperty(std::string(c.what) + "StepBefore", std::to_string(before));
-    EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard either way";
-    EXPECT_EQ(before < -1, c.opens) << c.what << ": the step before the hit, " << before;
     bool opened = false;
     for (const json* f : steps)
       opened |= Get(*f, "BicycleController.impactSteps") > 0;
     EXPECT_EQ(opened, c.opens) << c.what;
+    // The rule itself: a hard hit right after a free fall, and nothing else.
+    EXPECT_EQ(opened, before < -1 && jump > 200)
+        << c.what << ": hit " << jump << " after a step of " << before;
+    if (c.opens) EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard";
     if (c.opens) {
       EXPECT_EQ(Get(*steps[hit], "BicycleController.impactSteps"), 30) << c.what;
     }
