@@ -345,8 +345,8 @@ TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
     // The rule itself: a hard hit right after a free fall, and nothing else.
     EXPECT_EQ(opened, before < -1 && jump > 200)
         << c.what << ": hit " << jump << " after a step of " << before;
-    if (c.opens) EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard";
     if (c.opens) {
+      EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard";
       EXPECT_EQ(Get(*steps[hit], "BicycleController.impactSteps"), 30) << c.what;
     }
   }
