@@ -83,7 +83,7 @@ TEST_F(CrashFixture, SetAndClearedBeforeTheNextFrameDoesNothing) {
 
 TEST_F(CrashFixture, ClearingDislodgedGivesTheBicycleBackAndDestroysTheRagdoll) {
   Hit(100);
-  world.Run(1);
+  world.Run(2);  // what the rider's animation controller does two seconds into a crash
   Object* ragdoll = status->instantiatedRagdoll;
   status->dislodged = false;
   world.Frame();
@@ -94,6 +94,12 @@ TEST_F(CrashFixture, ClearingDislodgedGivesTheBicycleBackAndDestroysTheRagdoll) 
   EXPECT_EQ(status->instantiatedRagdoll, nullptr);
   const Vec3 com = world.bike().rb->centerOfMass();
   EXPECT_NEAR(Distance(com, world.bike().centerOfMassOffset), 0, 1e-5f);
+  // Riding resumes from where the bicycle came to rest.
+  const Vec3 from = world.bikeObject().position();
+  world.Hold(Key::Up);
+  world.Run(3);
+  EXPECT_GT(Distance(world.bikeObject().position(), from), 3);
+  EXPECT_NEAR(DeltaAngle(0, world.bikeObject().eulerAngles().z), 0, 10);
 }
 
 TEST_F(CrashFixture, AHardContactWhileOffTheBicycleAlsoThrowsARagdoll) {
