@@ -8,6 +8,20 @@ namespace bg {
 
 namespace {
 constexpr float kDistanceSmoothTime = 0.1f;  // s
+constexpr float kClearance = 0.2f;           // m kept between the camera and a wall
+constexpr uint32_t kRagdollLayer = 8;
+
+// Where the camera may stand on the way from the point it looks at to where it wants to be: in
+// front of the first wall between them, so that it never looks at the target from inside one.
+Vec3 Unobstructed(Physics* physics, Vec3 lookAt, Vec3 desired) {
+  const Vec3 way = desired - lookAt;
+  const float length = way.Length();
+  if (!physics || length < 1e-3f) return desired;
+  const uint32_t mask = physics->defaultRaycastLayers() & ~(1u << kRagdollLayer);
+  RaycastHit hit;
+  if (!physics->SphereCast(lookAt, kClearance, way, length, mask, hit)) return desired;
+  return lookAt + way * (hit.distance / length);
+}
 }  // namespace
 
 void BicycleCamera::Describe(Fields<BicycleCamera>& f) {
@@ -61,10 +75,10 @@ void BicycleCamera::OnAfterFrame() {
                                engine().time().deltaTime());
   desiredPosition =
       desiredPosition + Quat::AngleAxis(currentYaw, Vec3::Up()) * Vec3{0, 0, -currentDistance};
-  self.setPosition(desiredPosition);
   const Vec3 lookAt = targetPosition + lookAtOffset;
-  if ((lookAt - desiredPosition).Length() > 1e-5f)
-    self.setRotation(Quat::LookRotation(lookAt - desiredPosition, Vec3::Up()));
+  self.setPosition(Unobstructed(engine().services().physics, lookAt, desiredPosition));
+  const Vec3 view = lookAt - self.position();
+  if (view.Length() > 1e-5f) self.setRotation(Quat::LookRotation(view, Vec3::Up()));
   lookAtOffset = {0, lookAtHeight, 0};
 }
 
