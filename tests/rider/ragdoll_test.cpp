@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bicycle/bicycle_controller.h"
 #include "bike_world.h"
@@ -65,6 +66,11 @@ void Measure(const std::vector<JointWatch>& watches, Worst& worst) {
 }
 
 void ExpectWhole(const Worst& w) {
+  ::testing::Test::RecordProperty("stretch", std::to_string(w.stretch));
+  ::testing::Test::RecordProperty("overLimit", std::to_string(w.overLimit));
+  ::testing::Test::RecordProperty("lowestY", std::to_string(w.lowestY));
+  ::testing::Test::RecordProperty("framesApart", w.framesApart);
+  ::testing::Test::RecordProperty("framesSunk", w.framesSunk);
   EXPECT_LT(w.stretch, 0.1f);
   EXPECT_LT(w.overLimit, 10);
   EXPECT_GT(w.lowestY, -0.16f);
