@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -31,6 +32,10 @@ struct Ride {
   std::function<void(BikeWorld&, float t, Vec3 at)> drive;
   bool throwsRider;
 };
+
+void PrintTo(const Ride& ride, std::ostream* os) {
+  *os << ride.name;
+}
 
 void Keys(BikeWorld& w, std::initializer_list<Key> down, std::initializer_list<Key> up) {
   for (Key k : down)
@@ -117,8 +122,9 @@ TEST_P(ImpactSpeeds, OnlyWallsThrowTheRiderOff) {
   }
   RecordProperty("hardestContact", std::to_string(probe->hardest));
   RecordProperty("impactThreshold", std::to_string(status->impactThreshold));
-  EXPECT_EQ(thrown, ride.throwsRider) << bicycle << ", " << ride.name << ": hardest contact " << probe->hardest
-                                      << " m/s against " << status->impactThreshold;
+  EXPECT_EQ(thrown, ride.throwsRider)
+      << bicycle << ", " << ride.name << ": hardest contact " << probe->hardest << " m/s against "
+      << status->impactThreshold;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rides, ImpactSpeeds,
