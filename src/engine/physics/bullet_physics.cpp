@@ -311,9 +311,6 @@ BulletPhysics::BulletPhysics() {
   world_->setGravity(ToBt(gravity_));
   btContactSolverInfo& info = world_->getSolverInfo();
   info.m_numIterations = defaultIterations_;
-  // By default a sliding contact gets friction only along its slip: a driven wheel, whose slip is
-  // almost all lengthwise, then has next to no sideways grip and wanders off at speed.
-  info.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   emptyShape_ = std::make_unique<btEmptyShape>();
   fixedBody_ = std::make_unique<btRigidBody>(0, nullptr, emptyShape_.get());
   // Steady steps must not allocate: give the event lists room up front.
