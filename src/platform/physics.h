@@ -24,6 +24,7 @@ class RigidBody;
 class Collider;
 class ConfigurableJoint;
 class Physics;
+class PhysicsRecordAccess;
 
 namespace detail {
 struct BodyRecord;
@@ -112,7 +113,7 @@ class RigidBody : public Component {
   // rad/s; INFINITY for unlimited. Bullet's own cap on rotation per step is lifted.
   float maxAngularVelocity = 7.0f;
   // The world solves contacts with the largest count any body asks for; joints use the larger of
-  // their two bodies' counts.
+  // their two bodies' counts. Counts are held to 1..255.
   int solverIterations = 6;
   int constraints = kFreezeNone;  // RigidBodyConstraints bits
   // Mass-normalised kinetic energy (J/kg) below which the body may fall asleep; 0 never sleeps.
@@ -155,12 +156,8 @@ class RigidBody : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::BodyRecord* record() const { return record_; }
-  void setRecord(detail::BodyRecord* r) { record_ = r; }
-
  private:
-  friend struct detail::BodyRecord;
+  friend class PhysicsRecordAccess;
   detail::BodyRecord* record_ = nullptr;
   // Kept while the body is outside a world, applied when it enters one.
   Vec3 velocity_, angularVelocity_;
@@ -185,11 +182,8 @@ class Collider : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::ColliderRecord* record() const { return record_; }
-  void setRecord(detail::ColliderRecord* r) { record_ = r; }
-
  private:
+  friend class PhysicsRecordAccess;
   detail::ColliderRecord* record_ = nullptr;
 };
 
@@ -325,11 +319,8 @@ class ConfigurableJoint : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Engine side.
-  detail::JointRecord* record() const { return record_; }
-  void setRecord(detail::JointRecord* r) { record_ = r; }
-
  private:
+  friend class PhysicsRecordAccess;
   detail::JointRecord* record_ = nullptr;
 };
 
@@ -350,6 +341,40 @@ class Physics {
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = INFINITY) {
     return Raycast(origin, direction, maxDistance, defaultRaycastLayers(), hit);
   }
+
+  // Shape casts: the closest collider that a sphere (or a capsule with the end-cap centres point1
+  // and point2) meets when it moves from where it is along `direction` (any length) by up to
+  // `maxDistance`. Layers and triggers are filtered as for Raycast. The hit's distance is how
+  // far the shape moved (it stops within 0.1 mm of the surface), its point lies on the surface
+  // touched and its normal points out of that surface towards the shape.
+  // A collider the shape already touches or overlaps where it starts is hit at distance 0 when
+  // `direction` leads into it (against the surface normal there); moving away from it or along
+  // it, the cast ignores it and goes on, so a body resting on the ground can still cast sideways.
+  // Radii below 1 cm are cast as 1 cm (Raycast is there for rays); a negative or non-finite
+  // input hits nothing.
+  virtual bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                          uint32_t layerMask, RaycastHit& hit) = 0;
+  virtual bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction,
+                           float maxDistance, uint32_t layerMask, RaycastHit& hit) = 0;
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                  float maxDistance = INFINITY) {
+    return SphereCast(origin, radius, direction, maxDistance, defaultRaycastLayers(), hit);
+  }
+  bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                   float maxDistance = INFINITY) {
+    return CapsuleCast(point1, point2, radius, direction, maxDistance, defaultRaycastLayers(), hit);
+  }
+
+  // Overlap tests: replace `out` with the colliders (triggers left out, layers filtered as for
+  // Raycast) that touch or overlap the shape, each once, in the order they were added to the
+  // world. Return how many. Nothing is allocated while `out` has room.
+  virtual int OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                            std::vector<Collider*>& out) = 0;
+  virtual int OverlapCapsule(Vec3 point1, Vec3 point2, float radius, uint32_t layerMask,
+                             std::vector<Collider*>& out) = 0;
+  // halfExtents along the box's own axes, turned by `orientation`.
+  virtual int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                         std::vector<Collider*>& out) = 0;
 
   virtual Vec3 gravity() const = 0;
   virtual void setGravity(Vec3 g) = 0;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "physics_fixture.h"
 
@@ -64,6 +65,61 @@ TEST_F(BadInputTest, NonPositiveMassIsReportedAndStaysFinite) {
     EXPECT_TRUE(std::isfinite(o->position().y)) << mass;
     engine.Destroy(o);
   }
+}
+
+// Writes bad values every step, as a game stuck on a NaN would.
+class WritesNaNEachStep : public Component {
+ public:
+  void OnPhysicsStep() override {
+    auto* rb = GetComponent<RigidBody>();
+    rb->AddForce({NAN, 0, 0});
+    rb->setVelocity({0, INFINITY, 0});
+    rb->setAngularVelocity({NAN, 0, 0});
+    object().setPosition({0, NAN, 0});
+  }
+};
+
+std::size_t Count(const std::string& log, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+TEST_F(BadInputTest, RepeatedNonFiniteValuesAreReportedOncePerBody) {
+  Object* a = Ball("A", {0, 5, 0});
+  Object* b = Ball("B", {3, 5, 0});
+  a->AddComponent<WritesNaNEachStep>();
+  b->AddComponent<WritesNaNEachStep>();
+  testing::internal::CaptureStderr();
+  Run(150);
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* what : {"non-finite force", "non-finite velocity", "non-finite angular velocity",
+                           "transform set to a non-finite value"}) {
+    EXPECT_EQ(Count(log, std::string("'A': ") + what), 1u) << what << "\n" << log;
+    EXPECT_EQ(Count(log, std::string("'B': ") + what), 1u) << what << "\n" << log;
+  }
+  EXPECT_TRUE(std::isfinite(a->position().y));
+  EXPECT_TRUE(std::isfinite(Body(b).velocity().y));
+}
+
+// Bullet runs every iteration it is given; a count from scene data must not stall the step.
+TEST_F(BadInputTest, HugeSolverIterationCountsAreHeldTo255) {
+  Ground();
+  Object* a = Box("A", {0, 0.5f, 0});
+  Object* b = Box("B", {0, 1.5f, 0});
+  Body(a).solverIterations = 2000000000;
+  Body(b).solverIterations = -7;
+  auto* joint = b->AddComponent<ConfigurableJoint>();
+  joint->connectedBody = &Body(a);
+  joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
+  Run(5);
+  EXPECT_EQ(physics->worldSolverIterations(), 255);
+  Body(a).solverIterations = 3;
+  Run(1);
+  EXPECT_EQ(physics->worldSolverIterations(), physics->defaultSolverIterations());
+  physics->setDefaultSolverIterations(1 << 30);
+  EXPECT_EQ(physics->defaultSolverIterations(), 255);
 }
 
 }  // namespace

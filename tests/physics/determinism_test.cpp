@@ -1,3 +1,5 @@
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/engine_internals.h"
@@ -6,6 +8,16 @@
 
 namespace bg::test {
 namespace {
+
+// Bullet allocates through its own hooks, which operator new does not see.
+std::atomic<long> gBulletAllocations{0};
+void* CountingBulletAlloc(std::size_t size) {
+  ++gBulletAllocations;
+  return std::malloc(size);
+}
+void BulletFree(void* p) {
+  std::free(p);
+}
 
 // Counts trigger stays without allocating.
 class StayCounter : public Component {
@@ -88,6 +100,37 @@ TEST_F(BusyScene, SteadyStepsAllocateNothing) {
   }
   EXPECT_EQ(AllocationCounter::Stop(), 0);
   EXPECT_GT(engine.scene().FindByName("Zone")->GetComponent<StayCounter>()->stays, 0);
+}
+
+TEST_F(BusyScene, QueriesAllocateNothingWhileTheListHasRoom) {
+  Build();
+  Run(10);
+  std::vector<Collider*> out;
+  out.reserve(16);
+  RaycastHit hit;
+  int hits = 0;
+  auto query = [&] {
+    hits += physics->Raycast({0, 8, 0}, {0, -1, 0}, hit);
+    hits += physics->SphereCast({0, 8, 0}, 0.3f, {0, -1, 0}, hit);
+    hits += physics->CapsuleCast({-3, 2, 0}, {-3, 3, 0}, 0.3f, {0, -1, 0}, hit);
+    hits += physics->OverlapSphere({0, 1, 0}, 2, ~0u, out);
+    hits += physics->OverlapCapsule({3, 3, 0}, {5, 3, 0}, 0.5f, ~0u, out);
+    hits += physics->OverlapBox({0, 0, 0}, {1, 1, 1}, Quat::AngleAxis(30, Vec3::Up()), ~0u, out);
+  };
+  query();  // Bullet's broadphase walk sizes its stack once
+  long news = 0;
+  gBulletAllocations = 0;
+  for (int i = 0; i < 20; ++i) {
+    Run(1);  // the next queries refresh the bodies' bounds first
+    btAlignedAllocSetCustom(CountingBulletAlloc, BulletFree);
+    AllocationCounter::Start();
+    query();
+    news += AllocationCounter::Stop();
+    btAlignedAllocSetCustom(nullptr, nullptr);
+  }
+  EXPECT_EQ(news, 0);
+  EXPECT_EQ(gBulletAllocations.load(), 0);
+  EXPECT_GT(hits, 20 * 6);
 }
 
 }  // namespace

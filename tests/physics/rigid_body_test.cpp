@@ -324,5 +324,34 @@ TEST_F(RigidBodyTest, SolverIterationsUseTheLargestAsked) {
   EXPECT_EQ(physics->worldSolverIterations(), 20);
 }
 
+// Set-up rebuilds a body once for a batch of colliders; whatever reads the body right after
+// must still see every collider, whichever came first.
+TEST_F(RigidBodyTest, CollidersAddedOneByOneCountAtOnce) {
+  for (bool bodyFirst : {true, false}) {
+    SCOPED_TRACE(bodyFirst ? "body first" : "colliders first");
+    EngineInternals::Of(engine).NewEmptyScene("Batch");
+    Object* o = engine.scene().CreateObject("Heap");
+    o->setPosition({0, 10, 0});
+    o->SetActive(false);  // filled first, registered in component order, as scenes load
+    if (bodyFirst) o->AddComponent<RigidBody>()->mass = 3;
+    for (int i = 0; i < 3; ++i)  // unit cubes at x = 0, 2, 4
+      o->AddComponent<BoxCollider>()->center = {2.0f * float(i), 0, 0};
+    if (!bodyFirst) o->AddComponent<RigidBody>()->mass = 3;
+    o->SetActive(true);
+    RigidBody& body = Body(o);
+    EXPECT_NEAR(body.centerOfMass().x, 2, 1e-5f);
+    EXPECT_NEAR(body.worldCenterOfMass().x, 2, 1e-5f);
+    // Each cube: 1 kg, 1/6 kg m^2 of its own, plus 1 kg * 4 m^2 for the outer two about y.
+    EXPECT_NEAR(body.inertiaTensor().y, 3.0f / 6 + 8, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({10, 10, 0}, {-1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+    EXPECT_EQ(hit.rigidbody(), &body);
+    Run(10);  // falls as one piece
+    EXPECT_NEAR(body.position().x, 0, 1e-4f);
+    EXPECT_LT(body.position().y, 10);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

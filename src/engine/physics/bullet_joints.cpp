@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/physics/joint_drive_constraint.h"
+#include "engine/physics/physics_record_access.h"
 
 namespace bg {
 
@@ -43,24 +44,24 @@ btMatrix3x3 JointBasis(Vec3 primary, Vec3 secondary) {
 }  // namespace
 
 void BulletPhysics::Add(ConfigurableJoint& joint) {
-  if (joint.record()) return;
+  if (PhysicsRecordAccess::RecordOf(joint)) return;
   auto rec = std::make_unique<JointRecord>();
   rec->joint = &joint;
-  joint.setRecord(rec.get());
+  PhysicsRecordAccess::SetRecord(joint, rec.get());
   // Built at the next step, so fields set right after adding the component count.
   joints_.push_back(std::move(rec));
 }
 
 void BulletPhysics::Remove(ConfigurableJoint& joint) {
-  JointRecord* j = joint.record();
+  JointRecord* j = PhysicsRecordAccess::RecordOf(joint);
   if (!j) return;
   ReleaseJoint(*j);
-  joint.setRecord(nullptr);
+  PhysicsRecordAccess::SetRecord(joint, nullptr);
   std::erase_if(joints_, [&](const auto& p) { return p.get() == j; });
 }
 
 void BulletPhysics::JointNeedsReconfigure(ConfigurableJoint& joint) {
-  if (JointRecord* j = joint.record()) j->reconfigure = true;
+  if (JointRecord* j = PhysicsRecordAccess::RecordOf(joint)) j->reconfigure = true;
 }
 
 void BulletPhysics::BuildPendingJoints() {
@@ -85,10 +86,12 @@ void BulletPhysics::DropJointsOf(BodyRecord& body) {
 bool BulletPhysics::BuildJoint(JointRecord& j) {
   ConfigurableJoint& c = *j.joint;
   RigidBody* own = c.object().GetComponent<RigidBody>();
-  if (!own || !own->record()) return false;
-  if (c.connectedBody && (!c.connectedBody->alive() || !c.connectedBody->record())) return false;
-  j.a = own->record();
-  j.b = c.connectedBody ? c.connectedBody->record() : nullptr;
+  if (!own || !PhysicsRecordAccess::RecordOf(*own)) return false;
+  if (c.connectedBody &&
+      (!c.connectedBody->alive() || !PhysicsRecordAccess::RecordOf(*c.connectedBody)))
+    return false;
+  j.a = PhysicsRecordAccess::RecordOf(*own);
+  j.b = c.connectedBody ? PhysicsRecordAccess::RecordOf(*c.connectedBody) : nullptr;
   j.connected = c.connectedBody;
   btRigidBody& rbB = j.b ? *j.b->body : *fixedBody_;
   j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
@@ -169,7 +172,8 @@ void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
   SyncLimits(j, dt);
   SyncDrives(j);
   const int iterations =
-      std::max(j.a->component->solverIterations, j.b ? j.b->component->solverIterations : 0);
+      std::max(detail::ClampSolverIterations(j.a->component->solverIterations),
+               j.b ? detail::ClampSolverIterations(j.b->component->solverIterations) : 0);
   j.constraint->setOverrideNumSolverIterations(iterations);
   j.drive->setOverrideNumSolverIterations(iterations);
 }

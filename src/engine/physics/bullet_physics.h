@@ -9,10 +9,13 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_hook.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/pair_filter.h"
 #include "engine/physics/physics_records.h"
 #include "platform/physics.h"
 
@@ -31,12 +34,26 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                RaycastHit& hit) override;
   using Physics::Raycast;
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, uint32_t layerMask,
+                  RaycastHit& hit) override;
+  bool CapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float maxDistance,
+                   uint32_t layerMask, RaycastHit& hit) override;
+  using Physics::CapsuleCast;
+  using Physics::SphereCast;
+  int OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                    std::vector<Collider*>& out) override;
+  int OverlapCapsule(Vec3 point1, Vec3 point2, float radius, uint32_t layerMask,
+                     std::vector<Collider*>& out) override;
+  int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                 std::vector<Collider*>& out) override;
   Vec3 gravity() const override;
   void setGravity(Vec3 g) override;
   uint32_t defaultRaycastLayers() const override { return rayLayers_; }
   void setDefaultRaycastLayers(uint32_t mask) override { rayLayers_ = mask; }
   int defaultSolverIterations() const override { return defaultIterations_; }
-  void setDefaultSolverIterations(int n) override { defaultIterations_ = n < 1 ? 1 : n; }
+  void setDefaultSolverIterations(int n) override {
+    defaultIterations_ = detail::ClampSolverIterations(n);
+  }
   void IgnoreLayerCollision(int a, int b, bool ignore = true) override;
   void Add(RigidBody& body) override;
   void Remove(RigidBody& body) override;
@@ -55,8 +72,13 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
 
   // Engine side, for the components' own methods.
   void CenterOfMassChanged(detail::BodyRecord& body);
+  // Carries out the body rebuilds that set-up deferred; any read of a body's shape, centre of
+  // mass or inertia comes after this.
+  void FlushRebuilds();
   // One line to the developer log (stderr without a device) naming the object.
   void Report(const Object& o, std::string_view what) const;
+  // Report() the first time this body has this problem; later times stay silent.
+  void ReportOnce(detail::BodyRecord& body, detail::BodyProblem problem, std::string_view what);
   void JointNeedsReconfigure(ConfigurableJoint& joint);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }
@@ -68,55 +90,90 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void AfterIntegrate(btScalar dt) override;
 
  private:
-  struct PairEntry;
-  struct ContactEvent;
-  struct TriggerEvent;
-  class OverlapFilter;
+  // One contact (or trigger overlap) between two colliders in one step.
+  struct PairEntry {
+    detail::ColliderRecord* a = nullptr;  // lower id
+    detail::ColliderRecord* b = nullptr;
+    bool aIsBody0 = true;
+    ContactPoint points[Collision::kMaxContacts];
+    int count = 0;
+    bool operator<(const PairEntry& o) const {
+      return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
+    }
+    bool SamePair(const PairEntry& o) const { return a == o.a && b == o.b; }
+  };
+  struct ContactEvent {
+    Object* receiver;
+    Collision collision;
+  };
+  struct TriggerEvent {
+    Object* receiver;
+    Collider* other;
+    int kind;
+  };
   class RayCallback;
 
-  // Structure.
-  detail::BodyRecord* FindOwnerBody(const Object& object) const;
-  void RehomeColliders();
-  void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  // Bodies (bullet_bodies.cpp).
+  void EraseBody(detail::BodyRecord& body);
+  void ForgetBodyOf(const detail::BodyRecord& body);
+  void RequestRebuild(detail::BodyRecord& body);
   void RebuildBody(detail::BodyRecord& body);
-  void PlaceStaticObject(detail::ColliderRecord& c);
-  void CreateStaticObject(detail::ColliderRecord& c);
   void UpdateMassProperties(detail::BodyRecord& body);
   btCollisionShape* ShapeFor(const detail::BodyRecord& body, btCompoundShape& compound) const;
   void ShiftCenterOfMass(detail::BodyRecord& body, Vec3 newCenter);
-  void EraseBody(detail::BodyRecord& body);
+  void ApplySettings(detail::BodyRecord& body, float dt);
+  void SyncTeleport(detail::BodyRecord& body);
+  void ApplyAccumulated(detail::BodyRecord& body);
+  void WritePoses();
+  void RecoverFromBlowUp(detail::BodyRecord& body);
+
+  // Colliders (bullet_colliders.cpp).
+  detail::BodyRecord* FindOwnerBody(const Object& object) const;
+  void RehomeCollidersBelow(const Object& root);
+  void RehomeColliders(const std::vector<detail::ColliderRecord*>& colliders);
+  void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  void PlaceStaticObject(detail::ColliderRecord& c);
+  void CreateStaticObject(detail::ColliderRecord& c);
+  void SyncColliders();
+  void SyncCollider(detail::ColliderRecord& c);
+  void FlipTrigger(detail::ColliderRecord& c);
+  void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
+
+  // Joints (bullet_joints.cpp).
   void DropJointsOf(detail::BodyRecord& body);
   void BuildPendingJoints();
   bool BuildJoint(detail::JointRecord& j);
   void ReleaseJoint(detail::JointRecord& j);
-  void ScrubPairs(const detail::ColliderRecord& c);
-  void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
-
-  // Per step.
-  void ApplySettings(detail::BodyRecord& body, float dt);
-  void SyncTeleport(detail::BodyRecord& body);
-  void SyncColliders();
-  void SyncCollider(detail::ColliderRecord& c);
-  void FlipTrigger(detail::ColliderRecord& c);
   void SyncLimits(detail::JointRecord& j, float dt);
   void SyncDrives(detail::JointRecord& j);
   void Reframe(detail::JointRecord& j);
   void ReanchorRotation(detail::JointRecord& j);
   void ApplyComFrames(detail::JointRecord& j);
   void SyncJoint(detail::JointRecord& j, float dt);
-  void ApplyAccumulated(detail::BodyRecord& body);
-  void WritePoses();
-  void RecoverFromBlowUp(detail::BodyRecord& body);
+  void Project(detail::JointRecord& j);
+
+  // Materials (bullet_materials.cpp).
+  void ResolveMaterials(btPersistentManifold& m);
+
+  // Contacts and triggers (bullet_contacts.cpp).
+  detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
   void EmitContactBegin(const PairEntry& p);
   void EmitTrigger(int kind, const PairEntry& p);
   void QueueTrigger(int kind, Object* receiver, Collider* other);
+  void ScrubPairs(const detail::ColliderRecord& c);
+
+  // World (bullet_physics.cpp).
   void ReleaseAll();
-  void ResolveMaterials(btPersistentManifold& m);
-  void Project(detail::JointRecord& j);
-  detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
+
+  // Queries (bullet_queries.cpp).
+  void RefreshAabbs();
+  bool Cast(const btConvexShape& shape, const btTransform& start, Vec3 direction, float maxDistance,
+            uint32_t layerMask, RaycastHit& hit);
+  int Overlap(const btConvexShape& shape, const btTransform& pose, uint32_t layerMask,
+              std::vector<Collider*>& out);
 
   Engine* engine_ = nullptr;
   Vec3 gravity_{0, -9.81f, 0};
@@ -126,13 +183,15 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   uint64_t nextId_ = 1;
   float lastDt_ = 0.02f;
   bool aabbsStale_ = false;
+  bool deferRebuilds_ = true;
+  uint64_t rebuildRequests_ = 0;
 
   // Bullet, in creation order; torn down in reverse.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // registered on dispatcher_
   std::unique_ptr<btDbvtBroadphase> broadphase_;
-  std::unique_ptr<OverlapFilter> filter_;
+  std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<btEmptyShape> emptyShape_;
@@ -141,11 +200,14 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<std::unique_ptr<detail::BodyRecord>> bodies_;  // by hierarchy depth
   std::vector<std::unique_ptr<detail::ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<detail::JointRecord>> joints_;
+  std::unordered_map<const Object*, detail::BodyRecord*> bodyOf_;  // the body on each object
+  std::vector<std::pair<detail::BodyRecord*, uint64_t>> pendingRebuilds_;  // with the request
 
   std::vector<PairEntry> contactPairs_, previousContactPairs_;
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
   std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerEvent> triggerEvents_;
+  btAlignedObjectArray<const btDbvtNode*> queryStack_;  // kept between overlap tests
 };
 
 }  // namespace bg

@@ -133,6 +133,12 @@ Physics* ServiceOf(const Component& c) {
   return c.engine().services().physics;
 }
 
+// Set-up may have deferred a rebuild of the body; mass properties are read after it.
+const BodyRecord* Settled(const BodyRecord* r) {
+  if (r && r->rebuildRequest) r->owner->FlushRebuilds();
+  return r;
+}
+
 btVector3 Frozen(const btRigidBody& body, const btVector3& v, bool angular) {
   return v * (angular ? body.getAngularFactor() : body.getLinearFactor());
 }
@@ -149,7 +155,7 @@ void RigidBody::setVelocity(Vec3 v) {
     return;
   }
   if (!std::isfinite(v.x + v.y + v.z)) {
-    record_->owner->Report(object(), "non-finite velocity ignored");
+    record_->owner->ReportOnce(*record_, detail::kNonFiniteVelocity, "non-finite velocity ignored");
     return;
   }
   btRigidBody& body = *record_->body;
@@ -167,7 +173,8 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     return;
   }
   if (!std::isfinite(w.x + w.y + w.z)) {
-    record_->owner->Report(object(), "non-finite angular velocity ignored");
+    record_->owner->ReportOnce(*record_, detail::kNonFiniteAngularVelocity,
+                               "non-finite angular velocity ignored");
     return;
   }
   btRigidBody& body = *record_->body;
@@ -177,7 +184,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
 
 Vec3 RigidBody::GetPointVelocity(Vec3 worldPoint) const {
   if (!record_) return velocity_ + Cross(angularVelocity_, worldPoint - worldCenterOfMass());
-  const btRigidBody& body = *record_->body;
+  const btRigidBody& body = *Settled(record_)->body;
   return ToVec3(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
 }
 
@@ -190,7 +197,7 @@ Quat RigidBody::rotation() const {
 }
 
 Vec3 RigidBody::centerOfMass() const {
-  return record_ ? record_->centerOfMass : centerOfMass_;
+  return record_ ? Settled(record_)->centerOfMass : centerOfMass_;
 }
 
 void RigidBody::setCenterOfMass(Vec3 local) {
@@ -207,13 +214,13 @@ void RigidBody::ResetCenterOfMass() {
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
-  if (record_) return ToVec3(record_->body->getCenterOfMassPosition());
+  if (record_) return ToVec3(Settled(record_)->body->getCenterOfMassPosition());
   return object().position() + object().rotation() * centerOfMass_;
 }
 
 Vec3 RigidBody::inertiaTensor() const {
   if (!record_) return Vec3();
-  const btVector3& inv = record_->body->getInvInertiaDiagLocal();
+  const btVector3& inv = Settled(record_)->body->getInvInertiaDiagLocal();
   return Vec3(inv.x() > 0 ? 1 / inv.x() : 0, inv.y() > 0 ? 1 / inv.y() : 0,
               inv.z() > 0 ? 1 / inv.z() : 0);
 }

@@ -19,6 +19,23 @@ namespace detail {
 
 struct BodyRecord;
 
+// Solver iterations handed to Bullet stay in this range whatever a body asks for: Bullet runs
+// them all, so a huge count would hang the step.
+inline constexpr int kMaxSolverIterations = 255;
+inline int ClampSolverIterations(int n) {
+  return n < 1 ? 1 : (n > kMaxSolverIterations ? kMaxSolverIterations : n);
+}
+
+// Problems with a body's values, each reported once per body: bad values tend to come back
+// every step.
+enum BodyProblem : uint32_t {
+  kNonFiniteTransform = 1u << 0,
+  kNonFiniteForce = 1u << 1,
+  kNonFiniteVelocity = 1u << 2,
+  kNonFiniteAngularVelocity = 1u << 3,
+  kBlewUp = 1u << 4,
+};
+
 // Which kind of record a btCollisionObject's user pointer refers to.
 enum class RecordKind : int { Body = 1, Collider = 2 };
 
@@ -86,19 +103,10 @@ struct BodyRecord {
   btVector3 preStepVelocity{0, 0, 0}, preStepAngularVelocity{0, 0, 0};
   btQuaternion spinStart;  // orientation before integration, for fast spinners
   bool fastSpin = false;
-  bool blowUpReported = false;
+  uint32_t reported = 0;        // BodyProblem bits already in the log
+  uint64_t rebuildRequest = 0;  // the latest deferred rebuild asked for; 0 when none waits
 
   btTransform ObjectPose() const;
-
-  // The component keeps these while it is outside a world.
-  static Vec3& StoredVelocity(RigidBody& b) { return b.velocity_; }
-  static Vec3& StoredAngularVelocity(RigidBody& b) { return b.angularVelocity_; }
-  static Vec3 StoredCenterOfMass(const RigidBody& b) { return b.centerOfMass_; }
-  static bool HasCustomCenterOfMass(const RigidBody& b) { return b.customCenterOfMass_; }
-  // Scene data can only set the value: a non-zero one there means it is chosen, not computed.
-  static void AdoptSceneCenterOfMass(RigidBody& b) {
-    if (!(b.centerOfMass_ == Vec3())) b.customCenterOfMass_ = true;
-  }
 };
 
 struct JointRecord {

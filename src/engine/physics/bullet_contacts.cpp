@@ -1,0 +1,230 @@
+// Contacts and triggers: pairs gathered from Bullet's manifolds after a step, de-duplicated and
+// sorted, compared with the previous step's, and delivered as component callbacks.
+#include <algorithm>
+
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/bullet_physics.h"
+
+namespace bg {
+
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::RecordKind;
+
+namespace {
+
+enum TriggerKind : int { kEnter, kStay, kLeave };
+
+}  // namespace
+
+// ---- events ----
+
+ColliderRecord* BulletPhysics::ColliderAt(const btCollisionObject* o, int childIndex) const {
+  if (o->getUserIndex() == int(RecordKind::Collider))
+    return static_cast<ColliderRecord*>(o->getUserPointer());
+  if (o->getUserIndex() != int(RecordKind::Body)) return nullptr;
+  auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+  if (childIndex >= 0 && childIndex < int(b->colliders.size())) return b->colliders[childIndex];
+  return b->colliders.size() == 1 ? b->colliders[0] : nullptr;
+}
+
+namespace {
+
+bool IsTriggerObject(const btCollisionObject* o) {
+  return o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+}
+
+template <class Pair>
+void SortAndMerge(std::vector<Pair>& pairs) {
+  std::sort(pairs.begin(), pairs.end());
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (out > 0 && pairs[out - 1].SamePair(pairs[i])) {
+      Pair& into = pairs[out - 1];
+      for (int k = 0; k < pairs[i].count && into.count < Collision::kMaxContacts; ++k)
+        into.points[into.count++] = pairs[i].points[k];
+    } else {
+      pairs[out++] = pairs[i];
+    }
+  }
+  pairs.resize(out);
+}
+
+}  // namespace
+
+void BulletPhysics::CollectEvents() {
+  contactPairs_.clear();
+  triggerPairs_.clear();
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+    if (m.getNumContacts() == 0) continue;
+    if (IsTriggerObject(m.getBody0()) || IsTriggerObject(m.getBody1())) {
+      AddTriggerPair(m);
+    } else {
+      AddContactPair(m);
+    }
+  }
+  SortAndMerge(contactPairs_);
+  SortAndMerge(triggerPairs_);
+  // Both lists are sorted: one merge walk finds new, kept and ended pairs.
+  std::size_t old = 0;
+  for (const PairEntry& p : contactPairs_) {
+    while (old < previousContactPairs_.size() && previousContactPairs_[old] < p)
+      ++old;
+    if (old >= previousContactPairs_.size() || !previousContactPairs_[old].SamePair(p))
+      EmitContactBegin(p);
+  }
+  old = 0;
+  for (const PairEntry& p : triggerPairs_) {
+    while (old < previousTriggerPairs_.size() && previousTriggerPairs_[old] < p)
+      EmitTrigger(kLeave, previousTriggerPairs_[old++]);
+    const bool kept = old < previousTriggerPairs_.size() && previousTriggerPairs_[old].SamePair(p);
+    EmitTrigger(kept ? kStay : kEnter, p);
+    if (kept) ++old;
+  }
+  while (old < previousTriggerPairs_.size())
+    EmitTrigger(kLeave, previousTriggerPairs_[old++]);
+  contactPairs_.swap(previousContactPairs_);
+  triggerPairs_.swap(previousTriggerPairs_);
+}
+
+void BulletPhysics::AddContactPair(const btPersistentManifold& m) {
+  const std::size_t first = contactPairs_.size();
+  for (int k = 0; k < m.getNumContacts(); ++k) {
+    const btManifoldPoint& pt = m.getContactPoint(k);
+    ColliderRecord* c0 = ColliderAt(m.getBody0(), pt.m_index0);
+    ColliderRecord* c1 = ColliderAt(m.getBody1(), pt.m_index1);
+    if (!c0 || !c1) continue;
+    const bool zeroFirst = c0->id < c1->id;
+    PairEntry* entry = nullptr;
+    for (std::size_t i = first; i < contactPairs_.size() && !entry; ++i)
+      if (contactPairs_[i].a == (zeroFirst ? c0 : c1) &&
+          contactPairs_[i].b == (zeroFirst ? c1 : c0))
+        entry = &contactPairs_[i];
+    if (!entry) {
+      entry = &contactPairs_.emplace_back();
+      entry->a = zeroFirst ? c0 : c1;
+      entry->b = zeroFirst ? c1 : c0;
+      entry->aIsBody0 = zeroFirst;
+    }
+    if (entry->count >= Collision::kMaxContacts) continue;
+    // Bullet's normal points from body 1 towards body 0; store it as seen by side a.
+    const btVector3 normal = zeroFirst ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+    const btVector3 middle = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+    entry->points[entry->count++] = {ToVec3(middle), ToVec3(normal), pt.getDistance()};
+  }
+}
+
+void BulletPhysics::AddTriggerPair(const btPersistentManifold& m) {
+  bool overlapping = false;
+  for (int k = 0; k < m.getNumContacts() && !overlapping; ++k)
+    overlapping = m.getContactPoint(k).getDistance() < 0;
+  if (!overlapping) return;
+  const bool zeroIsTrigger = IsTriggerObject(m.getBody0());
+  const btCollisionObject* trigger = zeroIsTrigger ? m.getBody0() : m.getBody1();
+  const btCollisionObject* other = zeroIsTrigger ? m.getBody1() : m.getBody0();
+  const btManifoldPoint& pt = m.getContactPoint(0);
+  PairEntry entry;
+  entry.a = ColliderAt(trigger, -1);
+  entry.b = ColliderAt(other, zeroIsTrigger ? pt.m_index1 : pt.m_index0);
+  if (entry.a && entry.b) triggerPairs_.push_back(entry);
+}
+
+namespace {
+
+btVector3 PreStepVelocity(const ColliderRecord& c) {
+  return c.body ? c.body->preStepVelocity : btVector3(0, 0, 0);
+}
+
+}  // namespace
+
+void BulletPhysics::EmitContactBegin(const PairEntry& p) {
+  for (int side = 0; side < 2; ++side) {
+    const ColliderRecord& self = side == 0 ? *p.a : *p.b;
+    const ColliderRecord& other = side == 0 ? *p.b : *p.a;
+    ContactEvent e;
+    Collision& c = e.collision;
+    c.collider = other.collider;
+    c.rigidbody = other.body ? other.body->component : nullptr;
+    c.thisCollider = self.collider;
+    c.relativeVelocity = ToVec3(PreStepVelocity(self) - PreStepVelocity(other));
+    c.contactCount = p.count;
+    for (int k = 0; k < p.count; ++k) {
+      c.contacts[k] = p.points[k];
+      if (side == 1) c.contacts[k].normal = -c.contacts[k].normal;
+    }
+    e.receiver = self.object;
+    contactEvents_.push_back(e);
+    if (self.body && self.body->object != self.object) {
+      e.receiver = self.body->object;
+      contactEvents_.push_back(e);
+    }
+  }
+}
+
+void BulletPhysics::QueueTrigger(int kind, Object* receiver, Collider* other) {
+  triggerEvents_.push_back({receiver, other, kind});
+}
+
+void BulletPhysics::EmitTrigger(int kind, const PairEntry& p) {
+  const ColliderRecord& trigger = *p.a;
+  const ColliderRecord& other = *p.b;
+  QueueTrigger(kind, trigger.object, other.collider);
+  if (trigger.body && trigger.body->object != trigger.object)
+    QueueTrigger(kind, trigger.body->object, other.collider);
+  QueueTrigger(kind, other.object, trigger.collider);
+  if (other.body && other.body->object != other.object)
+    QueueTrigger(kind, other.body->object, trigger.collider);
+}
+
+// A collider leaving the world ends its pairs: triggers hear that it left.
+void BulletPhysics::ScrubPairs(const ColliderRecord& c) {
+  auto touches = [&](const PairEntry& p) { return p.a == &c || p.b == &c; };
+  for (const PairEntry& p : previousTriggerPairs_)
+    if (touches(p)) EmitTrigger(kLeave, p);
+  std::erase_if(previousTriggerPairs_, touches);
+  std::erase_if(previousContactPairs_, touches);
+}
+
+namespace {
+
+// Components that showed they do not override a callback are skipped from then on.
+bool Receives(const Component& c, uint32_t bit) {
+  return c.alive() && c.isActiveAndEnabled() && !(c.unusedCallbacks() & bit);
+}
+
+uint32_t TriggerBit(int kind) {
+  if (kind == kEnter) return Component::kTriggerEnter;
+  if (kind == kStay) return Component::kTriggerStay;
+  return Component::kTriggerLeave;
+}
+
+}  // namespace
+
+// Callbacks may enable, disable or destroy anything; lists are walked by index and copies.
+void BulletPhysics::DeliverStepEvents() {
+  for (std::size_t i = 0; i < contactEvents_.size(); ++i) {
+    const ContactEvent e = contactEvents_[i];
+    if (!e.receiver->alive()) continue;
+    const auto& components = e.receiver->components();
+    for (std::size_t k = 0; k < components.size(); ++k)
+      if (Receives(*components[k], Component::kContact)) components[k]->OnContactBegin(e.collision);
+  }
+  contactEvents_.clear();
+  for (std::size_t i = 0; i < triggerEvents_.size(); ++i) {
+    const TriggerEvent e = triggerEvents_[i];
+    if (!e.receiver->alive()) continue;
+    const auto& components = e.receiver->components();
+    for (std::size_t k = 0; k < components.size(); ++k) {
+      Component& c = *components[k];
+      if (!Receives(c, TriggerBit(e.kind))) continue;
+      if (e.kind == kEnter) c.OnTriggerEnter(*e.other);
+      if (e.kind == kStay) c.OnTriggerStay(*e.other);
+      if (e.kind == kLeave) c.OnTriggerLeave(*e.other);
+    }
+  }
+  triggerEvents_.clear();
+}
+
+}  // namespace bg
