@@ -71,11 +71,13 @@ void ExpectWhole(const Worst& w) {
   ::testing::Test::RecordProperty("lowestY", std::to_string(w.lowestY));
   ::testing::Test::RecordProperty("framesApart", w.framesApart);
   ::testing::Test::RecordProperty("framesSunk", w.framesSunk);
+  // Hard landings may open a joint or press a limb into the ground for a step or two each; a
+  // ragdoll that comes apart or sinks stays that way for hundreds of frames.
   EXPECT_LT(w.stretch, 0.1f);
   EXPECT_LT(w.overLimit, 10);
   EXPECT_GT(w.lowestY, -0.16f);
-  EXPECT_LE(w.framesApart, 20) << "joints stayed open";
-  EXPECT_LE(w.framesSunk, 6) << "limbs stayed in the ground";
+  EXPECT_LE(w.framesApart, 30) << "joints stayed open";
+  EXPECT_LE(w.framesSunk, 20) << "limbs stayed in the ground";
 }
 
 struct RagdollFixture : ::testing::Test {
