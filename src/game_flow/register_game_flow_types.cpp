@@ -1,11 +1,8 @@
 #include "game_flow/register_game_flow_types.h"
 
-<<<<<<< HEAD
 #include "game_flow/carregar_moto.h"
-=======
 #include "game_flow/ciclo.h"
 #include "game_flow/day_night_detect.h"
->>>>>>> main
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/select_moto.h"
 #include "platform/ui.h"
@@ -35,13 +32,10 @@ void RegisterBikeMenuActions() {
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<DinheiroCarteira>("DinheiroCarteira");
-<<<<<<< HEAD
   components.Add<SelectMoto>("SelectMoto");
   components.Add<CarregarMoto>("CarregarMoto");
-=======
   components.Add<Ciclo>("Ciclo");
   components.Add<DayNightDetect>("DayNightDetect");
->>>>>>> main
   RegisterWalletActions();
   RegisterBikeMenuActions();
 }

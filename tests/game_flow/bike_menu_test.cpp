@@ -9,6 +9,9 @@
 #include "game_flow/select_moto.h"
 #include "menu_world.h"
 #include "platform/ui.h"
+
+// The clock's allocation test of this program replaces operator new; this file counts with it.
+#define BG_ALLOCATION_COUNTER_CLASS_ONLY
 #include "support/allocation_counter.h"
 
 namespace bg {
@@ -296,6 +299,10 @@ TEST_F(BikeMenuTest, SteadyMenuFramesNeitherToggleTheBicycleNorAllocate) {
   world.Frame();
   auto* probe = world.Find("Bike1").GetComponent<ActivationProbe>();
   const int enables = probe->enables, disables = probe->disables;
+  test::AllocationCounter::Start();
+  int* volatile probeAllocation = new int(1);  // volatile: the pair cannot be elided
+  delete probeAllocation;
+  ASSERT_EQ(test::AllocationCounter::Stop(), 1) << "no counting operator new in this program";
   test::AllocationCounter::Start();
   for (int i = 0; i < 30; ++i)
     world.engine.Tick(1.0f / 60);

@@ -1,7 +1,8 @@
 // Counts heap allocations, to prove that steady frames and steps allocate nothing.
 //
 // Include in exactly ONE source file of a program: it replaces the global operator new and
-// delete for the whole program.
+// delete for the whole program. Further files of that program define
+// BG_ALLOCATION_COUNTER_CLASS_ONLY before including it and get the counter alone.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,7 @@ class AllocationCounter {
 
 }  // namespace bg::test
 
+#ifndef BG_ALLOCATION_COUNTER_CLASS_ONLY
 // The replacements pair malloc with free, which GCC cannot see through.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -58,3 +60,4 @@ void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
 #pragma GCC diagnostic pop
+#endif  // BG_ALLOCATION_COUNTER_CLASS_ONLY
