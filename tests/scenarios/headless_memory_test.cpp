@@ -18,6 +18,11 @@ RunResult RenderedRun(const GameRunner& g, int frames) {
 }
 
 TEST(HeadlessMemory, PeakOfALongRenderedRunMatchesAShortOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed blocks in a quarantine of hundreds of megabytes, so the peak
+  // grows with the frames whatever the program does.
+  GTEST_SKIP() << "peak memory means nothing under AddressSanitizer's quarantine";
+#endif
   GameRunner g;
   const RunResult brief = RenderedRun(g, 120);
   ASSERT_EQ(brief.exitCode, 0) << brief.output;
