@@ -19,14 +19,19 @@ function(bg_warnings target)
   endif()
 endfunction()
 
-# bg_library(NAME DIR dir DEPS deps...): a static library of every .cpp in DIR.
+# bg_library(NAME DIR dir DEPS deps... [TYPES]): a static library of every .cpp in DIR. TYPES: it
+# holds component or asset types that scene files name, so every program that loads scenes (the
+# game, the fuzz targets) links it; the list is the global property BG_TYPE_LIBRARIES.
 function(bg_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TYPES" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${BG_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   bg_warnings(${name})
+  if(ARG_TYPES)
+    set_property(GLOBAL APPEND PROPERTY BG_TYPE_LIBRARIES ${name})
+  endif()
 endfunction()
 
 # bg_test(NAME DIR dir DEPS deps... [ENV VAR=value...]): one GoogleTest program of every .cpp in
