@@ -84,6 +84,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   std::string v;
   if (opt == "--headless") return o.headless = true;
   if (opt == "--touch") return o.touch = true;
+  if (opt == "--stats") return o.stats = true;
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
@@ -135,9 +136,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",    "--touch",  "--version",  "--help",       "-h",      "--scene",
-      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input", "--trace",
-      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",  "--seed"};
+      "--headless",   "--touch",   "--version",     "--help",     "-h",
+      "--scene",      "--seconds", "--frames",      "--frame-dt", "--fixed-dt",
+      "--input",      "--trace",   "--trace-every", "--watch",    "--data-dir",
+      "--screenshot", "--size",    "--seed",        "--stats"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -174,7 +176,10 @@ const char* UsageText() {
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--screenshot FILE@SECONDS]... [--size WxH] [--seed N] [--touch]\n"
-         "                [--version] [--help]\n";
+         "                [--stats] [--version] [--help]\n"
+         "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
+         "frame time and of its physics, game component, animation and rendering parts, and\n"
+         "the peak memory.\n";
 }
 
 }  // namespace bg

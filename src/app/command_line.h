@@ -35,6 +35,7 @@ struct Options {
   int width = 1280, height = 720;
   uint64_t seed = 1;
   bool touch = false;
+  bool stats = false;  // frame-time percentiles and peak memory on stdout at the end
   bool version = false;
   bool help = false;
 };

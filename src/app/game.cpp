@@ -9,6 +9,7 @@
 
 #include "app/input_script.h"
 #include "app/output_guard.h"
+#include "app/stats_report.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
@@ -110,6 +111,7 @@ struct Game::Impl {
   InputScript script;
   bool hasScript = false;
   TraceWriter trace;
+  FrameTimer timer;  // attached when --stats asks or a window shows the overlay
   std::vector<bool> shotTaken;
   const Scene* lastScene = nullptr;
 
@@ -196,6 +198,7 @@ int Game::Impl::SetupFrontend() {
   }
   if (!frontend) return kExitOk;
   frontend->setUiCallback([this] { ui->Draw(); });
+  frontend->overlay().setFrameTimer(&timer);
   EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
   return kExitOk;
@@ -285,6 +288,7 @@ int Game::Impl::Setup() {
   if (!EngineInternals::Of(engine).LoadSceneNow(FirstScene(), error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
   ApplySceneDefaults();
+  if (opt.stats || !opt.headless) EngineInternals::Of(engine).setFrameTimer(&timer);
   return kExitOk;
 }
 
@@ -312,8 +316,13 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
     return false;
   }
   if (frontend) frontend->BeginUiFrame();
+  timer.BeginFrame();
   engine.Tick(dt);
-  if (frontend) frontend->Render(engine, *device);
+  if (frontend) {
+    FrameTimer::Scope timed(&timer, FramePhase::Rendering);
+    frontend->Render(engine, *device);
+  }
+  timer.EndFrame();
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
   if (std::string loadError = EngineInternals::Of(engine).TakeLoadError(); !loadError.empty())
     device->Log(loadError);
@@ -370,6 +379,8 @@ int Game::Impl::Finish(int exitCode) {
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
+  if (opt.stats)
+    std::fputs(FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()).c_str(), stdout);
   if (int signal = TerminationSignal()) {
     Fail(128 + signal, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
                            " after " + std::to_string(engine.time().frameCount()) + " frames");

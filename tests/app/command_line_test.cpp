@@ -35,10 +35,11 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "640x360",
                                    "--seed",
                                    "7",
-                                   "--touch"};
+                                   "--touch",
+                                   "--stats"};
   ASSERT_TRUE(ParseCommandLine(args, o, error)) << error;
   EXPECT_EQ(o.scene, "BikeLab");
-  EXPECT_TRUE(o.headless && o.touch);
+  EXPECT_TRUE(o.headless && o.touch && o.stats);
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.frameDt, 0.0333f);
   EXPECT_FLOAT_EQ(o.fixedDt, 0.01f);
@@ -71,6 +72,7 @@ TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
       {{"--headless", "--frames", "3", "--trace-every", "0"}, "--trace-every 0"},
       {{"--headless"}, "--headless needs --seconds or --frames"},
       {{"--frames", "3", "--seconds", "1"}, "alternatives"},
+      {{"--stats=1"}, "unknown argument --stats=1"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -220,5 +220,27 @@ TEST_F(RenderFixture, UiCallbackAndOverlayDrawOverTheScene) {
       << "the overlay's dark panel sits at the top left";
 }
 
+// Given a timer, the overlay grows by the frame-time table: its panel reaches further down.
+TEST_F(RenderFixture, OverlayShowsTheFrameTimerLive) {
+  BuildKnownScene();
+  const Image scene = Shoot("scene.png");
+  frontend_->overlay().setVisible(true);
+  auto panelRows = [&](const char* name) {
+    frontend_->Render(engine_, *device_);  // ImGui sizes an auto-fitting window on its first frame
+    const Image image = Shoot(name);
+    int rows = 0;
+    for (int y = 0; y < kHeight; ++y)
+      rows += image.At(10, y).Sum() < scene.At(10, y).Sum() - 100 ? 1 : 0;
+    return rows;
+  };
+  const int without = panelRows("plain.png");
+  FrameTimer timer;
+  timer.BeginFrame();
+  timer.Add(FramePhase::Physics, std::chrono::milliseconds(3));
+  timer.EndFrame();
+  frontend_->overlay().setFrameTimer(&timer);
+  EXPECT_GT(panelRows("timed.png"), without + 40) << "six more lines of text";
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -10,7 +10,8 @@ namespace bg::testing {
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;  // stdout and stderr
+  std::string output;      // stdout and stderr
+  long peakKilobytes = 0;  // the child's peak resident memory (VmHWM)
 };
 
 class GameRunner {

@@ -40,5 +40,29 @@ TEST(SteadyFrame, SandboxFramesAllocateNothing) {
   EngineInternals::Of(engine).Shutdown();
 }
 
+TEST(SteadyFrame, TimingThePhasesAndSummingThemAllocatesNothing) {
+  RegisterAllTypes();
+  JsonSceneSource scenes(BG_SOURCE_DIR "/content");
+  Engine engine;
+  BulletPhysics physics(engine);
+  FrameTimer timer;
+  EngineInternals::Of(engine).setSceneSource(&scenes);
+  EngineInternals::Of(engine).setFrameTimer(&timer);
+  std::string error;
+  ASSERT_TRUE(EngineInternals::Of(engine).LoadSceneNow("Sandbox", error)) << error;
+  for (int i = 0; i < 120; ++i)
+    engine.Tick(1.0f / 60);
+  test::AllocationCounter::Start();
+  for (int i = 0; i < 120; ++i) {
+    timer.BeginFrame();
+    engine.Tick(1.0f / 60);
+    timer.EndFrame();
+  }
+  const PhasePercentiles physicsTimes = timer.Percentiles(FramePhase::Physics);
+  EXPECT_EQ(test::AllocationCounter::Stop(), 0);
+  EXPECT_GT(physicsTimes.p99, 0) << "the steps were timed";
+  EngineInternals::Of(engine).Shutdown();
+}
+
 }  // namespace
 }  // namespace bg

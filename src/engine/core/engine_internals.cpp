@@ -343,10 +343,20 @@ void EngineInternals::JoinPhase(std::vector<Component*>& list) {
 void EngineInternals::RunPhysicsStep(float dt) {
   time_.inPhysicsStep_ = true;
   time_.fixedTime_ += dt;
-  RunPendingStarts();
-  for (EngineHook* h : hooks_)
-    h->BeforePhysicsStep(dt);
-  RunPhase(Component::kPhysicsStep);
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Components);
+    RunPendingStarts();
+  }
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Physics);
+    for (EngineHook* h : hooks_)
+      h->BeforePhysicsStep(dt);
+  }
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Components);
+    RunPhase(Component::kPhysicsStep);
+  }
+  FrameTimer::Scope timed(timer_, FramePhase::Physics);
   for (EngineHook* h : hooks_)
     h->Simulate(dt);
   for (EngineHook* h : hooks_)
@@ -384,26 +394,39 @@ void EngineInternals::Tick(float frameDuration) {
   }
   if (fixed > 0 && accumulator_ >= fixed) accumulator_ = 0;  // the cap's rounding remainder
   const float alpha = fixed > 0 ? static_cast<float>(accumulator_ / fixed) : 0.0f;
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Physics);
+    for (EngineHook* h : hooks_)
+      h->AfterPhysicsSteps(alpha);
+  }
+  RunFramePhases();
   for (EngineHook* h : hooks_)
-    h->AfterPhysicsSteps(alpha);
+    h->EndFrame();
+  ++time_.frameCount_;
+  inFrame_ = false;
+  ApplyPendingLoad();
+}
 
-  RunPendingStarts();
-  RunPhase(Component::kFrame);
-  ResumeRoutines();
-  FlushDestroyed();
-  for (EngineHook* h : hooks_)
-    h->Animate(scaled);
+void EngineInternals::RunFramePhases() {
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Components);
+    RunPendingStarts();
+    RunPhase(Component::kFrame);
+    ResumeRoutines();
+    FlushDestroyed();
+  }
+  {
+    FrameTimer::Scope timed(timer_, FramePhase::Animation);
+    for (EngineHook* h : hooks_)
+      h->Animate(time_.deltaTime_);
+  }
+  FrameTimer::Scope timed(timer_, FramePhase::Components);
   RunPhase(Component::kAfterFrame);
   for (int pass = 0; pass < Engine::kGuiPassesPerFrame; ++pass) {
     for (EngineHook* h : hooks_)
       h->BeginGuiPass(pass);
     RunPhase(Component::kGui);
   }
-  for (EngineHook* h : hooks_)
-    h->EndFrame();
-  ++time_.frameCount_;
-  inFrame_ = false;
-  ApplyPendingLoad();
 }
 
 // ---- routines ----

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/engine_hook.h"
+#include "engine/core/frame_timer.h"
 #include "engine/core/scene_source.h"
 #include "platform/engine.h"
 
@@ -33,6 +34,8 @@ class EngineInternals {
   const std::vector<EngineHook*>& hooks() const { return hooks_; }
   void setSceneSource(SceneSource* source) { sceneSource_ = source; }
   SceneSource* sceneSource() const { return sceneSource_; }
+  // Times the frame loop's phases into `timer` (null: no clock is read).
+  void setFrameTimer(FrameTimer* timer) { timer_ = timer; }
 
   // Loads at once; false with `error` set on failure (the current scene stays). Never from inside
   // a frame: it destroys the scene whose callbacks are running.
@@ -77,6 +80,7 @@ class EngineInternals {
   void Destroy(Component* component);
 
   void RunPhysicsStep(float dt);
+  void RunFramePhases();
   void RunPhase(uint32_t bit);
   // Components that went live while `list` ran take their places in it.
   void JoinPhase(std::vector<Component*>& list);
@@ -95,6 +99,7 @@ class EngineInternals {
   std::unique_ptr<Lists> lists_;
   std::vector<EngineHook*> hooks_;
   SceneSource* sceneSource_ = nullptr;
+  FrameTimer* timer_ = nullptr;
   double accumulator_ = 0;
   int building_ = 0;
   bool inFrame_ = false;

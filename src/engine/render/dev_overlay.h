@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/engine_hook.h"
+#include "engine/core/frame_timer.h"
 #include "engine/render/renderer.h"
 #include "platform/engine.h"
 
@@ -24,6 +25,8 @@ class DevOverlay {
   // ignored. Strings keep their capacity, so updating a slot each frame does not allocate.
   void SetWatch(std::size_t slot, std::string_view label, std::string_view value);
   void ClearWatches();
+  // Frame-time percentiles per phase and the peak memory, shown while set.
+  void setFrameTimer(const FrameTimer* timer) { timer_ = timer; }
 
   // Inside an ImGui frame.
   void Draw(float frameSeconds, int physicsSteps, const RenderStats& stats,
@@ -33,8 +36,16 @@ class DevOverlay {
   struct Watch {
     std::string label, value;
   };
+  // Sorting the kept frames and reading the peak memory are redone a few times a second.
+  void RefreshTimings() const;
+  void DrawTimings() const;
+
   std::array<Watch, kWatchSlots> watches_;
   bool visible_ = false;
+  const FrameTimer* timer_ = nullptr;
+  mutable std::array<PhasePercentiles, kFramePhaseCount> timings_{};
+  mutable long peakKilobytes_ = 0;
+  mutable std::uint64_t refreshedAt_ = 0;
 };
 
 // Counts the fixed physics steps of each frame for the overlay: add it to the engine's hooks.

@@ -188,6 +188,7 @@ void Frontend::Render(Engine& engine, const Device& device) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   hasFrame_ = true;
   if (window_) window_->Present(frame_);
+  if (offscreen_) offscreen_->EndFrame();
 }
 
 bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {

@@ -73,6 +73,8 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::Open(std::string& error) {
 
 OffscreenSurface::~OffscreenSurface() {
   if (context_ != EGL_NO_CONTEXT) {
+    MakeCurrent();
+    if (lastFrame_) glDeleteSync(lastFrame_);
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
@@ -81,6 +83,18 @@ OffscreenSurface::~OffscreenSurface() {
 
 void OffscreenSurface::MakeCurrent() {
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
+
+void OffscreenSurface::EndFrame() {
+  // One frame in flight, as a double-buffered window keeps: the next frame is built while this
+  // one rasterizes, and waiting on the previous frame's fence bounds what the driver holds.
+  GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (lastFrame_) {
+    glClientWaitSync(lastFrame_, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(lastFrame_);
+  }
+  lastFrame_ = frame;
 }
 
 }  // namespace bg

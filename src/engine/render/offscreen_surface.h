@@ -3,6 +3,7 @@
 #pragma once
 
 #include <epoxy/egl.h>
+#include <epoxy/gl.h>
 
 #include <memory>
 #include <string>
@@ -18,12 +19,17 @@ class OffscreenSurface {
   ~OffscreenSurface();
 
   void MakeCurrent();
+  // Ends a frame as a swap ends a window's: the commands go to the driver, and the frame before
+  // this one must be finished. Without it nothing retires queued frames, and a renderer faster
+  // than the rasterizer piles them up in the driver's memory without bound.
+  void EndFrame();
 
  private:
   OffscreenSurface() = default;
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
   bool initialized_ = false;
+  GLsync lastFrame_ = nullptr;
 };
 
 }  // namespace bg
