@@ -137,6 +137,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void SyncColliders();
   void SyncCollider(detail::ColliderRecord& c);
   void FlipTrigger(detail::ColliderRecord& c);
+  void WakeBodiesTouching(const btCollisionObject& o);
   void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
 
   // Joints (bullet_joints.cpp).
