@@ -1,6 +1,7 @@
 // Contacts and triggers: pairs gathered from Bullet's manifolds after a step, de-duplicated and
 // sorted, compared with the previous step's, and delivered as component callbacks.
 #include <algorithm>
+#include <iterator>
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_physics.h"
@@ -52,6 +53,21 @@ void SortAndMerge(std::vector<Pair>& pairs) {
 
 }  // namespace
 
+namespace {
+
+// Asleep through the whole step, or static: Bullet left its contacts as they were.
+bool Resting(const btCollisionObject* o) {
+  if (o->getUserIndex() != int(RecordKind::Body)) return !IsTriggerObject(o);
+  auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+  return !b->activeBeforeStep && !b->body->isActive();
+}
+
+bool Resting(const ColliderRecord& c) {
+  return c.body ? !c.body->activeBeforeStep && !c.body->body->isActive() : !c.trigger;
+}
+
+}  // namespace
+
 void BulletPhysics::CollectEvents() {
   contactPairs_.clear();
   triggerPairs_.clear();
@@ -61,12 +77,13 @@ void BulletPhysics::CollectEvents() {
     if (m.getNumContacts() == 0) continue;
     if (IsTriggerObject(m.getBody0()) || IsTriggerObject(m.getBody1())) {
       AddTriggerPair(m);
-    } else {
+    } else if (!Resting(m.getBody0()) || !Resting(m.getBody1())) {
       AddContactPair(m);
     }
   }
   SortAndMerge(contactPairs_);
   SortAndMerge(triggerPairs_);
+  KeepRestingPairs();
   // Both lists are sorted: one merge walk finds new, kept and ended pairs.
   std::size_t old = 0;
   for (const PairEntry& p : contactPairs_) {
@@ -87,6 +104,19 @@ void BulletPhysics::CollectEvents() {
     EmitTrigger(kLeave, previousTriggerPairs_[old++]);
   contactPairs_.swap(previousContactPairs_);
   triggerPairs_.swap(previousTriggerPairs_);
+}
+
+// Pairs between resting sides are the previous step's, already sorted: merged in rather than
+// gathered and sorted again, so a settled pile costs nothing here.
+void BulletPhysics::KeepRestingPairs() {
+  restingPairs_.clear();
+  for (const PairEntry& p : previousContactPairs_)
+    if (Resting(*p.a) && Resting(*p.b)) restingPairs_.push_back(p);
+  if (restingPairs_.empty()) return;
+  mergedPairs_.clear();
+  std::merge(contactPairs_.begin(), contactPairs_.end(), restingPairs_.begin(), restingPairs_.end(),
+             std::back_inserter(mergedPairs_));
+  contactPairs_.swap(mergedPairs_);
 }
 
 void BulletPhysics::AddContactPair(const btPersistentManifold& m) {

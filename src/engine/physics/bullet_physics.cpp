@@ -48,6 +48,8 @@ BulletPhysics::BulletPhysics() {
   // Steady steps must not allocate: give the event lists room up front.
   contactPairs_.reserve(256);
   previousContactPairs_.reserve(256);
+  restingPairs_.reserve(256);
+  mergedPairs_.reserve(256);
   triggerPairs_.reserve(64);
   previousTriggerPairs_.reserve(64);
   contactEvents_.reserve(64);
@@ -230,6 +232,8 @@ void BulletPhysics::ReleaseAll() {
   colliders_.clear();
   contactPairs_.clear();
   previousContactPairs_.clear();
+  restingPairs_.clear();
+  mergedPairs_.clear();
   triggerPairs_.clear();
   previousTriggerPairs_.clear();
   contactEvents_.clear();

@@ -159,6 +159,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Contacts and triggers (bullet_contacts.cpp).
   detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
+  void KeepRestingPairs();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
   void EmitContactBegin(const PairEntry& p);
@@ -205,6 +206,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<std::pair<detail::BodyRecord*, uint64_t>> pendingRebuilds_;  // with the request
 
   std::vector<PairEntry> contactPairs_, previousContactPairs_;
+  std::vector<PairEntry> restingPairs_, mergedPairs_;  // scratch of KeepRestingPairs()
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
   std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerEvent> triggerEvents_;
