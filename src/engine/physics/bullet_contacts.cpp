@@ -1,7 +1,6 @@
 // Contacts and triggers: pairs gathered from Bullet's manifolds after a step, de-duplicated and
 // sorted, compared with the previous step's, and delivered as component callbacks.
 #include <algorithm>
-#include <iterator>
 
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_physics.h"
@@ -83,7 +82,6 @@ void BulletPhysics::CollectEvents() {
   }
   SortAndMerge(contactPairs_);
   SortAndMerge(triggerPairs_);
-  KeepRestingPairs();
   // Both lists are sorted: one merge walk finds new, kept and ended pairs.
   std::size_t old = 0;
   for (const PairEntry& p : contactPairs_) {
@@ -92,6 +90,7 @@ void BulletPhysics::CollectEvents() {
     if (old >= previousContactPairs_.size() || !previousContactPairs_[old].SamePair(p))
       EmitContactBegin(p);
   }
+  KeepRestingPairs();
   old = 0;
   for (const PairEntry& p : triggerPairs_) {
     while (old < previousTriggerPairs_.size() && previousTriggerPairs_[old] < p)
@@ -106,17 +105,22 @@ void BulletPhysics::CollectEvents() {
   triggerPairs_.swap(previousTriggerPairs_);
 }
 
-// Pairs between resting sides are the previous step's, already sorted: merged in rather than
-// gathered and sorted again, so a settled pile costs nothing here.
+// Pairs between resting sides are the previous step's, already sorted: they stay where they
+// are in that list, and the freshly gathered pairs are merged in from the back, so that a
+// settled pile costs little here. The previous list is consumed.
 void BulletPhysics::KeepRestingPairs() {
-  restingPairs_.clear();
-  for (const PairEntry& p : previousContactPairs_)
-    if (Resting(*p.a) && Resting(*p.b)) restingPairs_.push_back(p);
-  if (restingPairs_.empty()) return;
-  mergedPairs_.clear();
-  std::merge(contactPairs_.begin(), contactPairs_.end(), restingPairs_.begin(), restingPairs_.end(),
-             std::back_inserter(mergedPairs_));
-  contactPairs_.swap(mergedPairs_);
+  std::vector<PairEntry>& kept = previousContactPairs_;
+  std::erase_if(kept, [](const PairEntry& p) { return !Resting(*p.a) || !Resting(*p.b); });
+  std::size_t i = kept.size(), j = contactPairs_.size(), k = i + j;
+  kept.resize(k);
+  while (j > 0) {
+    if (i > 0 && contactPairs_[j - 1] < kept[i - 1]) {
+      kept[--k] = kept[--i];
+    } else {
+      kept[--k] = contactPairs_[--j];
+    }
+  }
+  contactPairs_.swap(kept);
 }
 
 void BulletPhysics::AddContactPair(const btPersistentManifold& m) {

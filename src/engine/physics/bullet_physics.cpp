@@ -48,8 +48,6 @@ BulletPhysics::BulletPhysics() {
   // Steady steps must not allocate: give the event lists room up front.
   contactPairs_.reserve(256);
   previousContactPairs_.reserve(256);
-  restingPairs_.reserve(256);
-  mergedPairs_.reserve(256);
   triggerPairs_.reserve(64);
   previousTriggerPairs_.reserve(64);
   contactEvents_.reserve(64);
@@ -181,11 +179,13 @@ void BulletPhysics::BeforeIntegrate(btScalar dt) {
     }
     b->fastSpin = w.length() * dt > btScalar(0.25) * SIMD_PI * btScalar(0.99);
     if (b->fastSpin) b->spinStart = body.getWorldTransform().getRotation();
+    anyFastSpin_ = anyFastSpin_ || b->fastSpin;
   }
 }
 
 void BulletPhysics::AfterIntegrate(btScalar dt) {
-  for (auto& b : bodies_) {
+  for (std::size_t i = 0; anyFastSpin_ && i < bodies_.size(); ++i) {
+    detail::BodyRecord* b = bodies_[i].get();
     if (!b->fastSpin) continue;
     b->fastSpin = false;
     btRigidBody& body = *b->body;
@@ -196,6 +196,7 @@ void BulletPhysics::AfterIntegrate(btScalar dt) {
     t.setRotation(q);
     body.setCenterOfMassTransform(t);
   }
+  anyFastSpin_ = false;
   for (auto& j : joints_)
     if (j->constraint && j->joint->projectionMode == JointProjectionMode::PositionAndRotation)
       Project(*j);
@@ -232,8 +233,6 @@ void BulletPhysics::ReleaseAll() {
   colliders_.clear();
   contactPairs_.clear();
   previousContactPairs_.clear();
-  restingPairs_.clear();
-  mergedPairs_.clear();
   triggerPairs_.clear();
   previousTriggerPairs_.clear();
   contactEvents_.clear();

@@ -185,6 +185,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   uint64_t nextId_ = 1;
   float lastDt_ = 0.02f;
   bool aabbsStale_ = false;
+  bool anyFastSpin_ = false;  // some body needs AfterIntegrate()'s exact spin
   bool deferRebuilds_ = true;
   uint64_t rebuildRequests_ = 0;
 
@@ -206,7 +207,6 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<std::pair<detail::BodyRecord*, uint64_t>> pendingRebuilds_;  // with the request
 
   std::vector<PairEntry> contactPairs_, previousContactPairs_;
-  std::vector<PairEntry> restingPairs_, mergedPairs_;  // scratch of KeepRestingPairs()
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
   std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerEvent> triggerEvents_;
