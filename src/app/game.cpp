@@ -21,6 +21,7 @@
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
+#include "engine/input/sdl_event_pump.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/frontend.h"
@@ -51,13 +52,27 @@ class SceneChangeHook : public EngineHook {
   DesktopDevice& device_;
 };
 
-// Routes window pointers and script events into the interface toolkit.
+// Routes window pointers and script events into the interface toolkit. A pointer pressed on free
+// screen area (not on an interface element) turns the view instead: its drags feed the
+// pointer-movement axes, as a mouse does.
 class UiBridge final : public PointerSink, public ScriptTarget {
  public:
-  explicit UiBridge(UiSystem& ui) : ui_(ui) {}
-  void PointerDown(int id, Vec2 p) override { ui_.PointerDown(id, p); }
-  void PointerMove(int id, Vec2 p) override { ui_.PointerMove(id, p); }
-  void PointerUp(int id, Vec2 p) override { ui_.PointerUp(id, p); }
+  UiBridge(UiSystem& ui, InputState& input) : ui_(ui), input_(input) {}
+  void PointerDown(int id, Vec2 p) override {
+    if (!ui_.PointerDown(id, p)) lookPointer_ = {id, p};
+  }
+  void PointerMove(int id, Vec2 p) override {
+    ui_.PointerMove(id, p);
+    if (lookPointer_.id != id) return;
+    const Vec2 d = p - lookPointer_.at;
+    lookPointer_.at = p;
+    input_.AddMouseDelta(d.x * kMouseAxisPerPixel, -d.y * kMouseAxisPerPixel);
+  }
+  void PointerUp(int id, Vec2 p) override {
+    PointerMove(id, p);
+    ui_.PointerUp(id, p);
+    if (lookPointer_.id == id) lookPointer_ = {};
+  }
   bool ElementCenter(const std::string& name, Vec2& p) override {
     return ui_.ElementCenter(name, p);
   }
@@ -66,7 +81,13 @@ class UiBridge final : public PointerSink, public ScriptTarget {
   }
 
  private:
+  struct LookPointer {
+    int id = -1;
+    Vec2 at;
+  };
   UiSystem& ui_;
+  InputState& input_;
+  LookPointer lookPointer_;
 };
 
 }  // namespace
@@ -142,7 +163,7 @@ int Game::Impl::SetupServices() {
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);
-  uiBridge = std::make_unique<UiBridge>(*ui);
+  uiBridge = std::make_unique<UiBridge>(*ui, input);
   s.ui = ui.get();
   internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);

@@ -100,6 +100,8 @@ Json MemberValue(const Watch& w, Object& o, Component* component) {
       return VecJson(o.eulerAngles());
     case Watch::Member::Active:
       return o.activeInHierarchy();
+    case Watch::Member::Enabled:
+      return component->enabled();
     case Watch::Member::Velocity:
       if (const RigidBody* body = o.GetComponent<RigidBody>()) return VecJson(body->velocity());
       return nullptr;
@@ -144,6 +146,11 @@ bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
   }
   bool isField = w.type->fields && w.type->fields->Find(parts[1]);
   if (!isField && parts.size() == 2 && MemberFromName(parts[1], w.member)) return true;
+  // Whether the component itself runs, as opposed to its object being active.
+  if (!isField && parts.size() == 2 && parts[1] == "enabled") {
+    w.member = Watch::Member::Enabled;
+    return true;
+  }
   return ParseFieldPath(parts, w, error);
 }
 

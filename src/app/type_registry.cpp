@@ -2,12 +2,14 @@
 
 #include "app/sandbox_components.h"
 #include "bicycle/register_bicycle_types.h"
+#include "cameras/register_camera_types.h"
 #include "engine/ads/simulated_ad_network.h"
 #include "game_flow/register_game_flow_types.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rider/register_rider_types.h"
 #include "touch_input/register_touch_input_types.h"
 
 namespace bg {
@@ -20,6 +22,8 @@ void RegisterAllTypes() {
   RegisterUiTypes(components, assets);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
+  RegisterRiderTypes(components);
+  RegisterCameraTypes(components);
   RegisterTouchInputTypes(components);
   RegisterGameFlowTypes(components);
   RegisterAdTypes(assets);

@@ -127,7 +127,7 @@ class BicycleController : public Component {
   void UpdateEffort(float speed, float dt);
   void UpdateSway(float speed);
   void ApplyWheelFriction();
-  void DampSideways(Object& wheel, RigidBody& body, Vec2 friction);
+  void DampSideways(Object& wheel, RigidBody& body, Vec3 axle, Vec2 friction);
   void DetectImpact(float dt);
   void ProbeGround(const StepPose& pose);
   void SetOrientation(const StepPose& pose, float dt);

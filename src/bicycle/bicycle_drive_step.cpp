@@ -170,19 +170,20 @@ void BicycleController::ApplyWheelFriction() {
   w.fPhysicMaterial->dynamicFriction = w.fFriction.y;
   w.rPhysicMaterial->staticFriction = w.rFriction.x;
   w.rPhysicMaterial->dynamicFriction = w.rFriction.y;
-  DampSideways(*fPhysicsWheel, *fWheelRb, w.fFriction);
-  DampSideways(*rPhysicsWheel, *rWheelRb, w.rFriction);
+  DampSideways(*fPhysicsWheel, *fWheelRb, fPhysicsWheel->right(), w.fFriction);
+  // The rear axle is meant to stay square to the frame. Its body's own orientation is only as
+  // square as the joints hold it: a wheel on a light swing arm yaws a few tenths of a degree
+  // once it spins fast, and damping across that steers the rear wheel, which yaws it further.
+  DampSideways(*rPhysicsWheel, *rWheelRb, object().right(), w.rFriction);
 }
 
-void BicycleController::DampSideways(Object& wheel, RigidBody& body, Vec2 friction) {
+void BicycleController::DampSideways(Object& wheel, RigidBody& body, Vec3 axle, Vec2 friction) {
   if (!engine().physics().Raycast(wheel.position(), Vec3::Down(), groundHit)) return;
   if (groundHit.distance >= 0.5f) return;
   const float sum = friction.x + friction.y;
   const float k = sum == 0 ? 1.0f : Clamp01(1.0f / sum);
-  const Quat rotation = wheel.rotation();
-  Vec3 local = rotation.Inverse() * body.velocity();
-  local.x *= k;
-  body.setVelocity(rotation * local);
+  const Vec3 v = body.velocity();
+  body.setVelocity(v - axle * ((1 - k) * Dot(v, axle)));
 }
 
 void BicycleController::DetectImpact(float dt) {

@@ -1,5 +1,7 @@
 #include "game_flow/register_game_flow_types.h"
 
+#include "game_flow/ciclo.h"
+#include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "platform/ui.h"
 
@@ -19,6 +21,8 @@ void RegisterWalletActions() {
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<DinheiroCarteira>("DinheiroCarteira");
+  components.Add<Ciclo>("Ciclo");
+  components.Add<DayNightDetect>("DayNightDetect");
   RegisterWalletActions();
 }
 

@@ -100,6 +100,11 @@ inline constexpr int kProceduralIK = 10;    // procedural targets after the anim
 inline constexpr int kBicycleStatus = 50;   // crash and mount switches see this frame's state
 inline constexpr int kTouchControls = 100;  // edge flags clear after every reader of the frame
 inline constexpr int kWallet = 150;         // the wallet clamp sees every change of the frame
+// After-frame updates: the camera's target is chosen, the free look turns the view, then the
+// follow camera places itself and looks at the target.
+inline constexpr int kCameraTarget = -20;
+inline constexpr int kFreeLook = -10;
+inline constexpr int kFollowCamera = 0;
 }  // namespace ExecutionOrder
 
 // A registered component type: its name in scene files, its fields and its execution order.
@@ -479,6 +484,8 @@ class Engine {
 
   // Copies of a template, created active under `parent` (or at the root).
   Object* Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent = nullptr);
+  // Likewise, at the template's own position and rotation.
+  Object* Instantiate(const Template& t, Object* parent = nullptr);
   // Destroys at the end of the current phase (children and components too).
   void Destroy(Object* object);
   void Destroy(Component* component);

@@ -17,6 +17,8 @@ enum class Key {
   S,
   D,
   X,
+  C,  // the camera
+  R,  // reset
   Space,
   Return,
   Escape,

@@ -324,6 +324,23 @@ class ConfigurableJoint : public Component {
   detail::JointRecord* record_ = nullptr;
 };
 
+// ---- layer collisions ----
+
+// Two layers whose colliders pass through each other.
+struct LayerPair {
+  int a = 0, b = 0;  // 0..31
+  static void Describe(Fields<LayerPair>& f);
+};
+
+// Makes pairs of layers pass through each other for as long as the physics service lives, from
+// the moment this component is created (a ragdoll that must not tangle with its own bicycle).
+class IgnoreLayerCollisions : public Component {
+ public:
+  std::vector<LayerPair> pairs;
+  static void Describe(Fields<IgnoreLayerCollisions>& f);
+  void OnCreate() override;
+};
+
 // ---- the service ----
 
 class Physics {

@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/math.h"
 
 namespace bg {
@@ -200,6 +201,22 @@ class TouchOnly : public Component {
  public:
   void OnCreate() override;
   static void Describe(Fields<TouchOnly>&) {}
+};
+
+// Key names in scene data ("C", "Escape") as input scripts spell them.
+template <>
+struct EnumInfo<Key> {
+  static const EnumDesc& Get();
+};
+
+// A keyboard (or gamepad) shortcut for on-screen controls: when `key` goes down, its calls run
+// as a button's would. Unlike the controls it stands for, it works outside touch mode too.
+class KeyShortcut : public Component {
+ public:
+  Key key = Key::Unknown;
+  std::vector<UiCall> calls;  // scene data ("onPress")
+  static void Describe(Fields<KeyShortcut>& f);
+  void OnFrame() override;
 };
 
 // The interface service (Engine::ui()).

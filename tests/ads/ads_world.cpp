@@ -8,20 +8,9 @@
 #include "engine/ads/simulated_ad_network.h"
 #include "engine/core/engine_internals.h"
 #include "platform/ui.h"
+#include "support/quiet_device.h"
 
 namespace bg::test {
-namespace {
-
-DesktopDevice::Options QuietDevice(std::vector<std::string>& log) {
-  DesktopDevice::Options o;
-  o.headless = true;
-  o.logToStderr = false;
-  o.onLogLine = [&log](std::string_view line) { log.emplace_back(line); };
-  return o;
-}
-
-}  // namespace
-
 void AdEventLog::Attach(Ad& ad, const Engine& engine) {
   for (AdEventKind kind : {AdEventKind::Loaded, AdEventKind::FailedToLoad, AdEventKind::Opened,
                            AdEventKind::Closed, AdEventKind::EarnedReward}) {

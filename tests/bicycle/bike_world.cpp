@@ -6,10 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "bicycle/register_bicycle_types.h"
+#include "cameras/register_camera_types.h"
 #include "engine/core/engine_internals.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "rider/register_rider_types.h"
 
 namespace bg::test {
 
@@ -22,6 +24,8 @@ void RegisterTypesOnce() {
     RegisterRenderTypes(components, assets);
     RegisterUiTypes(components, assets);
     RegisterBicycleTypes(components);
+    RegisterRiderTypes(components);
+    RegisterCameraTypes(components);
     return true;
   }();
   (void)registered;

@@ -181,5 +181,27 @@ TEST(BicycleDriveStep, FrontWheelKeepsItsSteeredAxleInTightAndFastTurns) {
   }
 }
 
+// The rear wheel is damped across the frame's axle, not across its own body's: a rear wheel whose
+// body has turned off the frame (joint error on a light swing arm) must not be steered by it.
+TEST(BicycleDriveStep, RearSideDampingActsAcrossTheFramesAxle) {
+  for (const char* bicycle : {"bicycle_allround", "bicycle_mountain"}) {
+    for (float offYaw : {0.0f, 10.0f}) {
+      BikeWorld w;
+      w.LoadLab(bicycle);
+      w.Run(1);
+      BicycleController& b = w.bike();
+      const Quat frame = w.bikeObject().rotation();
+      b.rPhysicsWheel->setRotation(frame * Quat::Euler(0, offYaw, 0));
+      const Vec3 right = frame * Vec3::Right(), forward = frame * Vec3::Forward();
+      b.rWheelRb->setVelocity(right * 1.0f + forward * 5.0f);
+      b.OnPhysicsStep();
+      const Vec2 f = b.wheelFrictionSettings.rFriction;
+      const Vec3 v = b.rWheelRb->velocity();
+      EXPECT_NEAR(Dot(v, right), 1.0f / (f.x + f.y), 1e-4f) << bicycle << " " << offYaw;
+      EXPECT_NEAR(Dot(v, forward), 5.0f, 1e-4f) << bicycle << " " << offYaw;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -7,20 +7,9 @@
 #include "engine/core/engine_internals.h"
 #include "game_flow/register_game_flow_types.h"
 #include "platform/ui.h"
+#include "support/quiet_device.h"
 
 namespace bg::test {
-namespace {
-
-DesktopDevice::Options QuietDevice(std::vector<std::string>& log) {
-  DesktopDevice::Options o;
-  o.headless = true;
-  o.logToStderr = false;
-  o.onLogLine = [&log](std::string_view line) { log.emplace_back(line); };
-  return o;
-}
-
-}  // namespace
-
 WalletWorld::WalletWorld()
     : device(folder.path(), QuietDevice(log)), source_(BG_SOURCE_DIR "/content") {
   RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());

@@ -12,6 +12,7 @@ TEST(SdlKeyMap, KeysAndControllerButtonsMapToTheGameKeys) {
       {SDL_SCANCODE_SPACE, Key::Space},   {SDL_SCANCODE_KP_ENTER, Key::Return},
       {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_LSHIFT, Key::Shift},
       {SDL_SCANCODE_F11, Key::F11},       {SDL_SCANCODE_Q, Key::Unknown},
+      {SDL_SCANCODE_C, Key::C},           {SDL_SCANCODE_R, Key::R},
   };
   for (auto [code, key] : keys)
     EXPECT_EQ(KeyFromScancode(code), key) << code;
@@ -22,7 +23,9 @@ TEST(SdlKeyMap, KeysAndControllerButtonsMapToTheGameKeys) {
       {SDL_CONTROLLER_BUTTON_START, Key::Escape},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::Shift},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
-      {SDL_CONTROLLER_BUTTON_Y, Key::Unknown},
+      {SDL_CONTROLLER_BUTTON_Y, Key::C},
+      {SDL_CONTROLLER_BUTTON_BACK, Key::R},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Unknown},
   };
   for (auto [button, key] : buttons)
     EXPECT_EQ(KeyFromControllerButton(button), key) << button;

@@ -252,5 +252,21 @@ TEST_F(EventsTest, LayersCanIgnoreEachOther) {
   EXPECT_LT(ghost->position().y, -1);
 }
 
+TEST_F(EventsTest, SceneDataCanMakeLayersIgnoreEachOther) {
+  Ground()->setLayer(5);
+  Object* ghost = Ball("Ghost", {0, 1, 0});
+  ghost->setLayer(6);
+  Object* kept = Ball("Kept", {3, 1, 0});
+  kept->setLayer(7);
+  // The pairs apply when the component is created, as scene data fills it before that.
+  Object* filter = engine.scene().CreateObject("Filter");
+  filter->SetActive(false);
+  filter->AddComponent<IgnoreLayerCollisions>()->pairs = {{6, 5}};
+  filter->SetActive(true);
+  Run(50);
+  EXPECT_LT(ghost->position().y, -1) << "fell through the ground";
+  EXPECT_NEAR(kept->position().y, 0.5f, 0.02f) << "other layers still collide";
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -21,7 +21,11 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 Object* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent) {
-  return internals_->Instantiate(t, position, rotation, parent);
+  return internals_->Instantiate(t, parent, &position, &rotation);
+}
+
+Object* Engine::Instantiate(const Template& t, Object* parent) {
+  return internals_->Instantiate(t, parent, nullptr, nullptr);
 }
 
 void Engine::Destroy(Object* object) {

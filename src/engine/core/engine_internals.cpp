@@ -534,14 +534,14 @@ void EngineInternals::UnloadScene() {
   engine_.scene_.reset();
 }
 
-Object* EngineInternals::Instantiate(const Template& t, Vec3 position, Quat rotation,
-                                     Object* parent) {
+Object* EngineInternals::Instantiate(const Template& t, Object* parent, const Vec3* position,
+                                     const Quat* rotation) {
   if (!sceneSource_ || !engine_.scene_) return nullptr;
   BeginBuild();
   Object* root = sceneSource_->Instantiate(*engine_.scene_, t, parent);
   EndBuild();
   if (!root) return nullptr;
-  root->SetPositionAndRotation(position, rotation);
+  if (position) root->SetPositionAndRotation(*position, *rotation);
   BeginBuild();
   for (EngineHook* h : hooks_)
     h->TreeBuilt(*root);

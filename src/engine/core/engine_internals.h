@@ -70,7 +70,9 @@ class EngineInternals {
   void Tick(float frameDuration);
   float LimitToSteps(float scaled) const;
   void RequestLoad(std::string_view nameOrPath);
-  Object* Instantiate(const Template& t, Vec3 position, Quat rotation, Object* parent);
+  // At `position` and `rotation`, or the template's own pose when they are null.
+  Object* Instantiate(const Template& t, Object* parent, const Vec3* position,
+                      const Quat* rotation);
   void Destroy(Object* object);
   void Destroy(Component* component);
 

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/device/one_line.h"
+
 extern char** environ;
 
 namespace bg {
@@ -43,22 +45,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // One log line stays one line: control characters are escaped, very long lines cut.
 std::string LogText(std::string_view line, size_t limit) {
-  std::string out;
-  out.reserve(std::min(line.size(), limit) + 1);
-  for (char ch : line) {
-    auto byte = static_cast<unsigned char>(ch);
-    if ((byte < 0x20 && ch != '\t') || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-    if (out.size() >= limit) {
-      out.resize(limit - std::min<size_t>(limit, 3));
-      out += "...";
-      break;
-    }
+  std::string out = OneLine(line);
+  if (out.size() >= limit) {
+    out.resize(limit - std::min<size_t>(limit, 3));
+    out += "...";
   }
   out += '\n';
   return out;

@@ -22,6 +22,10 @@ Key KeyFromScancode(SDL_Scancode code) {
       return Key::D;
     case SDL_SCANCODE_X:
       return Key::X;
+    case SDL_SCANCODE_C:
+      return Key::C;
+    case SDL_SCANCODE_R:
+      return Key::R;
     case SDL_SCANCODE_SPACE:
       return Key::Space;
     case SDL_SCANCODE_RETURN:
@@ -54,6 +58,10 @@ Key KeyFromControllerButton(SDL_GameControllerButton button) {
       return Key::Return;
     case SDL_CONTROLLER_BUTTON_START:
       return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return Key::C;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return Key::R;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       return Key::Shift;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:

@@ -171,9 +171,12 @@ void BulletPhysics::SyncJoint(JointRecord& j, float dt) {
   }
   SyncLimits(j, dt);
   SyncDrives(j);
+  // At least as many as the contacts get: a joint that stops iterating while contacts go on
+  // is pulled apart by them (a light ragdoll landing hard).
   const int iterations =
-      std::max(detail::ClampSolverIterations(j.a->component->solverIterations),
-               j.b ? detail::ClampSolverIterations(j.b->component->solverIterations) : 0);
+      std::max({detail::ClampSolverIterations(j.a->component->solverIterations),
+                j.b ? detail::ClampSolverIterations(j.b->component->solverIterations) : 0,
+                world_->getSolverInfo().m_numIterations});
   j.constraint->setOverrideNumSolverIterations(iterations);
   j.drive->setOverrideNumSolverIterations(iterations);
 }

@@ -116,7 +116,25 @@ void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets) 
   components.Add<CapsuleCollider>("CapsuleCollider");
   components.Add<MeshCollider>("MeshCollider");
   components.Add<ConfigurableJoint>("ConfigurableJoint");
+  components.Add<IgnoreLayerCollisions>("IgnoreLayerCollisions");
   assets.Add<PhysicsMaterial>("PhysicsMaterial");
+}
+
+// ---- layer collisions ----
+
+void LayerPair::Describe(Fields<LayerPair>& f) {
+  f("a", &LayerPair::a).Range(0, 31)("b", &LayerPair::b).Range(0, 31);
+}
+
+void IgnoreLayerCollisions::Describe(Fields<IgnoreLayerCollisions>& f) {
+  f("pairs", &IgnoreLayerCollisions::pairs);
+}
+
+void IgnoreLayerCollisions::OnCreate() {
+  Physics* physics = engine().services().physics;
+  if (!physics) return;
+  for (const LayerPair& p : pairs)
+    physics->IgnoreLayerCollision(p.a, p.b);
 }
 
 // ---- RaycastHit ----

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "engine/device/one_line.h"
+
 namespace bg {
 namespace {
 
@@ -49,23 +51,6 @@ bool PathExists(const std::string& path) {
 bool ExistsAsNonRegularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-// Log lines stay one line whatever a key contains.
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out;
 }
 
 int Exec(sqlite3* db, const char* sql, std::string& error) {
@@ -279,7 +264,7 @@ void SqlitePrefs::LoadRow(sqlite3_stmt* row) {
   } else if (type == SQLITE_TEXT) {
     value = std::string(ColumnText(row, 1));
   } else {
-    log_("prefs: ignoring key \"" + Printable(key) + "\" in " + path_ +
+    log_("prefs: ignoring key \"" + OneLine(key) + "\" in " + path_ +
          ": value is neither a 32-bit integer nor text");
     return;
   }

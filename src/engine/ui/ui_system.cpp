@@ -426,6 +426,10 @@ bool UiSystem::CheckBindings(std::string& error) const {
   engine_.scene().FindObjectsOfType<Dropdown>(dropdowns, true);
   for (const Dropdown* d : dropdowns)
     if (!check(*d, "onValueChanged", d->valueChangedCalls)) return false;
+  std::vector<KeyShortcut*> shortcuts;
+  engine_.scene().FindObjectsOfType<KeyShortcut>(shortcuts, true);
+  for (const KeyShortcut* k : shortcuts)
+    if (!check(*k, "onPress", k->calls)) return false;
   return true;
 }
 

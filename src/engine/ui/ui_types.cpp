@@ -92,6 +92,25 @@ void TouchOnly::OnCreate() {
   if (!input || !input->touchMode()) object().SetActive(false);
 }
 
+const EnumDesc& EnumInfo<Key>::Get() {
+  static const EnumDesc desc = [] {
+    EnumDesc d;
+    for (int k = 1; k < static_cast<int>(Key::Count); ++k)
+      d.values.emplace_back(std::string(KeyName(static_cast<Key>(k))), k);
+    return d;
+  }();
+  return desc;
+}
+
+void KeyShortcut::Describe(Fields<KeyShortcut>& f) {
+  f("key", &KeyShortcut::key)("onPress", &KeyShortcut::calls);
+}
+
+void KeyShortcut::OnFrame() {
+  const Input* input = engine().services().input;
+  if (input && input->GetKeyDown(key)) RunCalls(*this, calls, std::nullopt, "onPress");
+}
+
 void RegisterUiTypes(ComponentRegistry& components, AssetRegistry& /*assets*/) {
   components.Add<Canvas>("Canvas");
   components.Add<RectTransform>("RectTransform");
@@ -100,6 +119,7 @@ void RegisterUiTypes(ComponentRegistry& components, AssetRegistry& /*assets*/) {
   components.Add<Button>("Button");
   components.Add<Dropdown>("Dropdown");
   components.Add<TouchOnly>("TouchOnly");
+  components.Add<KeyShortcut>("KeyShortcut");
 }
 
 }  // namespace bg

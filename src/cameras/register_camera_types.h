@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/engine.h"
+
+namespace bg {
+
+void RegisterCameraTypes(ComponentRegistry& components);
+
+}  // namespace bg

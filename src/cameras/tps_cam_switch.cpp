@@ -1,0 +1,41 @@
+#include "cameras/tps_cam_switch.h"
+
+#include "cameras/bicycle_camera.h"
+#include "rider/bicycle_status.h"
+
+namespace bg {
+
+namespace {
+constexpr const char* kRagdollHips = "mixamorig:Hips";
+}  // namespace
+
+void TPSCamSwitch::Describe(Fields<TPSCamSwitch>& f) {
+  using S = TPSCamSwitch;
+  f("cyclist", &S::cyclist)("externalCharacter", &S::externalCharacter);
+  f("followCamera", &S::followCamera)("bicycleStatus", &S::bicycleStatus);
+}
+
+void TPSCamSwitch::OnCreate() {
+  followCamera = scene().FindObjectOfType<BicycleCamera>();
+  bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
+}
+
+Object* TPSCamSwitch::CyclistRoot() const {
+  return cyclist ? cyclist->root() : nullptr;
+}
+
+void TPSCamSwitch::OnAfterFrame() {
+  if (!followCamera) return;
+  if (externalCharacter) {
+    followCamera->target =
+        externalCharacter->activeInHierarchy() ? externalCharacter : CyclistRoot();
+  }
+  Object* ragdoll = bicycleStatus ? bicycleStatus->instantiatedRagdoll : nullptr;
+  if (bicycleStatus && bicycleStatus->dislodged && ragdoll && ragdoll->alive()) {
+    if (Object* hips = ragdoll->Find(kRagdollHips)) followCamera->target = hips;
+  } else if (!externalCharacter) {
+    followCamera->target = CyclistRoot();
+  }
+}
+
+}  // namespace bg

@@ -1,0 +1,30 @@
+// Chooses what the follow camera follows: the walking character while it is active, otherwise
+// the rider on the bicycle, and the ragdoll's hips while a crash is in progress.
+#pragma once
+
+#include "platform/engine.h"
+#include "platform/fields.h"
+
+namespace bg {
+
+class BicycleCamera;
+class BicycleStatus;
+
+class TPSCamSwitch : public Component {
+ public:
+  Object* cyclist = nullptr;            // the rider model on the bicycle
+  Object* externalCharacter = nullptr;  // the walking character, when the scene has one
+
+  static void Describe(Fields<TPSCamSwitch>& f);
+
+  void OnCreate() override;
+  void OnAfterFrame() override;
+
+ private:
+  Object* CyclistRoot() const;
+
+  BicycleCamera* followCamera = nullptr;
+  BicycleStatus* bicycleStatus = nullptr;
+};
+
+}  // namespace bg

@@ -1,0 +1,129 @@
+#include "rider/bicycle_status.h"
+
+#include <cmath>
+
+#include "bicycle/bicycle_controller.h"
+
+namespace bg {
+
+namespace {
+constexpr float kSwitchRate = 5;  // fraction per second of the bar turn, roll-out and lean
+constexpr float kParkedLean = 5;  // degrees of roll of a parked bicycle
+constexpr float kLeanDelay = 1;   // seconds between stopping the controller and leaning
+
+SphereCollider* SphereOn(Object* o) {
+  return o ? o->GetComponent<SphereCollider>() : nullptr;
+}
+}  // namespace
+
+void BicycleStatus::Describe(Fields<BicycleStatus>& f) {
+  using S = BicycleStatus;
+  f("onBike", &S::onBike)("dislodged", &S::dislodged)("impactThreshold", &S::impactThreshold)
+      .Min(0);
+  f("ragdollPrefab", &S::ragdollPrefab)("instantiatedRagdoll", &S::instantiatedRagdoll);
+  f("wasOnBike", &S::wasOnBike)("wasDislodged", &S::wasDislodged);
+  f("inactiveColliders", &S::inactiveColliders)("bicycleController", &S::bicycleController);
+  f("bicycleBody", &S::bicycleBody);
+}
+
+void BicycleStatus::OnCreate() {
+  bicycleController = GetComponent<BicycleController>();
+  bicycleBody = GetComponent<RigidBody>();
+  StartRoutine(ParkingRoutine(onBike ? 1 : 0));
+}
+
+void BicycleStatus::OnContactBegin(const Collision& collision) {
+  // Only a flag here: the switch runs in the next frame update, outside the physics step.
+  if (collision.relativeVelocity.Length() > impactThreshold && ragdollPrefab) dislodged = true;
+}
+
+void BicycleStatus::OnFrame() {
+  CrashSwitch();
+  MountSwitch();
+}
+
+void BicycleStatus::CrashSwitch() {
+  if (dislodged != wasDislodged) {
+    if (dislodged)
+      BeginCrash();
+    else
+      EndCrash();
+  }
+  wasDislodged = dislodged;
+}
+
+void BicycleStatus::BeginCrash() {
+  SetWheelColliders(false);
+  if (bicycleController && bicycleController->rb) {
+    if (auto* box = GetComponent<BoxCollider>())
+      bicycleController->rb->setCenterOfMass(box->center);
+  }
+  if (bicycleController) bicycleController->SetEnabled(false);
+  if (inactiveColliders) inactiveColliders->SetActive(true);
+  if (ragdollPrefab) instantiatedRagdoll = engine().Instantiate(*ragdollPrefab);
+}
+
+void BicycleStatus::EndCrash() {
+  SetWheelColliders(true);
+  if (bicycleController) {
+    bicycleController->SetEnabled(true);
+    if (bicycleController->rb)
+      bicycleController->rb->setCenterOfMass(bicycleController->centerOfMassOffset);
+  }
+  if (inactiveColliders) inactiveColliders->SetActive(false);
+  if (instantiatedRagdoll && instantiatedRagdoll->alive()) engine().Destroy(instantiatedRagdoll);
+  instantiatedRagdoll = nullptr;
+}
+
+void BicycleStatus::SetWheelColliders(bool enabled) {
+  if (!bicycleController) return;
+  if (auto* front = SphereOn(bicycleController->fPhysicsWheel)) front->SetEnabled(enabled);
+  if (auto* rear = SphereOn(bicycleController->rPhysicsWheel)) rear->SetEnabled(enabled);
+}
+
+void BicycleStatus::MountSwitch() {
+  // A routine still running from an earlier change goes on as well: routines are never cancelled.
+  if (onBike != wasOnBike) StartRoutine(ParkingRoutine(onBike && !dislodged ? 1 : 0));
+  wasOnBike = onBike;
+}
+
+Routine BicycleStatus::ParkingRoutine(int instruction) {
+  if (instruction == 1) return MakeReady();
+  if (instruction == 0) return Park();
+  return {};
+}
+
+Routine BicycleStatus::MakeReady() {
+  float t = 0;
+  do {
+    t += kSwitchRate * engine().time().deltaTime();
+    const Vec3 e = object().eulerAngles();
+    object().setRotation(Nlerp(object().rotation(), Quat::Euler(e.x, e.y, 0), t));
+    co_await NextFrame{};
+  } while (t <= 1);
+  if (bicycleController) bicycleController->SetEnabled(true);
+  if (bicycleBody) bicycleBody->constraints = kFreezeNone;
+}
+
+Routine BicycleStatus::Park() {
+  float t = 0;
+  do {
+    t += kSwitchRate * engine().time().deltaTime();
+    if (bicycleController) bicycleController->customSteerAxis = -std::fabs(0 - t);
+    co_await NextFrame{};
+  } while (t <= 1);
+  if (bicycleController) bicycleController->SetEnabled(false);
+  co_await WaitSeconds{kLeanDelay};
+  float l = 0;
+  do {
+    l += kSwitchRate * engine().time().deltaTime();
+    const Vec3 e = object().eulerAngles();
+    object().setRotation(Quat::Euler(e.x, e.y, kParkedLean * l));
+    co_await NextFrame{};
+  } while (l <= 1);
+  const Vec3 e = object().eulerAngles();
+  object().setRotation(Quat::Euler(e.x, e.y, kParkedLean));
+  if (bicycleBody) bicycleBody->constraints = kFreezeAll;
+}
+
+}  // namespace bg

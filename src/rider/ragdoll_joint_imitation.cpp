@@ -1,0 +1,140 @@
+#include "rider/ragdoll_joint_imitation.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "bicycle/bicycle_controller.h"
+#include "rider/ragdoll_joint_config.h"
+
+namespace bg {
+
+namespace {
+constexpr std::string_view kHips = "mixamorig:Hips";
+constexpr std::string_view kAnimationToFollow = "AnimationToFollow";
+constexpr std::string_view kRiderController = "CyclistAnimController";
+constexpr float kProjectionDistance = 5;  // m
+constexpr float kProjectionAngle = 5;     // degrees
+constexpr int kSolverIterations = 4;
+
+// `root` and its active descendants, depth first.
+template <class F>
+void ForEachUnder(Object& root, F&& f) {
+  if (!root.alive() || !root.activeInHierarchy()) return;
+  f(root);
+  for (Object* child : root.children())
+    ForEachUnder(*child, f);
+}
+
+// Every object under `root` named `name`, visited in hierarchy order.
+template <class F>
+void ForEachNamed(Object* root, std::string_view name, F&& f) {
+  if (!root) return;
+  ForEachUnder(*root, [&](Object& o) {
+    if (o.name() == name) f(o);
+  });
+}
+}  // namespace
+
+void RagdollJointImitation::Describe(Fields<RagdollJointImitation>& f) {
+  using R = RagdollJointImitation;
+  f("trackedLimbTag", &R::trackedLimbTag)("riderObject", &R::riderObject);
+  f("animationToFollow", &R::animationToFollow)("bicycleController", &R::bicycleController);
+  f("followHips", &R::followHips)("bodyPartMass", &R::bodyPartMass).Above(0);
+  f("jointAngularDamping", &R::jointAngularDamping).Min(0)("Stiffness", &R::Stiffness).Min(0);
+  f("launchVelocityMultiplier", &R::launchVelocityMultiplier)
+      .Min(0)("allAnimTrans", &R::allAnimTrans);
+  f("confJoints", &R::confJoints);
+}
+
+void RagdollJointImitation::OnCreate() {
+  bicycleController = scene().FindObjectOfType<BicycleController>();
+  riderObject = FindRider();
+  animationToFollow = scene().FindWithTag(kAnimationToFollow);
+  PlaceAtRider();
+  CollectLimbsAndJoints();
+  AssignJointTargets();
+}
+
+Object* RagdollJointImitation::FindRider() const {
+  if (!bicycleController) return nullptr;
+  Object* rider = nullptr;
+  // By registered name, inactive objects included: the rider's controller is the rider body's.
+  bicycleController->object().root()->GetComponentsInChildren<Component>(scratch_, true);
+  for (Component* c : scratch_) {
+    if (c->typeName() == kRiderController) {
+      rider = &c->object();
+      break;
+    }
+  }
+  scratch_.clear();
+  return rider;
+}
+
+void RagdollJointImitation::PlaceAtRider() {
+  if (!bicycleController) return;
+  const Object& bicycle = bicycleController->object();
+  // Without a rider body the bicycle stands in for it.
+  const Object& rider = riderObject ? *riderObject : bicycle;
+  const Vec3 r = rider.position();
+  object().SetPositionAndRotation({r.x, bicycle.position().y, r.z}, rider.rotation());
+}
+
+void RagdollJointImitation::CollectLimbsAndJoints() {
+  followHips = animationToFollow ? animationToFollow->Find(kHips) : nullptr;
+  allAnimTrans.clear();
+  if (followHips) {
+    ForEachUnder(*followHips, [&](Object& o) {
+      if (o.tag() == trackedLimbTag) allAnimTrans.push_back(&o);
+    });
+  }
+  confJoints.clear();
+  ForEachUnder(object(), [&](Object& o) {
+    if (auto* body = o.GetComponent<RigidBody>()) PrepareBody(*body);
+    auto* joint = o.GetComponent<ConfigurableJoint>();
+    if (!joint) return;
+    confJoints.push_back(joint);
+    joint->projectionMode = JointProjectionMode::PositionAndRotation;
+    joint->projectionDistance = kProjectionDistance;
+    joint->projectionAngle = kProjectionAngle;
+    joint->enablePreprocessing = false;
+  });
+}
+
+// Every body, the unjointed hips too, so that the whole ragdoll leaves with the bicycle's speed
+// instead of the joints dragging a resting pelvis along.
+void RagdollJointImitation::PrepareBody(RigidBody& body) const {
+  body.solverIterations = kSolverIterations;
+  body.mass = static_cast<float>(bodyPartMass);
+  body.maxAngularVelocity = INFINITY;
+  RigidBody* bicycleBody =
+      bicycleController ? bicycleController->GetComponent<RigidBody>() : nullptr;
+  if (bicycleBody) body.setVelocity(bicycleBody->velocity() * launchVelocityMultiplier);
+}
+
+void RagdollJointImitation::AssignJointTargets() {
+  for (ConfigurableJoint* joint : confJoints) {
+    Object* followed = nullptr;
+    for (Object* bone : allAnimTrans) {
+      if (bone->name() == joint->object().name()) followed = bone;  // the last match wins
+    }
+    Object& o = joint->object();
+    if (followed)
+      o.AddComponent<RagdollJointConfig>(Stiffness, jointAngularDamping, followed);
+    else
+      o.AddComponent<RagdollJointConfig>();
+  }
+}
+
+void RagdollJointImitation::CopyInitialPositions() {
+  ForEachUnder(object(), [&](Object& r) {
+    if (!r.GetComponent<ConfigurableJoint>() && r.name() != kHips) return;
+    ForEachNamed(riderObject, r.name(), [&](Object& b) { r.setLocalRotation(b.localRotation()); });
+  });
+  ForEachUnder(object(), [&](Object& r) {
+    if (!r.GetComponent<ConfigurableJoint>()) return;
+    ForEachNamed(animationToFollow, r.name(),
+                 [&](Object& a) { a.setLocalRotation(r.localRotation()); });
+  });
+}
+
+}  // namespace bg

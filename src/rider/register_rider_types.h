@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/engine.h"
+
+namespace bg {
+
+void RegisterRiderTypes(ComponentRegistry& components);
+
+}  // namespace bg

@@ -1,0 +1,159 @@
+#include "rider/bicycle_status.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bicycle/bicycle_controller.h"
+#include "bike_world.h"
+
+namespace bg::test {
+namespace {
+
+struct CrashFixture : ::testing::Test {
+  void SetUp() override {
+    world.LoadLab();
+    status = world.bikeObject().GetComponent<BicycleStatus>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(status->ragdollPrefab, nullptr);
+    world.Run(0.5f);  // stood up and released
+  }
+  void Hit(float speed) {
+    Collision c;
+    c.relativeVelocity = Vec3{0.6f, 0, 0.8f} * speed;
+    status->OnContactBegin(c);
+  }
+  int ragdolls() const {
+    int n = 0;
+    world.engine.scene().ForEachObject([&](Object& o) {
+      if (o.alive() && o.name() == "RiderRagdoll") ++n;
+    });
+    return n;
+  }
+  bool wheelCollidersOn() const {
+    return world.bike().fPhysicsWheel->GetComponent<SphereCollider>()->enabled() &&
+           world.bike().rPhysicsWheel->GetComponent<SphereCollider>()->enabled();
+  }
+  Object& wreck() const { return *status->inactiveColliders; }
+
+  BikeWorld world;
+  BicycleStatus* status = nullptr;
+};
+
+TEST_F(CrashFixture, OnlyAContactAboveTheThresholdThrowsTheRiderOff) {
+  const float threshold = status->impactThreshold;
+  Hit(threshold);
+  EXPECT_FALSE(status->dislodged);
+  Hit(std::nextafter(threshold, INFINITY) * 1.0001f);
+  EXPECT_TRUE(status->dislodged);
+}
+
+TEST_F(CrashFixture, TheNextFrameStopsTheBicycleSwapsCollidersAndLaunchesOneRagdoll) {
+  world.bike().rb->setVelocity({0, 0, 6});
+  Hit(100);
+  Hit(100);
+  world.Frame();
+  // The switch ran after this frame's physics steps, and no step has run since.
+  const Vec3 bikeVelocity = world.bike().rb->velocity();
+  EXPECT_FALSE(world.bike().enabled());
+  EXPECT_FALSE(wheelCollidersOn());
+  EXPECT_TRUE(wreck().activeSelf());
+  ASSERT_NE(status->instantiatedRagdoll, nullptr);
+  EXPECT_EQ(ragdolls(), 1);
+  std::vector<RigidBody*> bodies;
+  status->instantiatedRagdoll->GetComponentsInChildren<RigidBody>(bodies);
+  ASSERT_GE(bodies.size(), 11u);
+  for (RigidBody* b : bodies) {
+    EXPECT_EQ(b->mass, 1);
+    EXPECT_NEAR(Distance(b->velocity(), bikeVelocity), 0, 1e-4f) << b->object().name();
+  }
+  Hit(100);  // more hard contacts during the crash make no second ragdoll
+  world.Run(0.5f);
+  EXPECT_EQ(ragdolls(), 1);
+}
+
+TEST_F(CrashFixture, SetAndClearedBeforeTheNextFrameDoesNothing) {
+  Hit(100);
+  status->dislodged = false;
+  world.Frame();
+  EXPECT_TRUE(world.bike().enabled());
+  EXPECT_TRUE(wheelCollidersOn());
+  EXPECT_EQ(ragdolls(), 0);
+}
+
+TEST_F(CrashFixture, ClearingDislodgedGivesTheBicycleBackAndDestroysTheRagdoll) {
+  Hit(100);
+  world.Run(2);  // what the rider's animation controller does two seconds into a crash
+  Object* ragdoll = status->instantiatedRagdoll;
+  status->dislodged = false;
+  world.Frame();
+  EXPECT_TRUE(world.bike().enabled());
+  EXPECT_TRUE(wheelCollidersOn());
+  EXPECT_FALSE(wreck().activeSelf());
+  EXPECT_FALSE(ragdoll->alive());
+  EXPECT_EQ(status->instantiatedRagdoll, nullptr);
+  const Vec3 com = world.bike().rb->centerOfMass();
+  EXPECT_NEAR(Distance(com, world.bike().centerOfMassOffset), 0, 1e-5f);
+  // Riding resumes from where the bicycle came to rest.
+  const Vec3 from = world.bikeObject().position();
+  world.Hold(Key::Up);
+  world.Run(3);
+  EXPECT_GT(Distance(world.bikeObject().position(), from), 3);
+  EXPECT_NEAR(DeltaAngle(0, world.bikeObject().eulerAngles().z), 0, 10);
+}
+
+TEST_F(CrashFixture, AHardContactWhileOffTheBicycleAlsoThrowsARagdoll) {
+  status->onBike = false;
+  world.Run(2);
+  Hit(100);
+  world.Frame();
+  EXPECT_EQ(ragdolls(), 1);
+}
+
+TEST_F(CrashFixture, ParkingTurnsTheBarsStopsThenLeansAndFreezes) {
+  BicycleController& bike = world.bike();
+  status->onBike = false;
+  float stoppedAt = -1, leanStart = -1, leanEnd = -1;
+  const float start = world.time();
+  for (int i = 0; i < 150; ++i) {
+    world.Frame();
+    const float t = world.time() - start;
+    const float roll = DeltaAngle(0, world.bikeObject().eulerAngles().z);
+    if (stoppedAt < 0 && !bike.enabled()) stoppedAt = t;
+    if (leanStart < 0 && roll > 0.01f) leanStart = t;
+    if (leanEnd < 0 && std::fabs(roll - 5) < 1e-3f) leanEnd = t;
+  }
+  EXPECT_NEAR(stoppedAt, 0.2f, 0.04f);
+  EXPECT_NEAR(bike.customSteerAxis, -1, 0.1f);
+  EXPECT_NEAR(leanStart - stoppedAt, 1.0f, 0.04f);
+  EXPECT_NEAR(leanEnd - leanStart, 0.2f, 0.04f);
+  EXPECT_EQ(world.bike().rb->constraints, kFreezeAll);
+  const Vec3 parked = world.bikeObject().position();
+  world.bike().rb->AddForce({500, 0, 500});
+  world.Run(1);
+  EXPECT_NEAR(Distance(world.bikeObject().position(), parked), 0, 1e-4f);
+}
+
+TEST_F(CrashFixture, MountingTakesOutTheRollBeforeReleasingTheBicycle) {
+  status->onBike = false;
+  world.Run(2);
+  status->onBike = true;
+  const float start = world.time();
+  float releasedAt = -1;
+  for (int i = 0; i < 60; ++i) {
+    world.Frame();
+    const float roll = DeltaAngle(0, world.bikeObject().eulerAngles().z);
+    if (releasedAt < 0 && world.bike().enabled()) {
+      releasedAt = world.time() - start;
+      EXPECT_NEAR(roll, 0, 0.05f);
+      EXPECT_EQ(world.bike().rb->constraints, kFreezeNone);
+    }
+    if (releasedAt < 0) {
+      EXPECT_EQ(world.bike().rb->constraints, kFreezeAll);
+    }
+  }
+  EXPECT_NEAR(releasedAt, 0.2f, 0.04f);
+}
+
+}  // namespace
+}  // namespace bg::test

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bicycle/bicycle_controller.h"
+#include "bike_world.h"
+#include "rider/bicycle_status.h"
+#include "rider/ragdoll_joint_config.h"
+#include "rider/ragdoll_joint_imitation.h"
+
+namespace bg::test {
+namespace {
+
+// Each joint's pose relative to its parent bone when the ragdoll was made, and the largest
+// departure from it that its limits allow.
+struct JointWatch {
+  ConfigurableJoint* joint;
+  Vec3 restPosition;
+  Quat restRotation;
+  float allowedDegrees;
+};
+
+// The worst the ragdoll did: at any moment (hard impacts may open a joint or push a limb into
+// the ground for a step or two) and for longer than a few steps (a ragdoll coming apart).
+struct Worst {
+  float stretch = 0;    // m
+  float overLimit = 0;  // degrees beyond what the limits allow
+  float lowestY = INFINITY;
+  int framesApart = 0;  // frames with a joint open by more than 2 cm
+  int framesSunk = 0;   // frames with a bone more than 2 cm below the ground
+};
+
+std::vector<JointWatch> WatchJoints(Object& ragdoll) {
+  std::vector<ConfigurableJoint*> joints;
+  ragdoll.GetComponentsInChildren<ConfigurableJoint>(joints);
+  std::vector<JointWatch> watches;
+  for (ConfigurableJoint* j : joints) {
+    const float x = std::max(std::fabs(j->lowAngularXLimit.limit), j->highAngularXLimit.limit);
+    // Three limited Euler angles compose to at most their sum.
+    const float allowed = x + std::fabs(j->angularYLimit.limit) + std::fabs(j->angularZLimit.limit);
+    watches.push_back({j, j->object().localPosition(), j->object().localRotation(), allowed});
+  }
+  return watches;
+}
+
+void Measure(const std::vector<JointWatch>& watches, Worst& worst) {
+  bool apart = false, sunk = false;
+  for (const JointWatch& w : watches) {
+    const Object& bone = w.joint->object();
+    // The bodies as simulated: the child's anchor against where its parent holds it.
+    const RigidBody* child = bone.GetComponent<RigidBody>();
+    const RigidBody* parent = w.joint->connectedBody;
+    const Vec3 held = parent->position() + parent->rotation() * w.restPosition;
+    const float stretch = Distance(child->position(), held);
+    worst.stretch = std::max(worst.stretch, stretch);
+    apart |= stretch > 0.02f;
+    sunk |= bone.position().y < -0.02f;
+    worst.overLimit =
+        std::max(worst.overLimit, Angle(bone.localRotation(), w.restRotation) - w.allowedDegrees);
+    worst.lowestY = std::min(worst.lowestY, bone.position().y);
+  }
+  worst.framesApart += apart;
+  worst.framesSunk += sunk;
+}
+
+void ExpectWhole(const Worst& w) {
+  ::testing::Test::RecordProperty("stretch", std::to_string(w.stretch));
+  ::testing::Test::RecordProperty("overLimit", std::to_string(w.overLimit));
+  ::testing::Test::RecordProperty("lowestY", std::to_string(w.lowestY));
+  ::testing::Test::RecordProperty("framesApart", w.framesApart);
+  ::testing::Test::RecordProperty("framesSunk", w.framesSunk);
+  // Hard landings may open a joint or press a limb into the ground for a step or two each; a
+  // ragdoll that comes apart or sinks stays that way for hundreds of frames.
+  EXPECT_LT(w.stretch, 0.1f);
+  EXPECT_LT(w.overLimit, 10);
+  EXPECT_GT(w.lowestY, -0.16f);
+  EXPECT_LE(w.framesApart, 30) << "joints stayed open";
+  EXPECT_LE(w.framesSunk, 20) << "limbs stayed in the ground";
+}
+
+struct RagdollFixture : ::testing::Test {
+  // Rides from `start` with the keys held, throws the rider off when `crashNow` says so (or on
+  // a hard contact), and measures the ragdoll until it has lain still for a while.
+  Worst Crash(Vec3 start, bool sprint, bool (*crashNow)(BicycleController&)) {
+    world.LoadLab("bicycle_allround", "{}", start);
+    auto* status = world.bikeObject().GetComponent<BicycleStatus>();
+    world.Run(0.3f);
+    world.Hold(Key::Up);
+    if (sprint) world.Hold(Key::Shift);
+    std::vector<JointWatch> watches;
+    Worst worst;
+    for (int frame = 0; frame < 60 * 20 && (watches.empty() || frame < crashFrame + 240); ++frame) {
+      world.Frame();
+      if (!status->dislodged && crashNow && crashNow(world.bike())) status->dislodged = true;
+      if (watches.empty() && status->instantiatedRagdoll) {
+        watches = WatchJoints(*status->instantiatedRagdoll);
+        crashFrame = frame;
+        launchSpeed = world.speed();
+      }
+      Measure(watches, worst);
+    }
+    EXPECT_FALSE(watches.empty()) << "no crash";
+    return worst;
+  }
+
+  BikeWorld world;
+  int crashFrame = 0;
+  float launchSpeed = 0;
+};
+
+TEST_F(RagdollFixture, StaysWholeThroughATopSpeedCrashIntoTheWall) {
+  ExpectWhole(Crash({5, 0.33f, 60}, /*sprint=*/true, nullptr));
+}
+
+TEST_F(RagdollFixture, StaysWholeWhenThrownOffInTheAirOverTheKicker) {
+  // Thrown at sprint speed as the bicycle leaves the ramp, it lands and tumbles.
+  const Worst w = Crash({0, 0.33f, 0}, /*sprint=*/true, [](BicycleController& bike) {
+    return bike.isAirborne && bike.object().position().z > 45;
+  });
+  EXPECT_GT(launchSpeed, 10);
+  ExpectWhole(w);
+}
+
+}  // namespace
+}  // namespace bg::test

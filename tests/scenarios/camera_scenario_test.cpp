@@ -1,0 +1,74 @@
+// The follow camera ridden through the game program at the frame rates players have.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+double Horizontal(const json& a, const json& b) {
+  return std::hypot(a[0].get<double>() - b[0].get<double>(),
+                    a[2].get<double>() - b[2].get<double>());
+}
+
+TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
+  // Pedal up to speed, lean into a long left turn, straighten up.
+  const char* script = R"([{"t": 0.3, "key": "Up", "down": true},
+                           {"t": 4, "key": "Left", "down": true},
+                           {"t": 6, "key": "Left", "down": false}])";
+  for (int fps : {30, 60, 144}) {
+    GameRunner g;
+    g.WriteFile("ride.json", script);
+    const RunResult r = g.Run({"--headless", "--scene", "BikeLab", "--seconds", "9", "--frame-dt",
+                               std::to_string(1.0 / fps), "--input", g.Path("ride.json"), "--trace",
+                               g.Path("t.jsonl"), "--watch", "@FollowCamera.position", "--watch",
+                               "BicycleController.position", "--watch", "BicycleController.euler"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    double worstJerk = 0, nearest = 1e9, farthest = 0;
+    json lastOffset, lastStep;
+    for (const std::string& line : g.ReadLines("t.jsonl")) {
+      const json f = json::parse(line);
+      if (f["time"].get<double>() < 2) continue;  // settled behind the bicycle
+      const json& cam = f["@FollowCamera.position"];
+      const json& bike = f["BicycleController.position"];
+      const double d = Horizontal(cam, bike);
+      nearest = std::min(nearest, d);
+      farthest = std::max(farthest, d);
+      json offset = {cam[0].get<double>() - bike[0].get<double>(),
+                     cam[1].get<double>() - bike[1].get<double>(),
+                     cam[2].get<double>() - bike[2].get<double>()};
+      if (!lastOffset.is_null()) {
+        const json step = {offset[0].get<double>() - lastOffset[0].get<double>(),
+                           offset[1].get<double>() - lastOffset[1].get<double>(),
+                           offset[2].get<double>() - lastOffset[2].get<double>()};
+        if (!lastStep.is_null()) {
+          worstJerk =
+              std::max(worstJerk, std::hypot(step[0].get<double>() - lastStep[0].get<double>(),
+                                             step[1].get<double>() - lastStep[1].get<double>(),
+                                             step[2].get<double>() - lastStep[2].get<double>()));
+        }
+        lastStep = step;
+      }
+      lastOffset = offset;
+    }
+    // The camera keeps its distance behind the bicycle however fast frames come.
+    EXPECT_GT(nearest, 4.3) << fps << " fps";
+    EXPECT_LT(farthest, 4.7) << fps << " fps";
+    // Its place relative to the bicycle follows one smooth curve whatever the frame rate: as
+    // it swings round behind the turning bicycle, its offset accelerates by about 15 m/s^2 at
+    // 30, 60 and 144 fps alike. A judder (a centimetre's jump in one frame) would show as
+    // hundreds.
+    const double acceleration = worstJerk * fps * fps;
+    EXPECT_LT(acceleration, 25) << fps << " fps";
+    RecordProperty("offsetAcceleration" + std::to_string(fps), std::to_string(acceleration));
+  }
+}
+
+}  // namespace
+}  // namespace bg::testing
