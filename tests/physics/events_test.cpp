@@ -60,6 +60,27 @@ class TriggerTest : public PhysicsTest {
   EventLog* walkerLog;
 };
 
+// A contact kept through sleep is the same contact: waking on the spot begins nothing, and a box
+// landing on a sleeping one begins for both.
+TEST_F(EventsTest, ContactsLastThroughSleepAndBeginWhenSomethingLands) {
+  Ground();
+  Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
+  auto* log = sleeper->AddComponent<EventLog>();
+  Run(200);
+  ASSERT_TRUE(Body(sleeper).IsSleeping());
+  ASSERT_EQ(log->Count("contact:Ground"), 1);
+  Body(sleeper).WakeUp();
+  Run(5);
+  EXPECT_EQ(log->Count("contact:Ground"), 1);
+  Run(200);
+  ASSERT_TRUE(Body(sleeper).IsSleeping());
+  auto* landerLog = Box("Lander", {0, 3, 0})->AddComponent<EventLog>();
+  Run(60);
+  EXPECT_EQ(log->Count("contact:Lander"), 1);
+  EXPECT_EQ(landerLog->Count("contact:Sleeper"), 1);
+  EXPECT_EQ(log->Count("contact:Ground"), 1);
+}
+
 TEST_F(TriggerTest, EnterStayLeaveAsABodyPassesThrough) {
   Body(walker).setVelocity({3, 0, 0});
   Run(100);  // 6 m: through the 2 m zone and out

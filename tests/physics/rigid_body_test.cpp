@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -254,6 +255,42 @@ TEST_F(RigidBodyTest, SleepsWhenAllowedAndWakesOnForce) {
   Run(1);
   EXPECT_FALSE(Body(sleeper).IsSleeping());
   EXPECT_GT(Body(sleeper).velocity().y, 1);
+}
+
+// Bodies resting apart on one static ground are islands of their own: a few bodies dropped
+// among a settled grid wake only the ones they land on, and a body kept awake wakes nobody.
+TEST_F(RigidBodyTest, SettledGridStaysAsleepWhenAFewBodiesLandAmongIt) {
+  Ground();
+  std::vector<RigidBody*> grid;
+  for (int i = 0; i < 100; ++i)
+    grid.push_back(&Body(Box("Grid", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f})));
+  Body(Box("Insomniac", {-3, 0.5f, 0})).sleepThreshold = 0;
+  auto sleeping = [&] {
+    return std::count_if(grid.begin(), grid.end(), [](RigidBody* rb) { return rb->IsSleeping(); });
+  };
+  Run(200);
+  ASSERT_EQ(sleeping(), 100);
+  std::vector<Object*> dropped;
+  for (int k : {11, 44, 77})
+    dropped.push_back(Box("Dropped", grid[k]->position() + Vec3(0, 3, 0)));
+  for (int step = 0; step < 150; ++step) {
+    Run(1);
+    ASSERT_GE(sleeping(), 97) << "step " << step;
+  }
+  Run(200);
+  EXPECT_EQ(sleeping(), 100);
+  for (Object* o : dropped)
+    EXPECT_TRUE(Body(o).IsSleeping());
+}
+
+TEST_F(RigidBodyTest, BodiesAsleepOnStaticGeometryWakeWhenItMoves) {
+  Object* ground = Ground();
+  Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
+  Run(200);
+  ASSERT_TRUE(Body(sleeper).IsSleeping());
+  ground->setPosition(ground->position() - Vec3(0, 1, 0));
+  Run(50);
+  EXPECT_NEAR(sleeper->position().y, -0.5f, 0.05f);
 }
 
 // A component that checks what per-step code sees of an interpolated body.

@@ -178,6 +178,8 @@ void BulletPhysics::FlushRebuilds() {
 
 void BulletPhysics::RebuildBody(BodyRecord& b) {
   b.rebuildRequest = 0;
+  // A sleeping body with a new shape must find its contacts again.
+  const bool wasAsleep = b.body->isInWorld() && !b.body->isActive();
   const btTransform objectPose = b.body->isInWorld() ? b.ObjectPose() : PoseOf(*b.object);
   if (b.body->isInWorld()) world_->removeRigidBody(b.body.get());
   const btTransform bodyInverse = PoseOf(*b.object).inverse();
@@ -207,6 +209,7 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
   b.body->setInterpolationWorldTransform(t);
   world_->addRigidBody(b.body.get(), -1, -1);
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
+  if (wasAsleep) b.body->activate(true);
 }
 
 // A lone collider centred on the centre of mass needs no compound around it (cheaper contacts).
@@ -410,6 +413,7 @@ void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   }
   b.force = b.torque = b.impulse = b.torqueImpulse = zero;
   b.angularAcceleration = b.angularVelocityChange = zero;
+  b.activeBeforeStep = body.isActive();
   b.preStepVelocity = body.getLinearVelocity();
   b.preStepAngularVelocity = body.getAngularVelocity();
 }

@@ -135,14 +135,23 @@ void BulletPhysics::CreateStaticObject(ColliderRecord& c) {
   c.object3d->setUserPointer(&c);
   c.object3d->setUserIndex(int(RecordKind::Collider));
   c.object3d->setFriction(0);
+  const bool solidStatic = !c.trigger;
   if (c.trigger) {
     c.object3d->setCollisionFlags(c.object3d->getCollisionFlags() |
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     // Sleeping bodies inside a trigger still count as inside.
     c.object3d->setActivationState(DISABLE_DEACTIVATION);
+  } else {
+    // Static as Bullet means it: it joins no island, so bodies resting on it sleep island by
+    // island, and a pair of it with a sleeping body skips the narrow phase.
+    c.object3d->setCollisionFlags(c.object3d->getCollisionFlags() |
+                                  btCollisionObject::CF_STATIC_OBJECT);
+    c.object3d->setActivationState(ISLAND_SLEEPING);
   }
   PlaceStaticObject(c);
-  world_->addCollisionObject(c.object3d.get(), -1, -1);
+  const int group =
+      solidStatic ? int(btBroadphaseProxy::StaticFilter) : int(btBroadphaseProxy::DefaultFilter);
+  world_->addCollisionObject(c.object3d.get(), group, -1);
 }
 
 void BulletPhysics::PlaceStaticObject(ColliderRecord& c) {
@@ -175,6 +184,7 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
     ScrubPairs(c);
     if (!BuildShape(c)) ReportBadCollider(c, "needs at least one triangle");
     if (c.object3d) {
+      if (!body && !c.trigger) WakeBodiesTouching(*c.object3d);
       c.object3d->setCollisionShape(c.shape.get());
       PlaceStaticObject(c);
     }
@@ -191,7 +201,19 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
       world_->updateSingleAabb(c.object3d.get());
     }
   } else if (moved) {
+    if (!c.trigger) WakeBodiesTouching(*c.object3d);
     PlaceStaticObject(c);
+  }
+}
+
+// Bodies asleep on static geometry that moves would hang where it was.
+void BulletPhysics::WakeBodiesTouching(const btCollisionObject& o) {
+  btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (a == &o) b->activate();
+    if (b == &o) a->activate();
   }
 }
 

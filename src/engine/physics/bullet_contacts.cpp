@@ -52,6 +52,21 @@ void SortAndMerge(std::vector<Pair>& pairs) {
 
 }  // namespace
 
+namespace {
+
+// Asleep through the whole step, or static: Bullet left its contacts as they were.
+bool Resting(const btCollisionObject* o) {
+  if (o->getUserIndex() != int(RecordKind::Body)) return !IsTriggerObject(o);
+  auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+  return !b->activeBeforeStep && !b->body->isActive();
+}
+
+bool Resting(const ColliderRecord& c) {
+  return c.body ? !c.body->activeBeforeStep && !c.body->body->isActive() : !c.trigger;
+}
+
+}  // namespace
+
 void BulletPhysics::CollectEvents() {
   contactPairs_.clear();
   triggerPairs_.clear();
@@ -61,7 +76,7 @@ void BulletPhysics::CollectEvents() {
     if (m.getNumContacts() == 0) continue;
     if (IsTriggerObject(m.getBody0()) || IsTriggerObject(m.getBody1())) {
       AddTriggerPair(m);
-    } else {
+    } else if (!Resting(m.getBody0()) || !Resting(m.getBody1())) {
       AddContactPair(m);
     }
   }
@@ -75,6 +90,7 @@ void BulletPhysics::CollectEvents() {
     if (old >= previousContactPairs_.size() || !previousContactPairs_[old].SamePair(p))
       EmitContactBegin(p);
   }
+  KeepRestingPairs();
   old = 0;
   for (const PairEntry& p : triggerPairs_) {
     while (old < previousTriggerPairs_.size() && previousTriggerPairs_[old] < p)
@@ -87,6 +103,24 @@ void BulletPhysics::CollectEvents() {
     EmitTrigger(kLeave, previousTriggerPairs_[old++]);
   contactPairs_.swap(previousContactPairs_);
   triggerPairs_.swap(previousTriggerPairs_);
+}
+
+// Pairs between resting sides are the previous step's, already sorted: they stay where they
+// are in that list, and the freshly gathered pairs are merged in from the back, so that a
+// settled pile costs little here. The previous list is consumed.
+void BulletPhysics::KeepRestingPairs() {
+  std::vector<PairEntry>& kept = previousContactPairs_;
+  std::erase_if(kept, [](const PairEntry& p) { return !Resting(*p.a) || !Resting(*p.b); });
+  std::size_t i = kept.size(), j = contactPairs_.size(), k = i + j;
+  kept.resize(k);
+  while (j > 0) {
+    if (i > 0 && contactPairs_[j - 1] < kept[i - 1]) {
+      kept[--k] = kept[--i];
+    } else {
+      kept[--k] = contactPairs_[--j];
+    }
+  }
+  contactPairs_.swap(kept);
 }
 
 void BulletPhysics::AddContactPair(const btPersistentManifold& m) {

@@ -45,32 +45,54 @@ btVector3 PointVelocity(const btCollisionObject* o, const btVector3& point) {
   return b->preStepVelocity + b->preStepAngularVelocity.cross(r);
 }
 
+// The combined values of two colliders' materials.
+struct PairMaterial {
+  const ColliderRecord* c0 = nullptr;
+  const ColliderRecord* c1 = nullptr;
+  float staticFriction = 0, dynamicFriction = 0, bounciness = 0;
+
+  void Resolve(const ColliderRecord* a, const ColliderRecord* b) {
+    c0 = a;
+    c1 = b;
+    const PhysicsMaterial& m0 = MaterialOf(a);
+    const PhysicsMaterial& m1 = MaterialOf(b);
+    const CombineMode frictionMode = Stronger(m0.frictionCombine, m1.frictionCombine);
+    staticFriction = Combine(m0.staticFriction, m1.staticFriction, frictionMode);
+    dynamicFriction = Combine(m0.dynamicFriction, m1.dynamicFriction, frictionMode);
+    bounciness =
+        Combine(m0.bounciness, m1.bounciness, Stronger(m0.bounceCombine, m1.bounceCombine));
+  }
+};
+
 }  // namespace
 
 void BulletPhysics::BeforeSolve() {
   const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i)
-    ResolveMaterials(*dispatcher_->getManifoldByIndexInternal(i));
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+    // The solver skips a manifold between sleeping or static objects, as Bullet's islands do.
+    if (m.getBody0()->isActive() || m.getBody1()->isActive()) ResolveMaterials(m);
+  }
 }
 
 // Bullet has one friction value per contact: static friction while the surfaces stick, dynamic
-// friction while they slide, judged by their slip speed at the start of the step.
+// friction while they slide, judged by their slip speed at the start of the step. The materials
+// are combined once per pair of colliders: points of one manifold mostly share the pair.
 void BulletPhysics::ResolveMaterials(btPersistentManifold& m) {
   const btCollisionObject* o0 = m.getBody0();
   const btCollisionObject* o1 = m.getBody1();
+  PairMaterial pair;
   for (int k = 0; k < m.getNumContacts(); ++k) {
     btManifoldPoint& p = m.getContactPoint(k);
-    const PhysicsMaterial& m0 = MaterialOf(ColliderAt(o0, p.m_index0));
-    const PhysicsMaterial& m1 = MaterialOf(ColliderAt(o1, p.m_index1));
+    const ColliderRecord* c0 = ColliderAt(o0, p.m_index0);
+    const ColliderRecord* c1 = ColliderAt(o1, p.m_index1);
+    if (k == 0 || c0 != pair.c0 || c1 != pair.c1) pair.Resolve(c0, c1);
     const btVector3 point = p.getPositionWorldOnB();
     const btVector3 rel = PointVelocity(o0, point) - PointVelocity(o1, point);
     const btVector3 slip = rel - p.m_normalWorldOnB * rel.dot(p.m_normalWorldOnB);
     const bool sticks = slip.length2() < kStickSpeed * kStickSpeed;
-    const CombineMode frictionMode = Stronger(m0.frictionCombine, m1.frictionCombine);
-    p.m_combinedFriction = sticks ? Combine(m0.staticFriction, m1.staticFriction, frictionMode)
-                                  : Combine(m0.dynamicFriction, m1.dynamicFriction, frictionMode);
-    p.m_combinedRestitution =
-        Combine(m0.bounciness, m1.bounciness, Stronger(m0.bounceCombine, m1.bounceCombine));
+    p.m_combinedFriction = sticks ? pair.staticFriction : pair.dynamicFriction;
+    p.m_combinedRestitution = pair.bounciness;
     p.m_combinedRollingFriction = 0;
     p.m_combinedSpinningFriction = 0;
   }

@@ -179,11 +179,13 @@ void BulletPhysics::BeforeIntegrate(btScalar dt) {
     }
     b->fastSpin = w.length() * dt > btScalar(0.25) * SIMD_PI * btScalar(0.99);
     if (b->fastSpin) b->spinStart = body.getWorldTransform().getRotation();
+    anyFastSpin_ = anyFastSpin_ || b->fastSpin;
   }
 }
 
 void BulletPhysics::AfterIntegrate(btScalar dt) {
-  for (auto& b : bodies_) {
+  for (std::size_t i = 0; anyFastSpin_ && i < bodies_.size(); ++i) {
+    detail::BodyRecord* b = bodies_[i].get();
     if (!b->fastSpin) continue;
     b->fastSpin = false;
     btRigidBody& body = *b->body;
@@ -194,6 +196,7 @@ void BulletPhysics::AfterIntegrate(btScalar dt) {
     t.setRotation(q);
     body.setCenterOfMassTransform(t);
   }
+  anyFastSpin_ = false;
   for (auto& j : joints_)
     if (j->constraint && j->joint->projectionMode == JointProjectionMode::PositionAndRotation)
       Project(*j);

@@ -137,6 +137,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void SyncColliders();
   void SyncCollider(detail::ColliderRecord& c);
   void FlipTrigger(detail::ColliderRecord& c);
+  void WakeBodiesTouching(const btCollisionObject& o);
   void ReportBadCollider(const detail::ColliderRecord& c, const char* what);
 
   // Joints (bullet_joints.cpp).
@@ -158,6 +159,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Contacts and triggers (bullet_contacts.cpp).
   detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
+  void KeepRestingPairs();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
   void EmitContactBegin(const PairEntry& p);
@@ -183,6 +185,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   uint64_t nextId_ = 1;
   float lastDt_ = 0.02f;
   bool aabbsStale_ = false;
+  bool anyFastSpin_ = false;  // some body needs AfterIntegrate()'s exact spin
   bool deferRebuilds_ = true;
   uint64_t rebuildRequests_ = 0;
 

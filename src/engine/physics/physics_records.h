@@ -101,7 +101,8 @@ struct BodyRecord {
   bool showsInterpolated = false;
 
   btVector3 preStepVelocity{0, 0, 0}, preStepAngularVelocity{0, 0, 0};
-  btQuaternion spinStart;  // orientation before integration, for fast spinners
+  bool activeBeforeStep = true;  // set just before Bullet's step, for contact bookkeeping
+  btQuaternion spinStart;        // orientation before integration, for fast spinners
   bool fastSpin = false;
   uint32_t reported = 0;        // BodyProblem bits already in the log
   uint64_t rebuildRequest = 0;  // the latest deferred rebuild asked for; 0 when none waits
