@@ -31,7 +31,7 @@ void RegisterBikeMenuActions() {
 }  // namespace
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
-  components.Add<DinheiroCarteira>("DinheiroCarteira");
+  components.Add<DinheiroCarteira>("DinheiroCarteira", ExecutionOrder::kWallet);
   components.Add<SelectMoto>("SelectMoto");
   components.Add<CarregarMoto>("CarregarMoto");
   components.Add<Ciclo>("Ciclo");

@@ -6,8 +6,8 @@
 namespace bg {
 
 void RegisterTouchInputTypes(ComponentRegistry& components) {
-  components.Add<VirtualButton>("VirtualButton");
-  components.Add<VirtualAnalog>("VirtualAnalog");
+  components.Add<VirtualButton>("VirtualButton", ExecutionOrder::kTouchControls);
+  components.Add<VirtualAnalog>("VirtualAnalog", ExecutionOrder::kTouchControls);
 }
 
 }  // namespace bg
