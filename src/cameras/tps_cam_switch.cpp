@@ -20,6 +20,15 @@ void TPSCamSwitch::OnCreate() {
   bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
 }
 
+// Found once per ragdoll: a crash follows the same bone for its whole length.
+Object* TPSCamSwitch::HipsOf(Object& ragdoll) {
+  if (&ragdoll != hipsOwner) {
+    hipsOwner = &ragdoll;
+    hips = ragdoll.Find(kRagdollHips);
+  }
+  return hips;
+}
+
 Object* TPSCamSwitch::CyclistRoot() const {
   return cyclist ? cyclist->root() : nullptr;
 }
@@ -32,7 +41,7 @@ void TPSCamSwitch::OnAfterFrame() {
   }
   Object* ragdoll = bicycleStatus ? bicycleStatus->instantiatedRagdoll : nullptr;
   if (bicycleStatus && bicycleStatus->dislodged && ragdoll && ragdoll->alive()) {
-    if (Object* hips = ragdoll->Find(kRagdollHips)) followCamera->target = hips;
+    if (Object* bone = HipsOf(*ragdoll)) followCamera->target = bone;
   } else if (!externalCharacter) {
     followCamera->target = CyclistRoot();
   }

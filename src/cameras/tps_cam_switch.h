@@ -22,9 +22,12 @@ class TPSCamSwitch : public Component {
 
  private:
   Object* CyclistRoot() const;
+  Object* HipsOf(Object& ragdoll);
 
   BicycleCamera* followCamera = nullptr;
   BicycleStatus* bicycleStatus = nullptr;
+  const Object* hipsOwner = nullptr;  // the ragdoll `hips` was found in
+  Object* hips = nullptr;
 };
 
 }  // namespace bg

@@ -88,8 +88,11 @@ void RagdollJointImitation::CollectLimbsAndJoints() {
     });
   }
   confJoints.clear();
+  const RigidBody* bicycleBody =
+      bicycleController ? bicycleController->GetComponent<RigidBody>() : nullptr;
+  const Vec3 launch = bicycleBody ? bicycleBody->velocity() * launchVelocityMultiplier : Vec3{};
   ForEachUnder(object(), [&](Object& o) {
-    if (auto* body = o.GetComponent<RigidBody>()) PrepareBody(*body);
+    if (auto* body = o.GetComponent<RigidBody>()) PrepareBody(*body, launch);
     auto* joint = o.GetComponent<ConfigurableJoint>();
     if (!joint) return;
     confJoints.push_back(joint);
@@ -102,13 +105,11 @@ void RagdollJointImitation::CollectLimbsAndJoints() {
 
 // Every body, the unjointed hips too, so that the whole ragdoll leaves with the bicycle's speed
 // instead of the joints dragging a resting pelvis along.
-void RagdollJointImitation::PrepareBody(RigidBody& body) const {
+void RagdollJointImitation::PrepareBody(RigidBody& body, Vec3 launch) const {
   body.solverIterations = kSolverIterations;
   body.mass = static_cast<float>(bodyPartMass);
   body.maxAngularVelocity = INFINITY;
-  RigidBody* bicycleBody =
-      bicycleController ? bicycleController->GetComponent<RigidBody>() : nullptr;
-  if (bicycleBody) body.setVelocity(bicycleBody->velocity() * launchVelocityMultiplier);
+  if (bicycleController) body.setVelocity(launch);
 }
 
 void RagdollJointImitation::AssignJointTargets() {

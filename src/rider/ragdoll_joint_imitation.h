@@ -34,7 +34,7 @@ class RagdollJointImitation : public Component {
   Object* FindRider() const;
   void PlaceAtRider();
   void CollectLimbsAndJoints();
-  void PrepareBody(RigidBody& body) const;
+  void PrepareBody(RigidBody& body, Vec3 launch) const;
   void AssignJointTargets();
 
   std::string trackedLimbTag = "TrackedLimb";

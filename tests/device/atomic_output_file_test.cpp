@@ -8,17 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 namespace bg {
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::size_t FilesIn(const std::string& folder) {
   auto it = std::filesystem::directory_iterator(folder);
@@ -52,14 +46,14 @@ TEST(AtomicOutputFile, TheTargetChangesOnlyOnCommit) {
   std::string error;
   ASSERT_TRUE(file.Open(target, error)) << error;
   ASSERT_TRUE(file.Write("new ", error) && file.Write("content", error)) << error;
-  EXPECT_EQ(Read(target), "previous") << "an unfinished output leaves the old file";
+  EXPECT_EQ(test::FileText(target), "previous") << "an unfinished output leaves the old file";
   ASSERT_TRUE(file.Commit(error)) << error;
-  EXPECT_EQ(Read(target), "new content");
+  EXPECT_EQ(test::FileText(target), "new content");
   EXPECT_EQ(FilesIn(dir.path()), 1u) << "no temporary file stays behind";
 
   ASSERT_TRUE(file.Open(target, error) && file.Write("abandoned", error));
   file.Abandon();
-  EXPECT_EQ(Read(target), "new content");
+  EXPECT_EQ(test::FileText(target), "new content");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 }
 
@@ -86,7 +80,7 @@ TEST(AtomicOutputFile, EveryFailureNamesTheFileAndKeepsThePreviousContent) {
     EXPECT_FALSE(AtomicOutputFile::WriteWhole(c.path, std::string(c.bytes, 'x'), error));
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
-  EXPECT_EQ(Read(target), "previous");
+  EXPECT_EQ(test::FileText(target), "previous");
   EXPECT_EQ(FilesIn(dir.path()), 2u) << "the temporary file of the failed write is gone";
 }
 

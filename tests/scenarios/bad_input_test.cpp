@@ -10,16 +10,6 @@
 namespace bg::testing {
 namespace {
 
-long Lines(const std::string& text) {
-  return std::count(text.begin(), text.end(), '\n');
-}
-
-std::vector<std::string> Args(std::vector<std::string> extra) {
-  std::vector<std::string> args = {"--headless", "--frames", "3", "--scene", "Sandbox"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return args;
-}
-
 // A device, a pipe or a huge file would be read forever (or into all memory): inputs must be
 // regular files within a size limit.
 TEST(BadInput, AnInputThatIsNotABoundedRegularFileIsRefusedAtOnce) {
@@ -42,10 +32,10 @@ TEST(BadInput, AnInputThatIsNotABoundedRegularFileIsRefusedAtOnce) {
       {g.Path("none.json"), "none.json: No such file or directory"},
   };
   for (const Case& c : cases) {
-    RunResult r = g.Run(Args({"--input", c.input}));
+    RunResult r = g.Run(SandboxArgs({"--input", c.input}));
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-    EXPECT_EQ(Lines(r.output), 1) << r.output;
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
   }
 }
 
@@ -58,18 +48,18 @@ TEST(BadInput, NewlinesInArgumentsStayInsideOneLine) {
     const char* expected;
   };
   const Case cases[] = {
-      {Args({"--bogus\nflag"}), "unknown argument --bogus\\x0Aflag"},
+      {SandboxArgs({"--bogus\nflag"}), "unknown argument --bogus\\x0Aflag"},
       {{"--headless", "--frames", "3", "--scene", "No\nScene"}, "not a scene name"},
-      {Args({"--watch", "Nope\n.x"}), "Nope\\x0A"},
-      {Args({"--input", g.Path("no\nfile")}), "no\\x0Afile: No such file"},
-      {Args({"--trace", g.Path("no\ndir/t")}), "no\\x0Adir"},
-      {Args({"--input", g.Path("bad.json")}), "named \"No\\x0AWhere\""},
+      {SandboxArgs({"--watch", "Nope\n.x"}), "Nope\\x0A"},
+      {SandboxArgs({"--input", g.Path("no\nfile")}), "no\\x0Afile: No such file"},
+      {SandboxArgs({"--trace", g.Path("no\ndir/t")}), "no\\x0Adir"},
+      {SandboxArgs({"--input", g.Path("bad.json")}), "named \"No\\x0AWhere\""},
   };
   for (const Case& c : cases) {
     RunResult r = g.Run(c.args);
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-    EXPECT_EQ(Lines(r.output), 1) << r.output;
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
   }
 }
 
@@ -77,12 +67,12 @@ TEST(BadInput, NewlinesInArgumentsStayInsideOneLine) {
 TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
   GameRunner g;
   std::filesystem::create_directories(g.Path("data/prefs.sqlite"));
-  RunResult r = g.Run(Args({}));
+  RunResult r = g.Run(SandboxArgs({}));
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("prefs.sqlite is not a regular file; keeping preferences in memory"),
             std::string::npos)
       << r.output;
-  EXPECT_EQ(Lines(r.output), 1) << r.output;
+  EXPECT_EQ(LineCount(r.output), 1) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(g.Path("data/prefs.sqlite")));
   EXPECT_FALSE(std::filesystem::exists(g.Path("data/prefs.sqlite.corrupt-1")));
 }

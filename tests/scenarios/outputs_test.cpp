@@ -11,30 +11,14 @@
 #include <sstream>
 
 #include "run_game.h"
+#include "support/file_text.h"
 
 namespace bg::testing {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-long Lines(const std::string& text) {
-  return std::count(text.begin(), text.end(), '\n');
-}
-
-std::vector<std::string> Args(std::vector<std::string> extra) {
-  std::vector<std::string> args = {"--headless", "--frames", "3", "--scene", "Sandbox"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return args;
-}
-
 TEST(Outputs, AnOutputNamingAnInputOrTheDataFolderIsRefusedAndTheFileKept) {
   GameRunner g;
-  ASSERT_EQ(g.Run(Args({})).exitCode, 0);  // creates the data folder's store
+  ASSERT_EQ(g.Run(SandboxArgs({})).exitCode, 0);  // creates the data folder's store
   const std::string scene = g.Path("scene.json");
   std::filesystem::copy_file(BG_SOURCE_DIR "/content/scenes/Sandbox.json", scene);
   g.WriteFile("in.json", "[]");
@@ -69,17 +53,17 @@ TEST(Outputs, AnOutputNamingAnInputOrTheDataFolderIsRefusedAndTheFileKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    const std::string before = Read(c.kept);
+    const std::string before = test::FileText(c.kept);
     std::vector<std::string> args = {"--headless", "--frames", "3"};
     if (c.args[0] != "--scene") args.insert(args.end(), {"--scene", "Sandbox"});
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult r = g.Run(args);
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-    EXPECT_EQ(Lines(r.output), 1) << r.output;
-    EXPECT_EQ(Read(c.kept), before);
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
+    EXPECT_EQ(test::FileText(c.kept), before);
   }
-  EXPECT_EQ(Read(BG_SOURCE_DIR "/content/scenes/Sandbox.json"), Read(scene));
+  EXPECT_EQ(test::FileText(BG_SOURCE_DIR "/content/scenes/Sandbox.json"), test::FileText(scene));
 }
 
 // A device cannot be replaced by a rename, so it is refused up front (exit 2); a write that
@@ -109,26 +93,26 @@ TEST(Outputs, AFailedWriteIsAFailureAndLeavesThePreviousFile) {
     lower = saved;
     lower.rlim_cur = c.limit;
     setrlimit(RLIMIT_FSIZE, &lower);
-    RunResult r = g.Run(Args(c.args));
+    RunResult r = g.Run(SandboxArgs(c.args));
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
-    EXPECT_EQ(Lines(r.output), 1) << r.output;
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
   }
-  EXPECT_EQ(Read(g.Path("t.jsonl")), "previous\n");
+  EXPECT_EQ(test::FileText(g.Path("t.jsonl")), "previous\n");
   for (const auto& entry : std::filesystem::directory_iterator(g.dir()))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".t.jsonl")) << entry.path();
 }
 
 TEST(Outputs, AScreenshotTheRunNeverReachedIsAFailure) {
   GameRunner g;
-  RunResult r = g.Run(Args({"--screenshot", g.Path("late.png@5")}));
+  RunResult r = g.Run(SandboxArgs({"--screenshot", g.Path("late.png@5")}));
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("late.png: not taken: the run ended at 0.05 s, before 5 s"),
             std::string::npos)
       << r.output;
-  EXPECT_EQ(Lines(r.output), 1) << r.output;
+  EXPECT_EQ(LineCount(r.output), 1) << r.output;
   EXPECT_FALSE(std::filesystem::exists(g.Path("late.png")));
 }
 
@@ -145,8 +129,8 @@ TEST(Outputs, SigintAndSigtermEndTheRunCleanlyWithTheirExitStatus) {
     EXPECT_NE(r.output.find(sig == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
               std::string::npos)
         << r.output;
-    EXPECT_EQ(Lines(r.output), 1) << r.output;
-    std::string trace = Read(g.Path("sig.jsonl"));
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
+    std::string trace = test::FileText(g.Path("sig.jsonl"));
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back(), '\n');
     std::istringstream lines(trace);

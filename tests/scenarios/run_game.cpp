@@ -39,6 +39,16 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& args) 
 
 }  // namespace
 
+long LineCount(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+std::vector<std::string> SandboxArgs(std::vector<std::string> extra) {
+  std::vector<std::string> args = {"--headless", "--frames", "3", "--scene", "Sandbox"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
 GameRunner::GameRunner() : dir_(folder_.path()) {}
 GameRunner::~GameRunner() = default;
 

@@ -8,6 +8,11 @@
 
 namespace bg::testing {
 
+// Newlines in a program's output: one-line messages stay one line.
+long LineCount(const std::string& text);
+// A three-frame headless Sandbox run with `extra` arguments added.
+std::vector<std::string> SandboxArgs(std::vector<std::string> extra);
+
 struct RunResult {
   int exitCode = -1;
   std::string output;      // stdout and stderr
