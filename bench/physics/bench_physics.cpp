@@ -232,7 +232,6 @@ struct LayerScene {
     return o;
   }
   void Step() {
-    physics->BeforePhysicsStep(kDt);
     physics->Simulate(kDt);
     physics->DeliverStepEvents();
   }
