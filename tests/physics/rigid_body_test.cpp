@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -281,6 +283,57 @@ TEST_F(RigidBodyTest, SettledGridStaysAsleepWhenAFewBodiesLandAmongIt) {
   EXPECT_EQ(sleeping(), 100);
   for (Object* o : dropped)
     EXPECT_TRUE(Body(o).IsSleeping());
+}
+
+// Game code edits a sleeping body's fields directly: each edit takes effect at the next step as
+// it would on an awake body, and the neighbours it leaves alone sleep on.
+TEST_F(RigidBodyTest, EditsOfASleepingBodyTakeEffectAndLeaveItsNeighboursAsleep) {
+  struct Edit {
+    const char* name;
+    std::function<void(Object&)> apply;
+    std::function<void(Object&)> check;  // after 50 steps
+  };
+  const std::vector<Edit> edits = {
+      {"teleport",
+       [](Object& o) {
+         o.setPosition({0, 5, 0});
+       },
+       [](Object& o) { EXPECT_LT(o.position().y, 5 - 1); }},
+      {"bigger collider",
+       [](Object& o) {
+         o.GetComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       [](Object& o) { EXPECT_NEAR(o.position().y, 1, 0.02f); }},
+      {"collider becomes a trigger",
+       [](Object& o) { o.GetComponent<BoxCollider>()->isTrigger = true; },
+       [](Object& o) { EXPECT_LT(o.position().y, -1); }},
+      {"never sleeps", [](Object& o) { Body(&o).sleepThreshold = 0; },
+       [](Object& o) { EXPECT_FALSE(Body(&o).IsSleeping()); }},
+      {"kinematic", [](Object& o) { Body(&o).isKinematic = true; },
+       [](Object& o) { EXPECT_FALSE(Body(&o).IsSleeping()); }},
+      {"heavier", [](Object& o) { Body(&o).mass = 4; },
+       [](Object& o) { EXPECT_NEAR(Body(&o).inertiaTensor().x, 4.0f / 6, 1e-4f); }},
+      {"velocity",
+       [](Object& o) {
+         Body(&o).setVelocity({0, 3, 0});
+       },
+       [](Object& o) { EXPECT_NEAR(o.position().y, 0.5f, 0.02f); }},  // up and down again
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    EngineInternals::Of(engine).NewEmptyScene("Edits");
+    Ground();
+    Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
+    Object* neighbour = Box("Neighbour", {3, 0.5f, 0});
+    Body(Box("Insomniac", {-3, 0.5f, 0})).sleepThreshold = 0;
+    Run(200);
+    ASSERT_TRUE(Body(sleeper).IsSleeping());
+    edit.apply(*sleeper);
+    Run(1);
+    EXPECT_TRUE(Body(neighbour).IsSleeping());
+    Run(49);
+    edit.check(*sleeper);
+  }
 }
 
 TEST_F(RigidBodyTest, BodiesAsleepOnStaticGeometryWakeWhenItMoves) {
