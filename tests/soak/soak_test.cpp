@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -52,6 +53,33 @@ TEST(Soak, TenMinutesOfRandomPlayStayFiniteWithinJointLimitsFlatAndSaved) {
   RecordProperty("wallSeconds", std::to_string(r.wallSeconds));
   RecordProperty("largestJointStretch", std::to_string(r.largestStretch));
   RecordProperty("memoryGrowthMb", std::to_string(r.memoryGrowthMb));
+  RecordProperty("crashes", r.crashes);
+}
+
+// BikeLab with the bicycle 25 m short of its wall: the bot's first ride throws the rider off,
+// and the rest of the run checks the crash and the ragdoll lying there (BikeLab has no way
+// back onto the bicycle; the ride scene does, and its soak above crashes and gets up again).
+TEST(Soak, ACrashIntoTheWallAndTheRagdollLyingThereStayFiniteAndWithinJointLimits) {
+  test::TempFolder folder;
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
+  nlohmann::json scene = nlohmann::json::parse(in);
+  for (nlohmann::json& entry : scene["objects"])
+    if (entry.contains("template")) entry["position"] = {5, 0.33, 125};
+  std::ofstream(folder / "wall.json") << scene.dump();
+  SoakOptions o;
+  o.content = BG_SOURCE_DIR "/content";
+  o.scene = "BikeLab";
+  o.sceneFile = folder / "wall.json";
+  o.seconds = 120;
+  o.seed = 11;
+  o.crashFirst = true;
+  o.folder = folder.path();
+  o.limits.checkMemory = false;  // too short to tell
+  const SoakResult r = RunSoak(o);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
+  EXPECT_EQ(r.crashes, 1);
+  RecordProperty("largestJointStretch", std::to_string(r.largestStretch));
 }
 
 // A line per preference write, from the child: game time, key and value.

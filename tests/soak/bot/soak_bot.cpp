@@ -34,7 +34,8 @@ SceneAbilities SceneAbilities::Of(const std::string& content, const std::string&
 SoakBot::SoakBot(uint64_t seed, SceneAbilities abilities)
     : random_(seed), abilities_(abilities), events_(nlohmann::json::array()) {}
 
-nlohmann::json SoakBot::Script(double seconds) {
+nlohmann::json SoakBot::Script(double seconds, bool crashFirst) {
+  if (crashFirst) Crash();
   while (t_ < seconds - 10)
     Move();
   ReleaseAll();

@@ -24,8 +24,9 @@ struct SceneAbilities {
 class SoakBot {
  public:
   SoakBot(uint64_t seed, SceneAbilities abilities);
-  // Events for `seconds` of game time, in the form of the --input file.
-  nlohmann::json Script(double seconds);
+  // Events for `seconds` of game time, in the form of the --input file; `crashFirst` opens with
+  // a ride straight ahead at full speed.
+  nlohmann::json Script(double seconds, bool crashFirst = false);
 
  private:
   void Press(const std::string& key);

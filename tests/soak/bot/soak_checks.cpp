@@ -189,12 +189,22 @@ void SoakChecks::CheckObjects() {
       }
       const ComponentType* type = c->type();
       if (!type || !type->fields) continue;
+      CountCrash(*c, *type);
       const void* owner = type->fieldOwner(*const_cast<Component*>(c));
       for (const FieldDesc& f : type->fields->fields)
         if (HasNaN(*f.type, f.Address(owner)))
           Fail(o.path() + ": " + type->name + "." + f.name + " is NaN");
     }
   });
+}
+
+void SoakChecks::CountCrash(const Component& c, const ComponentType& type) {
+  const FieldDesc* f = type.fields->Find("dislodged");
+  if (!f || f->type->kind != FieldKind::Bool) return;
+  const bool now =
+      *static_cast<const bool*>(f->Address(type.fieldOwner(const_cast<Component&>(c))));
+  if (now && !wasDislodged_) ++crashes_;
+  wasDislodged_ = now;
 }
 
 void SoakChecks::CheckJoints() {

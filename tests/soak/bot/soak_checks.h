@@ -96,6 +96,8 @@ class SoakChecks final : public EngineHook {
   long framesChecked() const { return frames_; }
   float largestStretch() const { return largestStretch_; }
   double memoryGrowthMb() const { return growthMb_; }
+  // Times the rider was thrown off (a "dislodged" field turning true), to show the bot crashes.
+  int crashes() const { return crashes_; }
   RecordingPrefs& prefs() { return prefs_; }
   const RecordingDevice& device() const { return device_; }
 
@@ -107,6 +109,7 @@ class SoakChecks final : public EngineHook {
   void CheckObjects();
   void CheckJoints();
   void CheckEverySecond();
+  void CountCrash(const Component& c, const ComponentType& type);
 
   Engine& engine_;
   SoakLimits limits_;
@@ -117,6 +120,8 @@ class SoakChecks final : public EngineHook {
   float largestStretch_ = 0;
   double nextSecond_ = 1;
   double baselineMb_ = -1, growthMb_ = 0;
+  int crashes_ = 0;
+  bool wasDislodged_ = false;
 };
 
 }  // namespace bg::soak

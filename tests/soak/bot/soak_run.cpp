@@ -20,7 +20,7 @@ std::vector<std::string> SoakArguments(const SoakOptions& o) {
   const std::string scene = SoakScene(o.content, o.scene);
   SoakBot bot(o.seed, SceneAbilities::Of(o.content, scene));
   const std::string script = o.folder + "/soak-input.json";
-  std::ofstream(script) << bot.Script(o.seconds).dump(1);
+  std::ofstream(script) << bot.Script(o.seconds, o.crashFirst).dump(1);
   std::filesystem::create_directories(o.folder + "/data");
   return {"--headless",
           "--scene",
@@ -56,6 +56,7 @@ SoakResult RunSoak(const SoakOptions& o) {
     result.largestStretch = checks.largestStretch();
     result.memoryGrowthMb = checks.memoryGrowthMb();
     result.keysWritten = checks.prefs().written.size();
+    result.crashes = checks.crashes();
     // What the game saved at exit, read by a store of its own from the file.
     std::string log;
     SqlitePrefs reopened(o.folder + "/data", [&](std::string_view line) { log += line; });

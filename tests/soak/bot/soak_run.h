@@ -11,9 +11,12 @@
 namespace bg::soak {
 
 struct SoakOptions {
-  std::string content;   // the content folder (scene files tell the bot what it may do)
-  std::string scene;     // empty: the ride scene when there is one, else BikeLab
-  double seconds = 600;  // game time
+  std::string content;  // the content folder (scene files tell the bot what it may do)
+  std::string scene;    // empty: the ride scene when there is one, else BikeLab
+  // A scene file to play instead (the bot's abilities still come from `scene`'s file).
+  std::string sceneFile;
+  bool crashFirst = false;  // the bot opens with a ride straight ahead at full speed
+  double seconds = 600;     // game time
   uint64_t seed = 1;
   std::string folder;  // scratch: the script and the data folder go here
   SoakLimits limits;
@@ -28,6 +31,7 @@ struct SoakResult {
   double memoryGrowthMb = 0;
   double wallSeconds = 0;
   std::size_t keysWritten = 0;
+  int crashes = 0;
 };
 
 std::string SoakScene(const std::string& content, const std::string& asked);
