@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -15,8 +16,11 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "app/type_registry.h"
+#include "engine/core/engine_internals.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "soak/bot/soak_run.h"
 #include "support/temp_folder.h"
 
@@ -189,6 +193,37 @@ TEST(Soak, AKillAtARandomMomentLosesAtMostTheLastSecondOfPreferenceWrites) {
           << key << " after a kill at " << last << " s";
     }
   }
+}
+
+}  // namespace
+}  // namespace bg::soak
+
+namespace bg::soak {
+namespace {
+
+// The checks themselves: a NaN in a field and a position gone infinite are reported, once per
+// frame each, naming the object and the field.
+TEST(SoakChecks, ReportANaNFieldAndAnInfinitePositionByName) {
+  RegisterAllTypes();
+  Engine engine;
+  EngineInternals::Of(engine).NewEmptyScene("Checks");
+  Object* crate = engine.scene().CreateObject("Crate");
+  Object* lost = engine.scene().CreateObject("Lost");
+  SoakLimits limits;
+  limits.checkMemory = false;
+  limits.writeProbe = false;
+  SoakChecks checks(engine, limits);
+  engine.Tick(1.0f / 60);
+  EXPECT_TRUE(checks.failures().empty());
+  Component* body = crate->AddComponent(*ComponentRegistry::Get().Find("RigidBody"));
+  static_cast<RigidBody*>(body)->drag = NAN;
+  lost->setPosition({INFINITY, 0, 0});
+  engine.Tick(1.0f / 60);
+  ASSERT_EQ(checks.failures().size(), 2u);
+  EXPECT_NE(checks.failures()[0].find("Crate: RigidBody.drag is NaN"), std::string::npos)
+      << checks.failures()[0];
+  EXPECT_NE(checks.failures()[1].find("Lost: position not finite"), std::string::npos)
+      << checks.failures()[1];
 }
 
 }  // namespace

@@ -35,7 +35,12 @@ SoakBot::SoakBot(uint64_t seed, SceneAbilities abilities)
     : random_(seed), abilities_(abilities), events_(nlohmann::json::array()) {}
 
 nlohmann::json SoakBot::Script(double seconds, bool crashFirst) {
-  if (crashFirst) Crash();
+  if (crashFirst) {  // straight ahead for as long as it takes to reach whatever is there
+    Press("Up");
+    Wait(8);
+    ReleaseAll();
+    Wait(2);
+  }
   while (t_ < seconds - 10)
     Move();
   ReleaseAll();

@@ -25,7 +25,7 @@ class SoakBot {
  public:
   SoakBot(uint64_t seed, SceneAbilities abilities);
   // Events for `seconds` of game time, in the form of the --input file; `crashFirst` opens with
-  // a ride straight ahead at full speed.
+  // eight seconds of pedalling straight ahead.
   nlohmann::json Script(double seconds, bool crashFirst = false);
 
  private:

@@ -24,7 +24,7 @@ std::vector<std::string> SoakArguments(const SoakOptions& o) {
   std::filesystem::create_directories(o.folder + "/data");
   return {"--headless",
           "--scene",
-          scene,
+          o.sceneFile.empty() ? scene : o.sceneFile,
           "--seconds",
           std::to_string(o.seconds),
           "--input",

@@ -15,7 +15,7 @@ struct SoakOptions {
   std::string scene;    // empty: the ride scene when there is one, else BikeLab
   // A scene file to play instead (the bot's abilities still come from `scene`'s file).
   std::string sceneFile;
-  bool crashFirst = false;  // the bot opens with a ride straight ahead at full speed
+  bool crashFirst = false;  // the bot opens with eight seconds of pedalling straight ahead
   double seconds = 600;     // game time
   uint64_t seed = 1;
   std::string folder;  // scratch: the script and the data folder go here
