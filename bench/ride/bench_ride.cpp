@@ -115,8 +115,8 @@ void BM_HeadlessRideRiding(benchmark::State& state) {
 void BM_HeadlessRideCrashed(benchmark::State& state) {
   Ride(state, true);
 }
-BENCHMARK(BM_HeadlessRideRiding)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadlessRideCrashed)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRideRiding)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRideCrashed)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bg

@@ -48,8 +48,12 @@ void BulletPhysics::RefreshSlots() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord& b = *bodies_[i];
     b.slot = int(i);
-    bodySlots_[i] = {&b, b.component, b.object, b.body.get(), b.chainRevision,
-                     {}, true,        false,    false};
+    BodySlot& s = bodySlots_[i] = BodySlot{};
+    s.record = &b;
+    s.component = b.component;
+    s.object = b.object;
+    s.body = b.body.get();
+    s.chainRevision = b.chainRevision;  // full: the first step after this visits it anyway
   }
   colliderSlots_.resize(colliders_.size());
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
@@ -79,8 +83,9 @@ int BulletPhysics::SweepBodies(float dt) {
     const BodySettings now = BodySettings::Of(*s.component);
     iterations = std::max(iterations, detail::ClampSolverIterations(now.solverIterations));
     // Activity is not asked here: settings and teleports of an unedited body are no-ops.
+    s.revisionNow = ChainRevision(s.object);
     s.full = s.full || s.visitNext || s.touched || all || !(now == s.settings) ||
-             ChainRevision(s.object) != s.chainRevision;
+             s.revisionNow != s.chainRevision;
     s.touched = false;
     if (!s.full) continue;
     ApplySettings(*s.record, dt);
@@ -101,10 +106,13 @@ void BulletPhysics::SweepColliders() {
       Prefetch(colliderSlots_[i + kAhead].object);
     }
     ColliderSlot& s = colliderSlots_[i];
-    const bool follows =
-        s.trigger && s.bodySlot >= 0 && bodySlots_[std::size_t(s.bodySlot)].body->isActive();
-    if (!follows && s.component->isTrigger == s.trigger &&
-        ChainRevision(s.object) == s.worldRevision &&
+    const BodySlot* body = s.bodySlot >= 0 ? &bodySlots_[std::size_t(s.bodySlot)] : nullptr;
+    const bool follows = s.trigger && body && body->body->isActive();
+    // A collider on its body's own object: that revision was just taken, and nothing since
+    // writes transforms other than silently.
+    const uint64_t revision =
+        body && body->object == s.object ? body->revisionNow : ChainRevision(s.object);
+    if (!follows && s.component->isTrigger == s.trigger && revision == s.worldRevision &&
         ShapeKeyOf(s.kind, *s.component, s.key.scale) == s.key)
       continue;
     ColliderRecord& c = *s.record;
@@ -134,9 +142,11 @@ void BulletPhysics::WritePoses() {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
     BodySlot& s = bodySlots_[i];
-    if (s.full || s.body->isActive()) WritePose(*s.record);
+    const bool active = s.body->isActive();
+    if (s.full || active) WritePose(*s.record);
+    // A body not visited in full was asleep before the step too (see SweepBodies).
+    const bool resting = !active && !(s.full && s.body->getUserIndex2());
     s.full = false;
-    const bool resting = !s.body->getUserIndex2() && !s.body->isActive();
     restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
     s.resting = resting;
   }

@@ -161,6 +161,7 @@ struct BodySlot {
   const Object* object = nullptr;
   const btRigidBody* body = nullptr;
   uint64_t chainRevision = 0;  // the record's, as of the last full visit
+  uint64_t revisionNow = 0;    // the object's chain revision at this step's check
   BodySettings settings{};     // as pushed to Bullet at the last full visit
   bool full = true;            // visited in full this step
   bool visitNext = false;      // awake before this step: the next one settles its records
