@@ -87,11 +87,12 @@ class WalkingCharacter : public Component {
   Intent ReadIntent();
   Vec3 CameraRelative(float x, float y) const;
   void Simulate(const Intent& intent, float dt);
-  void UpdateVelocity(const Intent& intent, float dt);
+  // The vertical speed to move by in this step.
+  float UpdateVelocity(const Intent& intent, float dt);
   void Face(const Intent& intent, float dt);
   // The vertical part of a move: rising, landing, following the ground down, sliding off ground
   // too steep to stand on.
-  Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dt);
+  Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dy);
   float WantedSpeed(const Intent& intent) const;
   void HidePayBike();
   uint32_t Mask() const;
@@ -105,6 +106,8 @@ class WalkingCharacter : public Component {
   Vec3 velocity_;
   Vec3 groundNormal_ = Vec3::Up();
   float yaw_ = 0;  // degrees the character faces
+  // Without a camera the keys move the character relative to the way it faced at start.
+  float startYaw_ = 0;
 };
 
 // Orbits its object around a target (a walking character) at a distance, turned by the look

@@ -24,6 +24,7 @@ struct GroundHit {
   bool walkable = false;  // flat enough to stand on
   float distance = 0;     // how far the feet can go down before touching it
   Vec3 normal = Vec3::Up();
+  Vec3 point;  // where the capsule touches it
 };
 
 class CapsuleMotor {

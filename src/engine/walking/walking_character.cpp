@@ -63,7 +63,7 @@ void WalkingCharacter::OnCreate() {
 
 void WalkingCharacter::OnStart() {
   if (!orbitCamera) orbitCamera = scene().FindObjectOfType<OrbitCamera>();
-  yaw_ = object().eulerAngles().y;
+  yaw_ = startYaw_ = object().eulerAngles().y;
 }
 
 void WalkingCharacter::OnEnable() {
@@ -139,7 +139,7 @@ WalkingCharacter::Intent WalkingCharacter::ReadIntent() {
 // flying, so that looking down and pushing forward dives).
 Vec3 WalkingCharacter::CameraRelative(float x, float y) const {
   const bool useCamera = orbitCamera && orbitCamera->alive();
-  Quat frame = Quat::AngleAxis(useCamera ? orbitCamera->yaw() : yaw_, Vec3::Up());
+  Quat frame = Quat::AngleAxis(useCamera ? orbitCamera->yaw() : startYaw_, Vec3::Up());
   if (flying_ && useCamera) frame = orbitCamera->view();
   return frame * Vec3::Right() * x + frame * Vec3::Forward() * y;
 }
@@ -153,7 +153,7 @@ float WalkingCharacter::WantedSpeed(const Intent& intent) const {
   return Lerp(walkSpeed, runSpeed, (stick - kHalfStick) / (1 - kHalfStick));
 }
 
-void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
+float WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
   const float stick = intent.move.Length();
   const Vec3 direction = stick > 0 ? intent.move / stick : Vec3{};
   const Vec3 wanted = direction * WantedSpeed(intent);
@@ -161,7 +161,7 @@ void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
     const float climb = (intent.rise ? 1.0f : 0.0f) - (intent.sink ? 1.0f : 0.0f);
     velocity_ =
         MoveTowards(velocity_, wanted + Vec3::Up() * (climb * flyClimbSpeed), acceleration * dt);
-    return;
+    return velocity_.y;
   }
   const float control = grounded_ ? 1 : airControl;
   const Vec3 horizontal =
@@ -172,8 +172,11 @@ void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
     vertical = std::sqrt(2 * gravity * jumpHeight);
     grounded_ = false;
   }
+  const float before = vertical;
   if (!grounded_) vertical = std::max(vertical - gravity * dt, -maxFallSpeed);
   velocity_ = horizontal + Vec3::Up() * vertical;
+  // The mean over the step: a jump then peaks at jumpHeight whatever the frame rate.
+  return (before + vertical) / 2;
 }
 
 void WalkingCharacter::Face(const Intent& intent, float dt) {
@@ -190,7 +193,7 @@ void WalkingCharacter::Face(const Intent& intent, float dt) {
 }
 
 void WalkingCharacter::Simulate(const Intent& intent, float dt) {
-  UpdateVelocity(intent, dt);
+  const float rise = UpdateVelocity(intent, dt) * dt;
   jumpQueued_ = false;
   const CapsuleSpec spec{radius, std::max(height, 2 * radius), slopeLimit, stepOffset, Mask()};
   const CapsuleMotor motor(engine().physics(), spec);
@@ -205,7 +208,7 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
   } else {
     const Vec3 walk = Horizontal(velocity_) * dt;
     const Vec3 walked = grounded_ ? motor.Walk(feet, walk) : motor.Slide(feet, walk, true);
-    feet = Fall(motor, walked, dt);
+    feet = Fall(motor, walked, rise);
   }
   object().setPosition(feet);
   Face(intent, dt);
@@ -215,8 +218,7 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
 
 namespace bg {
 
-Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dt) {
-  const float dy = velocity_.y * dt;
+Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dy) {
   if (dy > 0) {
     const float room = motor.Headroom(feet, dy);
     if (room < dy - 1e-5f) velocity_.y = 0;  // head against a ceiling
@@ -234,12 +236,9 @@ Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dt) {
   }
   grounded_ = false;
   if (!ground.found || ground.distance >= drop) return feet + Vec3::Down() * drop;
-  // Too steep to stand on: down to it, then along it. The speed kept is what the slope allowed.
-  const Vec3 start = feet;
-  feet = motor.Slide(feet + Vec3::Down() * ground.distance, Vec3::Down() * (drop - ground.distance),
+  // Too steep to stand on: down to it, then along it, gathering speed as in a fall.
+  return motor.Slide(feet + Vec3::Down() * ground.distance, Vec3::Down() * (drop - ground.distance),
                      false);
-  velocity_.y = (feet.y - start.y) / dt;
-  return feet;
 }
 
 }  // namespace bg
