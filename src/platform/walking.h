@@ -76,9 +76,6 @@ class WalkingCharacter : public Component {
   // Normal of the walkable ground last stood on.
   Vec3 groundNormal() const { return groundNormal_; }
 
-  // Puts the feet at `position`, at rest (a spawn point, a dismount).
-  void Teleport(Vec3 position);
-
  private:
   struct Intent {
     Vec3 move;  // world, length up to 1 (horizontal unless flying)

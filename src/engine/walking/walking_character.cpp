@@ -82,12 +82,6 @@ float WalkingCharacter::speed() const {
   return Horizontal(velocity_).Length();
 }
 
-void WalkingCharacter::Teleport(Vec3 position) {
-  object().setPosition(position);
-  velocity_ = {};
-  grounded_ = false;
-}
-
 void WalkingCharacter::OnFrame() {
   HidePayBike();
   const Intent intent = ReadIntent();
