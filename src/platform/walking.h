@@ -10,6 +10,8 @@
 //   fly: "Fly" press toggles hovering (F, right shoulder); Ctrl sinks while flying
 //   aim: "Aim" held (E, left stick click); "Aim Shoulder" press swaps the shoulder (Tab, right
 //        stick click)
+// An Animator on the character or below it gets the float "Speed" (horizontal m/s) and the
+// bools "Grounded" and "Flying" each frame.
 // OrbitCamera turns with "Analog X", "Analog Y" and the mouse axes ("Mouse X", "Mouse Y", which
 // the right stick also feeds).
 #pragma once
@@ -24,6 +26,7 @@ namespace bg {
 
 class OrbitCamera;
 class CapsuleMotor;
+class Animator;
 
 class WalkingCharacter : public Component {
  public:
@@ -92,8 +95,10 @@ class WalkingCharacter : public Component {
   Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dy);
   float WantedSpeed(const Intent& intent) const;
   void HidePayBike();
+  void Animate();
   uint32_t Mask() const;
 
+  Animator* animator_ = nullptr;
   bool grounded_ = false;
   bool flying_ = false;
   bool aiming_ = false;

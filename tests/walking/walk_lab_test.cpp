@@ -45,5 +45,36 @@ TEST_F(WalkLabTest, RunsUpTheKickerAndOverIt) {
   EXPECT_TRUE(walker->IsGrounded());
 }
 
+TEST_F(WalkLabTest, TheWalkersClipsFollowWhatItDoes) {
+  ASSERT_TRUE(loaded_);
+  auto* walker = engine.scene().FindObjectOfType<WalkingCharacter>();
+  auto* animator = walker->object().GetComponentInChildren<Animator>();
+  ASSERT_NE(animator, nullptr);
+  auto state = [&] { return animator->currentStateName(); };
+  Frames(30);
+  EXPECT_EQ(state(), "Idle");
+  input.SetKey(Key::W, true);
+  Frames(60);
+  EXPECT_EQ(state(), "Run");
+  input.SetKey(Key::E, true);  // aiming walks
+  Frames(60);
+  EXPECT_EQ(state(), "Walk");
+  input.SetKey(Key::E, false);
+  input.SetKey(Key::W, false);
+  Frames(60);
+  EXPECT_EQ(state(), "Idle");
+  input.SetKey(Key::Space, true);
+  Frames(20);
+  EXPECT_EQ(state(), "Jump");
+  input.SetKey(Key::Space, false);
+  Frames(60);
+  EXPECT_EQ(state(), "Idle");
+  input.SetKey(Key::F, true);
+  Frames(30);
+  EXPECT_EQ(state(), "Fly");
+  // Every clip and every bone it names was found.
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
 }  // namespace
 }  // namespace bg::test

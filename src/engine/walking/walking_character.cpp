@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/walking/capsule_motor.h"
+#include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/walking.h"
@@ -47,10 +48,11 @@ void WalkingCharacter::Describe(Fields<WalkingCharacter>& f) {
   f("stepOffset", &W::stepOffset).Min(0)("turnSpeed", &W::turnSpeed).Min(0);
   f("grounded", &W::grounded_)("flying", &W::flying_)("aiming", &W::aiming_);
   f("rightShoulder", &W::rightShoulder_)("velocity", &W::velocity_);
-  f("groundNormal", &W::groundNormal_)("yaw", &W::yaw_);
+  f("groundNormal", &W::groundNormal_)("yaw", &W::yaw_)("animator", &W::animator_);
 }
 
 void WalkingCharacter::OnCreate() {
+  animator_ = object().GetComponentInChildren<Animator>(true);
   // The collider is for the others (trigger zones, bodies bumping into it); it follows the
   // capsule that the motor sweeps.
   if (auto* capsule = GetComponent<CapsuleCollider>()) {
@@ -92,6 +94,14 @@ void WalkingCharacter::OnFrame() {
     Simulate(intent, step);
     dt -= step;
   }
+  Animate();
+}
+
+void WalkingCharacter::Animate() {
+  if (!animator_ || !animator_->alive()) return;
+  animator_->SetFloat("Speed", speed());
+  animator_->SetBool("Grounded", grounded_);
+  animator_->SetBool("Flying", flying_);
 }
 
 void WalkingCharacter::HidePayBike() {
