@@ -93,6 +93,7 @@ class WalkingCharacter : public Component {
   // The vertical part of a move: rising, landing, following the ground down, sliding off ground
   // too steep to stand on.
   Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dy);
+  float Sunk(const CapsuleMotor& motor, Vec3 feet) const;
   float WantedSpeed(const Intent& intent) const;
   void HidePayBike();
   void Animate();

@@ -140,6 +140,25 @@ TEST_F(TerrainTest, AWallStopsTheWalkerDeadAndItSlidesAlongItAtAnAngle) {
   EXPECT_NEAR(Feet().z, stop, 0.01f);
 }
 
+TEST_F(TerrainTest, FeetPutBelowTheGroundComeBackOnTopOfIt) {
+  Slope(20, 2);
+  // On flat ground, and on a slope 3 m up it, where its surface is 1.09 m high.
+  const float onSlope = 3 * std::tan(20 * 3.14159265f / 180);
+  struct Case {
+    Vec3 at;
+    float surface;
+  } cases[] = {{{0, -0.2f, 0}, 0}, {{0, onSlope - 0.25f, 5}, onSlope}};
+  for (const Case& c : cases) {
+    AddWalker(c.at);
+    Frames(2);
+    // On a slope a round capsule's lowest point is above the surface under its axis.
+    const float lift =
+        c.surface > 0 ? walker->radius * (1 / std::cos(20 * 3.14159265f / 180) - 1) : 0;
+    EXPECT_NEAR(Feet().y, c.surface + lift, 0.005f) << c.at.z;
+    EXPECT_TRUE(walker->IsGrounded());
+  }
+}
+
 TEST_F(TerrainTest, NeverEndsUpBelowTheGround) {
   // A fall at the speed limit, in frames as long as the loop allows.
   AddWalker({0, 60, 0});

@@ -222,6 +222,15 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
 
 namespace bg {
 
+// Touching the ground, the feet may also be below its surface (put there by a spawn point or by
+// something that moved them): how far, as a negative distance to move down, up to the step
+// height.
+float WalkingCharacter::Sunk(const CapsuleMotor& motor, Vec3 feet) const {
+  const float lift = motor.Headroom(feet, stepOffset);
+  const GroundHit above = motor.Probe(feet + Vec3::Up() * lift, lift);
+  return above.found && above.walkable ? above.distance - lift : 0;
+}
+
 Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dy) {
   if (dy > 0) {
     const float room = motor.Headroom(feet, dy);
@@ -236,7 +245,7 @@ Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dy) {
     grounded_ = true;
     groundNormal_ = ground.normal;
     velocity_.y = 0;
-    return feet + Vec3::Down() * ground.distance;
+    return feet + Vec3::Down() * (ground.distance > 0 ? ground.distance : Sunk(motor, feet));
   }
   grounded_ = false;
   if (!ground.found || ground.distance >= drop) return feet + Vec3::Down() * drop;
