@@ -86,9 +86,10 @@ float WalkingCharacter::speed() const {
 
 void WalkingCharacter::OnFrame() {
   HidePayBike();
-  const Intent intent = ReadIntent();
   float dt = engine().time().deltaTime();
+  // Paused (no game time passes), presses are not stored up for later either.
   if (!engine().services().physics || dt <= 0) return;
+  const Intent intent = ReadIntent();
   while (dt > 0) {
     const float step = std::min(dt, kMaxSubstep);
     Simulate(intent, step);
