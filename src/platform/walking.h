@@ -16,6 +16,7 @@
 // the right stick also feeds).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine.h"
@@ -39,7 +40,7 @@ class WalkingCharacter : public Component {
   std::string aimAxis = "Aim";
   std::string aimShoulderButton = "Aim Shoulder";
 
-  // Hidden every frame while the character exists (the riding interface, for instance).
+  // An object kept hidden while the character walks: it is switched off every frame.
   Object* DESATIVAPAYBIKE = nullptr;
   // Movement is relative to this camera's heading; found in the scene when left empty.
   OrbitCamera* orbitCamera = nullptr;
@@ -82,7 +83,7 @@ class WalkingCharacter : public Component {
  private:
   struct Intent {
     Vec3 move;  // world, length up to 1 (horizontal unless flying)
-    bool sprint = false, jump = false, rise = false, sink = false;
+    bool sprint = false, rise = false, sink = false;
   };
   Intent ReadIntent();
   Vec3 CameraRelative(float x, float y) const;

@@ -20,25 +20,14 @@
 #include "platform/walking.h"
 #include "support/quiet_device.h"
 #include "support/temp_folder.h"
-#include "touch_input/register_touch_input_types.h"
+#include "walking_fixture.h"
 
 namespace bg::test {
 
 class WalkLabTest : public ::testing::Test {
  protected:
   WalkLabTest() : source_(BG_SOURCE_DIR "/content") {
-    static const bool registered = [] {
-      ComponentRegistry& components = ComponentRegistry::Get();
-      AssetRegistry& assets = AssetRegistry::Get();
-      RegisterPhysicsTypes(components, assets);
-      RegisterRenderTypes(components, assets);
-      RegisterUiTypes(components, assets);
-      RegisterTouchInputTypes(components);
-      RegisterWalkingTypes(components);
-      RegisterAnimationTypes(components);
-      return true;
-    }();
-    (void)registered;
+    RegisterWalkingTestTypes();
     engine.services().input = &input;
     engine.services().device = &device_;
     physics_ = std::make_unique<BulletPhysics>(engine);

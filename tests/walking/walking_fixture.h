@@ -10,17 +10,39 @@
 #include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 #include "platform/walking.h"
+#include "touch_input/register_touch_input_types.h"
 
 namespace bg::test {
 
 inline constexpr float kFrame = 1.0f / 60;
 
+// The component types these tests use, with their execution orders (the touch controls' edge
+// flags move on after the character has read them), registered once per program.
+inline void RegisterWalkingTestTypes() {
+  static const bool registered = [] {
+    ComponentRegistry& components = ComponentRegistry::Get();
+    AssetRegistry& assets = AssetRegistry::Get();
+    RegisterPhysicsTypes(components, assets);
+    RegisterRenderTypes(components, assets);
+    RegisterUiTypes(components, assets);
+    RegisterTouchInputTypes(components);
+    RegisterWalkingTypes(components);
+    RegisterAnimationTypes(components);
+    return true;
+  }();
+  (void)registered;
+}
+
 class WalkingTest : public ::testing::Test {
  protected:
   WalkingTest() {
+    RegisterWalkingTestTypes();
     EngineInternals::Of(engine).NewEmptyScene("WalkingTest");
     physics = std::make_unique<BulletPhysics>(engine);
     engine.services().input = &input;

@@ -130,11 +130,10 @@ WalkingCharacter::Intent WalkingCharacter::ReadIntent() {
   }
   if (VirtualInput::GetButtonDown(jumpButton) || keyDown(Key::Space)) jumpQueued_ = true;
   aiming_ = !flying_ && (VirtualInput::GetAxisRaw(aimAxis) != 0 || key(Key::E));
-  // The look stick holds "Aim Shoulder" without a press edge of its own: the swap is made on
-  // the frame the hold begins.
+  // The look stick holds "Aim Shoulder" but has no press edge (the registry takes edges from
+  // buttons only): the swap is made on the frame any hold of that name begins.
   const bool shoulder = VirtualInput::GetButton(aimShoulderButton) || key(Key::Tab);
-  if ((shoulder && !shoulderHeld_) || VirtualInput::GetButtonDown(aimShoulderButton))
-    rightShoulder_ = !rightShoulder_;
+  if (shoulder && !shoulderHeld_) rightShoulder_ = !rightShoulder_;
   shoulderHeld_ = shoulder;
   intent.move = ClampLength(CameraRelative(x, y), 1);
   return intent;
