@@ -139,6 +139,19 @@ TEST_F(ModesTest, AimingSlowsTheWalkAndTheShoulderSwapsOncePerPress) {
   EXPECT_FALSE(walker->aiming());
 }
 
+TEST_F(ModesTest, KeepsWhereAndHowAnotherComponentPutsIt) {
+  AddWalker();
+  Frames(5);
+  // A dismount beside a bicycle: on its stand, turned to face the way it rides.
+  walker->object().SetPositionAndRotation({5, 0.5f, 5}, Quat::AngleAxis(90, Vec3::Up()));
+  Frames(60);
+  EXPECT_NEAR(Feet().x, 5, 1e-4f);
+  EXPECT_NEAR(Feet().z, 5, 1e-4f);
+  EXPECT_NEAR(Feet().y, 0, 0.005f);
+  EXPECT_NEAR(walker->object().eulerAngles().y, 90, 1e-3f);
+  EXPECT_TRUE(walker->IsGrounded());
+}
+
 TEST_F(ModesTest, HidesItsPayBikeObjectEveryFrame) {
   Object* payBike = engine.scene().CreateObject("PayBike");
   WalkingCharacter& w = AddWalker();

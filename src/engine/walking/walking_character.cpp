@@ -184,6 +184,8 @@ float WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
 }
 
 void WalkingCharacter::Face(const Intent& intent, float dt) {
+  // From the heading the object has now: another component (a dismount) may have turned it.
+  yaw_ = object().eulerAngles().y;
   float wanted = yaw_;
   const bool useCamera = orbitCamera && orbitCamera->alive();
   const Vec3 flat = Horizontal(intent.move);
