@@ -132,6 +132,8 @@ class OrbitCamera : public Component {
   float clearance = 0.2f;               // m kept between the camera and a wall
 
   static void Describe(Fields<OrbitCamera>& f);
+  // Scene data may not give a pitch range that ends below its start.
+  static bool Validate(const OrbitCamera& camera, std::string& where, std::string& error);
 
   void OnStart() override;
   void OnAfterFrame() override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace bg::test {
 namespace {
@@ -74,6 +76,18 @@ TEST_F(WalkLabTest, TheWalkersClipsFollowWhatItDoes) {
   EXPECT_EQ(state(), "Fly");
   // Every clip and every bone it names was found.
   EXPECT_TRUE(log.empty()) << log.front();
+}
+
+TEST_F(WalkLabTest, APitchRangeThatEndsBelowItsStartIsRefusedWhereItIsWritten) {
+  TempFolder folder;
+  const std::string path = folder / "Bad.json";
+  std::ofstream(path) << R"({"objects": [{"name": "Cam", "components": [
+      {"type": "OrbitCamera", "minPitch": 40, "maxPitch": 10}]}]})";
+  std::string error;
+  EXPECT_FALSE(EngineInternals::Of(engine).LoadSceneNow(path, error));
+  EXPECT_NE(error.find("/objects/0/components/0/maxPitch"), std::string::npos) << error;
+  EXPECT_NE(error.find("maxPitch must not be below minPitch"), std::string::npos) << error;
+  EXPECT_EQ(engine.scene().name(), "WalkLab");  // the scene that was there stays
 }
 
 }  // namespace

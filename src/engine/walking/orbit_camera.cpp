@@ -23,6 +23,13 @@ void OrbitCamera::Describe(Fields<OrbitCamera>& f) {
   f("yaw", &C::yaw_)("pitch", &C::pitch_)("currentDistance", &C::currentDistance_);
 }
 
+bool OrbitCamera::Validate(const OrbitCamera& camera, std::string& where, std::string& error) {
+  if (camera.minPitch <= camera.maxPitch) return true;
+  where = "/maxPitch";
+  error = "maxPitch must not be below minPitch";
+  return false;
+}
+
 void OrbitCamera::OnStart() {
   if (target) {
     walker_ = target->GetComponent<WalkingCharacter>();
