@@ -96,6 +96,7 @@ class WalkingCharacter : public Component {
   Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dy);
   float Sunk(const CapsuleMotor& motor, Vec3 feet) const;
   float WantedSpeed(const Intent& intent) const;
+  OrbitCamera* FindOrbitCamera() const;
   void HidePayBike();
   void Animate();
   uint32_t Mask() const;

@@ -90,5 +90,20 @@ TEST_F(WalkLabTest, APitchRangeThatEndsBelowItsStartIsRefusedWhereItIsWritten) {
   EXPECT_EQ(engine.scene().name(), "WalkLab");  // the scene that was there stays
 }
 
+TEST_F(WalkLabTest, ACameraSwitchedOffAtTheStartStillLeadsTheWalkOnceOn) {
+  ASSERT_TRUE(loaded_);
+  Object* cameraObject = engine.scene().FindByName("WalkCamera");
+  cameraObject->SetActive(false);  // a scene that starts riding
+  Frames(5);
+  cameraObject->SetActive(true);
+  Frames(1);
+  cameraObject->GetComponent<OrbitCamera>()->SetAngles(90, 15);
+  input.SetKey(Key::W, true);
+  Frames(60);
+  const Vec3 feet = engine.scene().FindObjectOfType<WalkingCharacter>()->object().position();
+  EXPECT_GT(feet.x, 3);
+  EXPECT_NEAR(feet.z, 0, 0.05f);
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -33,7 +33,7 @@ bool OrbitCamera::Validate(const OrbitCamera& camera, std::string& where, std::s
 void OrbitCamera::OnStart() {
   if (target) {
     walker_ = target->GetComponent<WalkingCharacter>();
-  } else if ((walker_ = scene().FindObjectOfType<WalkingCharacter>())) {
+  } else if ((walker_ = scene().FindObjectOfType<WalkingCharacter>(true))) {
     target = &walker_->object();
   }
   if (target) yaw_ = target->eulerAngles().y;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/walking/capsule_motor.h"
 #include "platform/animation.h"
@@ -64,8 +65,19 @@ void WalkingCharacter::OnCreate() {
 }
 
 void WalkingCharacter::OnStart() {
-  if (!orbitCamera) orbitCamera = scene().FindObjectOfType<OrbitCamera>();
+  if (!orbitCamera) orbitCamera = FindOrbitCamera();
   yaw_ = startYaw_ = object().eulerAngles().y;
+}
+
+// The camera that orbits this character, else any; the walking camera may be switched off while
+// the scene starts in another mode.
+OrbitCamera* WalkingCharacter::FindOrbitCamera() const {
+  std::vector<OrbitCamera*> cameras;
+  scene().FindObjectsOfType(cameras, true);
+  for (OrbitCamera* camera : cameras) {
+    if (camera->target == &object()) return camera;
+  }
+  return cameras.empty() ? nullptr : cameras.front();
 }
 
 void WalkingCharacter::OnEnable() {
