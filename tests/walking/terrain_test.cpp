@@ -156,6 +156,44 @@ TEST_F(TerrainTest, FeetPutBelowTheGroundComeBackOnTopOfIt) {
         c.surface > 0 ? walker->radius * (1 / std::cos(20 * 3.14159265f / 180) - 1) : 0;
     EXPECT_NEAR(Feet().y, c.surface + lift, 0.005f) << c.at.z;
     EXPECT_TRUE(walker->IsGrounded());
+    // And stays there: walkable ground holds a character that stands still.
+    const Vec3 standing = Feet();
+    Frames(120);
+    EXPECT_LT(Distance(Feet(), standing), 1e-4f) << c.at.z;
+  }
+}
+
+TEST_F(TerrainTest, PushingIntoACornerOrATipNeitherShakesNorEscapes) {
+  // Two 8 m walls at 45 degrees to the walking line. In a V their inner faces meet ahead at
+  // z = 9; in a tip their ends cross at z = 3.3, the crossing a notch 1.6 mm wide.
+  struct Case {
+    const char* what;
+    float turn;  // of the right-hand wall, about y; the left one is mirrored
+    float minZ, maxZ;
+  } cases[] = {{"V", 45, 7.5f, 9}, {"tip", -45, 2.9f, 3.1f}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (float side : {-1.0f, 1.0f}) {
+      Object* wall = StaticBox("Wall", {}, {8, 3, 0.2f});
+      const Vec3 along{side * 0.7071f, 0, -0.7071f};
+      wall->SetPositionAndRotation(Vec3{x, 1.5f, 9} + along * 4,
+                                   Quat::AngleAxis(side * c.turn, Vec3::Up()));
+    }
+    AddWalker({x, 0, 0});
+    WalkForward(3);
+    const Vec3 stopped = Feet();
+    float drift = 0;
+    for (int i = 0; i < 60; ++i) {
+      engine.Tick(kFrame);
+      drift = std::max(drift, Distance(Feet(), stopped));
+    }
+    EXPECT_LT(drift, 1e-4f);
+    EXPECT_NEAR(Feet().x, x, 0.01f);
+    EXPECT_GT(Feet().z, c.minZ);  // against the walls, not through them
+    EXPECT_LT(Feet().z, c.maxZ);
+    EXPECT_NEAR(Feet().y, 0, 0.005f);
+    x += 20;
   }
 }
 

@@ -10,6 +10,7 @@ constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-5f;    // m: shorter moves are not swept
 constexpr float kFaceProbe = 0.02f;  // m beside an edge contact where the face is probed
 constexpr float kFaceProbeDepth = 0.06f;
+constexpr float kMinStep = 0.005f;  // m: a rise below this is the ground's own unevenness
 
 Vec3 Horizontal(Vec3 v) {
   return {v.x, 0, v.z};
@@ -28,15 +29,22 @@ bool CapsuleMotor::Sweep(Vec3 feet, Vec3 direction, float distance, RaycastHit& 
   return physics_.CapsuleCast(bottom, top, spec_.radius, direction, distance, spec_.mask, hit);
 }
 
-Vec3 CapsuleMotor::Slide(Vec3 feet, Vec3 move, bool steepAsWalls) const {
-  Vec3 firstNormal;
+Vec3 CapsuleMotor::Slide(Vec3 feet, Vec3 move, bool steepAsWalls, Vec3* contact) const {
+  const Vec3 intended = move;
+  Vec3 firstNormal = contact ? *contact : Vec3{};
+  Vec3 lastNormal;
   for (int i = 0; i < kSlideIterations; ++i) {
     const float length = move.Length();
     if (length < kMinMove) break;
     const Vec3 dir = move / length;
     RaycastHit hit;
-    if (!Sweep(feet, dir, length + kSkin, hit)) return feet + move;
+    if (!Sweep(feet, dir, length + kSkin, hit)) {
+      feet += move;
+      break;
+    }
     const float travel = std::clamp(hit.distance - kSkin, 0.0f, length);
+    // Free travel first: the previous move's contact is left behind.
+    if (i == 0 && travel > kSkin) firstNormal = {};
     feet += dir * travel;
     Vec3 normal = hit.normal;
     if (steepAsWalls && !Walkable(normal) && Horizontal(normal).SqrLength() > 1e-6f)
@@ -44,22 +52,29 @@ Vec3 CapsuleMotor::Slide(Vec3 feet, Vec3 move, bool steepAsWalls) const {
     move = ProjectOnPlane(dir * (length - travel), normal);
     // In a corner of two surfaces, sliding along one would push into the other: follow the
     // crease between them instead, so the capsule neither stops dead nor shakes between them.
-    if (i > 0 && Dot(move, firstNormal) < 0) {
+    const bool otherSurface = firstNormal.SqrLength() > 0 && Dot(firstNormal, normal) < 0.999f;
+    if (otherSurface && Dot(move, firstNormal) < -1e-6f) {
       const Vec3 crease = Cross(firstNormal, normal);
       move = crease.SqrLength() > 1e-8f ? Project(move, crease) : Vec3{};
     }
-    firstNormal = normal;
+    // A slide turned against the way the capsule meant to go is a bounce out of a notch; it
+    // would come back next step and shake there.
+    if (Dot(move, intended) <= 0) move = {};
+    firstNormal = lastNormal = normal;
   }
+  if (contact) *contact = lastNormal;
   return feet;
 }
 
-Vec3 CapsuleMotor::Walk(Vec3 feet, Vec3 move) const {
-  const Vec3 slid = Slide(feet, move, true);
+Vec3 CapsuleMotor::Walk(Vec3 feet, Vec3 move, Vec3* contact) const {
+  const Vec3 slid = Slide(feet, move, true, contact);
   if (Horizontal(move).SqrLength() < kMinMove * kMinMove) return slid;
   const Vec3 stepped = StepUp(feet, move);
   const float slidGain = Horizontal(slid - feet).Length();
   const float steppedGain = Horizontal(stepped - feet).Length();
-  return steppedGain > slidGain + 1e-4f ? stepped : slid;
+  if (steppedGain <= slidGain + 1e-4f) return slid;
+  if (contact) *contact = {};  // up on the ledge, off what was in the way below
+  return stepped;
 }
 
 // Up by the step height, across, and back down onto what is there; the start when the landing
@@ -75,6 +90,9 @@ Vec3 CapsuleMotor::StepUp(Vec3 feet, Vec3 move) const {
   if (!Walkable(ground.normal) && ground.point.y - feet.y > spec_.stepOffset) return feet;
   const Vec3 landed = raised + Vec3::Down() * ground.distance;
   if (landed.y - feet.y > spec_.stepOffset + kSkin) return feet;
+  // Only a climb is a step: across at the same height the raised capsule would dodge the
+  // contact that stopped the slide below (and turn a stop at a wall's tip into shaking).
+  if (landed.y - feet.y < kMinStep) return feet;
   return landed;
 }
 

@@ -15,6 +15,10 @@
 //   on walkable ground no higher than the step height (a ledge touched by the raised capsule's
 //   round bottom above that height is a wall). Grounded, the downward probe reaches one step
 //   height below the feet, so stairs and ramps are walked down without leaving the ground.
+// - Walls. A move that meets something keeps only its part along the surface; in a corner of two
+//   surfaces it follows their crease, and the surface that stopped the previous step still
+//   counts, so the capsule cannot slide back into it. A slide that would turn against the move
+//   is dropped: pushing into a notch or a tip stops there instead of bouncing from face to face.
 // - Flying. No gravity and no steps: the whole velocity, climb included, is swept and slid along
 //   whatever it meets, and the speed lost against it is dropped. Flying never counts as
 //   grounded; the fly toggle ends it wherever the character is.
@@ -49,11 +53,14 @@ class CapsuleMotor {
   CapsuleMotor(Physics& physics, const CapsuleSpec& spec);
 
   // Moves by `move`, sliding along what is met. With `steepAsWalls` a surface too steep to walk
-  // is treated as a vertical wall, so pushing into it never lifts the capsule.
-  Vec3 Slide(Vec3 feet, Vec3 move, bool steepAsWalls) const;
+  // is treated as a vertical wall, so pushing into it never lifts the capsule. `contact`, when
+  // given, carries the normal of what stopped the previous move (zero for nothing) in and this
+  // move's out: a capsule still touching it is kept from sliding back into it, so that pushing
+  // into the tip of two walls stops there instead of sliding off one, then the other, by turns.
+  Vec3 Slide(Vec3 feet, Vec3 move, bool steepAsWalls, Vec3* contact = nullptr) const;
   // A horizontal walk along the ground that steps onto ledges up to the step height when that
-  // gets further than sliding against them.
-  Vec3 Walk(Vec3 feet, Vec3 move) const;
+  // gets further than sliding against them; `contact` as for Slide.
+  Vec3 Walk(Vec3 feet, Vec3 move, Vec3* contact = nullptr) const;
   // Sweeps down by up to `distance`.
   GroundHit Probe(Vec3 feet, float distance) const;
   // How far the capsule can rise, up to `distance`.

@@ -225,7 +225,8 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
     grounded_ = false;
   } else {
     const Vec3 walk = Horizontal(velocity_) * dt;
-    const Vec3 walked = grounded_ ? motor.Walk(feet, walk) : motor.Slide(feet, walk, true);
+    const Vec3 walked = grounded_ ? motor.Walk(feet, walk, &wallNormal_)
+                                  : motor.Slide(feet, walk, true, &wallNormal_);
     feet = Fall(motor, walked, rise);
   }
   object().setPosition(feet);
