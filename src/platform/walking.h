@@ -111,7 +111,7 @@ class WalkingCharacter : public Component {
   Vec3 velocity_;
   Vec3 groundNormal_ = Vec3::Up();
   Vec3 wallNormal_;  // of what stopped the last walk; zero when nothing did
-  float yaw_ = 0;  // degrees the character faces
+  float yaw_ = 0;    // degrees the character faces
   // Without a camera the keys move the character relative to the way it faced at start.
   float startYaw_ = 0;
 };

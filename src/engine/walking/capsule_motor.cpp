@@ -18,15 +18,15 @@ Vec3 Horizontal(Vec3 v) {
 
 }  // namespace
 
-CapsuleMotor::CapsuleMotor(Physics& physics, const CapsuleSpec& spec)
+CapsuleMotor::CapsuleMotor(Physics& physics, const CapsuleShape& shape)
     : physics_(physics),
-      spec_(spec),
-      minGroundNormalY_(std::cos(spec.slopeLimit * 3.14159265f / 180) - 1e-4f) {}
+      shape_(shape),
+      minGroundNormalY_(std::cos(shape.slopeLimit * 3.14159265f / 180) - 1e-4f) {}
 
 bool CapsuleMotor::Sweep(Vec3 feet, Vec3 direction, float distance, RaycastHit& hit) const {
-  const Vec3 bottom = feet + Vec3::Up() * spec_.radius;
-  const Vec3 top = feet + Vec3::Up() * std::max(spec_.radius, spec_.height - spec_.radius);
-  return physics_.CapsuleCast(bottom, top, spec_.radius, direction, distance, spec_.mask, hit);
+  const Vec3 bottom = feet + Vec3::Up() * shape_.radius;
+  const Vec3 top = feet + Vec3::Up() * std::max(shape_.radius, shape_.height - shape_.radius);
+  return physics_.CapsuleCast(bottom, top, shape_.radius, direction, distance, shape_.mask, hit);
 }
 
 Vec3 CapsuleMotor::Slide(Vec3 feet, Vec3 move, bool steepAsWalls, Vec3* contact) const {
@@ -80,16 +80,16 @@ Vec3 CapsuleMotor::Walk(Vec3 feet, Vec3 move, Vec3* contact) const {
 // Up by the step height, across, and back down onto what is there; the start when the landing
 // is not ground one could stand on.
 Vec3 CapsuleMotor::StepUp(Vec3 feet, Vec3 move) const {
-  const float lift = Headroom(feet, spec_.stepOffset);
+  const float lift = Headroom(feet, shape_.stepOffset);
   if (lift < kMinMove) return feet;
   const Vec3 raised = Slide(feet + Vec3::Up() * lift, move, true);
-  const GroundHit ground = Probe(raised, lift + spec_.stepOffset);
+  const GroundHit ground = Probe(raised, lift + shape_.stepOffset);
   if (!ground.found || !ground.walkable) return feet;
   // Perched on an edge, the capsule stands only on ledges within the step height: a higher one
   // met by the raised capsule's round bottom is a wall.
-  if (!Walkable(ground.normal) && ground.point.y - feet.y > spec_.stepOffset) return feet;
+  if (!Walkable(ground.normal) && ground.point.y - feet.y > shape_.stepOffset) return feet;
   const Vec3 landed = raised + Vec3::Down() * ground.distance;
-  if (landed.y - feet.y > spec_.stepOffset + kSkin) return feet;
+  if (landed.y - feet.y > shape_.stepOffset + kSkin) return feet;
   // Only a climb is a step: across at the same height the raised capsule would dodge the
   // contact that stopped the slide below (and turn a stop at a wall's tip into shaking).
   if (landed.y - feet.y < kMinStep) return feet;
@@ -124,7 +124,7 @@ GroundHit CapsuleMotor::Probe(Vec3 feet, float distance) const {
 bool CapsuleMotor::WalkableAt(Vec3 point, Vec3 towards) const {
   RaycastHit hit;
   const Vec3 from = point + towards * kFaceProbe + Vec3::Up() * (kFaceProbeDepth / 2);
-  if (!physics_.Raycast(from, Vec3::Down(), kFaceProbeDepth, spec_.mask, hit)) return false;
+  if (!physics_.Raycast(from, Vec3::Down(), kFaceProbeDepth, shape_.mask, hit)) return false;
   return Walkable(hit.normal);
 }
 

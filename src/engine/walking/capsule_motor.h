@@ -31,7 +31,7 @@
 
 namespace bg {
 
-struct CapsuleSpec {
+struct CapsuleShape {
   float radius = 0.3f;
   float height = 1.8f;       // feet to top, caps included
   float slopeLimit = 45;     // degrees
@@ -50,7 +50,7 @@ struct GroundHit {
 
 class CapsuleMotor {
  public:
-  CapsuleMotor(Physics& physics, const CapsuleSpec& spec);
+  CapsuleMotor(Physics& physics, const CapsuleShape& shape);
 
   // Moves by `move`, sliding along what is met. With `steepAsWalls` a surface too steep to walk
   // is treated as a vertical wall, so pushing into it never lifts the capsule. `contact`, when
@@ -77,7 +77,7 @@ class CapsuleMotor {
   Vec3 StepUp(Vec3 feet, Vec3 move) const;
 
   Physics& physics_;
-  CapsuleSpec spec_;
+  CapsuleShape shape_;
   float minGroundNormalY_;
 };
 

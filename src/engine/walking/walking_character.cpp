@@ -213,8 +213,8 @@ void WalkingCharacter::Face(const Intent& intent, float dt) {
 void WalkingCharacter::Simulate(const Intent& intent, float dt) {
   const float rise = UpdateVelocity(intent, dt) * dt;
   jumpQueued_ = false;
-  const CapsuleSpec spec{radius, std::max(height, 2 * radius), slopeLimit, stepOffset, Mask()};
-  const CapsuleMotor motor(engine().physics(), spec);
+  const CapsuleShape shape{radius, std::max(height, 2 * radius), slopeLimit, stepOffset, Mask()};
+  const CapsuleMotor motor(engine().physics(), shape);
   Vec3 feet = object().position();
   if (flying_) {
     const Vec3 wanted = velocity_ * dt;
