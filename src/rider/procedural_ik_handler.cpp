@@ -47,7 +47,9 @@ void ProceduralIKHandler::Describe(Fields<ProceduralIKHandler>& f) {
   f("noiseProperties", &P::noiseProperties)("bodyDampingProperties", &P::bodyDampingProperties);
   f("bicycleController", &P::bicycleController)("hipTarget", &P::hipTarget);
   f("chestTarget", &P::chestTarget)("headTarget", &P::headTarget);
-  f("chestRestPitch", &P::chestRestPitch)("hipRestPitch", &P::hipRestPitch);
+  f("hipRestPosition", &P::hipRestPosition)("chestRestPosition", &P::chestRestPosition);
+  f("headRestPosition", &P::headRestPosition)("chestRestPitch", &P::chestRestPitch)(
+      "hipRestPitch", &P::hipRestPitch);
   f("noiseTarget", &P::noiseTarget)("noiseValue", &P::noiseValue);
   f("noiseTimer", &P::noiseTimer)("noiseInterval", &P::noiseInterval);
   f("noiseStepCount", &P::noiseStepCount)("forkDrop", &P::forkDrop)("chestDamp", &P::chestDamp);

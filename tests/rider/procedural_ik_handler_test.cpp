@@ -11,7 +11,7 @@ namespace bg::test {
 namespace {
 
 TEST(ProceduralIKAngles, OnlyAnglesAbove180Fold) {
-  const std::pair<float, float> cases[] = {{0, 0}, {90, 90}, {180, 180}, {180.5f, -179.5f},
+  const std::pair<float, float> cases[] = {{0, 0},     {90, 90}, {180, 180}, {180.5f, -179.5f},
                                            {270, -90}, {359, -1}};
   for (auto [in, out] : cases)
     EXPECT_FLOAT_EQ(ProceduralIKHandler::FoldAngle(in), out) << in;
@@ -22,13 +22,13 @@ TEST(ProceduralIKAngles, HipBobGrowsWithNoseUpPitchByHalfItsBaseAtMost) {
     float base, pitchX, bob;
   };
   const Case cases[] = {
-      {20, 330, 30},   // 30 degrees nose up: capped at 1.5 x base
+      {20, 330, 30},  // 30 degrees nose up: capped at 1.5 x base
       {100, 330, 130},
-      {20, 350, 30},   // 10 up: 20 + 10
+      {20, 350, 30},  // 10 up: 20 + 10
       {100, 350, 110},
-      {20, 10, 20},    // nose down keeps the base
+      {20, 10, 20},  // nose down keeps the base
       {20, 0, 20},
-      {20, 180, 30},   // upside down reads as 180 nose down... folded to -180: capped
+      {20, 180, 30},  // upside down reads as 180 nose down... folded to -180: capped
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(ProceduralIKHandler::SlopeBob(c.base, c.pitchX), c.bob) << c.pitchX;
@@ -37,7 +37,6 @@ TEST(ProceduralIKAngles, HipBobGrowsWithNoseUpPitchByHalfItsBaseAtMost) {
 // The rider on a bicycle that holds still, with the handler's inputs set by the test.
 struct IKFixture : ::testing::Test {
   IKFixture() {
-    w.HoldBicycle();
     ProceduralIKHandler& h = w.ik();
     // As a rider without scene values: the set-up runs at the first frame.
     h.chestIKRange = h.hipIKRange = h.headIKRange = {};
@@ -46,16 +45,18 @@ struct IKFixture : ::testing::Test {
     h.chestMovementAggression = h.centered = 0;
     h.noiseProperties = {};
     h.bodyDampingProperties = {};
+    w.HoldBicycle();
   }
-  Object& target(const char* name) const { return w.world.find(std::string("Bike/Rider/Targets/") + name); }
+  Object& target(const char* name) const {
+    return w.world.find(std::string("Bike/Rider/Targets/") + name);
+  }
   BicycleController& bike() const { return w.world.bike(); }
 
   RiderWorld w;
 };
 
 TEST_F(IKFixture, WithoutConfigurationWeightsAreZeroAndTheHeadSitsByEffort) {
-  w.world.Frame();
-  const Vec3 headRest = target("HeadTarget").localPosition();  // set-up ran in that frame
+  const Vec3 headRest = FieldOf<Vec3>(w.ik(), "headRestPosition");
   bike().pickUpSpeed = 0.4f;
   w.world.Run(0.5f);
   EXPECT_EQ(w.constraint("ChestIK").weight(), 0);
@@ -123,8 +124,8 @@ TEST_F(IKFixture, FilteredForkDropStaysWithinFiveMillimetresAndOnlyARiseShiftsTh
   h.bodyDampingProperties.useBodyDamping = true;
   h.bodyDampingProperties.chestDampAmount = 10;
   h.bodyDampingProperties.chestDampTime = 60;  // the whole drop in one frame
-  w.world.Frame();
   EXPECT_EQ(FieldOf<float>(h, "chestDamp"), 0) << "the first frame sees no drop";
+  w.world.Frame();
   Object& fork = w.world.find("Bike/LowerFork");
   Object& chest = target("ChestTarget");
   const float restZ = chest.localPosition().z;

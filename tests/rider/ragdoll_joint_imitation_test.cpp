@@ -12,7 +12,7 @@ namespace bg::test {
 namespace {
 
 // The crash ragdoll as the bicycle's status creates it, at the moment it appears.
-struct CrashFixture : ::testing::Test {
+struct RagdollAtCrash : ::testing::Test {
   Object& Crash() {
     w.world.Hold(Key::Up);
     w.world.Run(2);
@@ -39,7 +39,7 @@ struct CrashFixture : ::testing::Test {
   RiderWorld w;
 };
 
-TEST_F(CrashFixture, EveryBodyWeighsOneAndLeavesWithTheBicyclesVelocity) {
+TEST_F(RagdollAtCrash, EveryBodyWeighsOneAndLeavesWithTheBicyclesVelocity) {
   Object& ragdoll = Crash();
   const Vec3 launch = w.world.bike().rb->velocity();
   ASSERT_GT(launch.Length(), 2);
@@ -52,9 +52,10 @@ TEST_F(CrashFixture, EveryBodyWeighsOneAndLeavesWithTheBicyclesVelocity) {
   }
 }
 
-TEST_F(CrashFixture, StartsInTheHiddenRidersPoseAndPutsItOnThePoseSkeleton) {
+TEST_F(RagdollAtCrash, StartsInTheHiddenRidersPoseAndPutsItOnThePoseSkeleton) {
   Object& ragdoll = Crash();
   EXPECT_FALSE(w.model().activeInHierarchy());
+  w.world.Frame();  // the joints' first update, after their start
   Object& pose = w.world.find("Bike/RagdollPose");
   for (Object* bone : Bones(ragdoll)) {
     const std::string below = bone->path().substr(ragdoll.path().size() + 1);
@@ -68,7 +69,7 @@ TEST_F(CrashFixture, StartsInTheHiddenRidersPoseAndPutsItOnThePoseSkeleton) {
   }
 }
 
-TEST_F(CrashFixture, JointsFollowTheLastSameNamedTrackedBone) {
+TEST_F(RagdollAtCrash, JointsFollowTheLastSameNamedTrackedBone) {
   // A second tracked "mixamorig:Spine", later in hierarchy order than the skeleton's own.
   Object& pose = w.world.find("Bike/RagdollPose/mixamorig:Hips");
   Object* twin = w.world.engine.scene().CreateObject("mixamorig:Spine", &pose);
@@ -123,7 +124,8 @@ TEST(RagdollJointSetUp, AllLimitedJointsKeepTheirLimitsOthersTurnFreeUnmatchedOn
   }
   EXPECT_EQ(unmatched->object().GetComponent<RagdollJointConfig>()->target, nullptr);
   w.world.Run(0.1f);
-  EXPECT_EQ(unmatched->targetRotation, templateTarget) << "no tracked bone: the drive is left alone";
+  EXPECT_EQ(unmatched->targetRotation, templateTarget)
+      << "no tracked bone: the drive is left alone";
 }
 
 }  // namespace

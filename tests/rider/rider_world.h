@@ -29,8 +29,10 @@ struct RiderWorld {
                   R"({"Rider/CyclistAnimController": {"externalCharacter": "/Walker"}})", at);
   }
 
-  // The bicycle as the test leaves it: no physics steps, no drive; only the rider runs.
+  // The bicycle as the test leaves it after a first frame: no physics steps, no drive; only the
+  // rider runs.
   void HoldBicycle() {
+    world.Frame();
     world.engine.time().setFixedDeltaTime(1000);
     world.bike().SetEnabled(false);
   }
@@ -39,9 +41,7 @@ struct RiderWorld {
     world.Frame();
     world.Release(key);
   }
-  void SetForwardSpeed(float v) {
-    world.bike().rb->setVelocity(world.bikeObject().forward() * v);
-  }
+  void SetForwardSpeed(float v) { world.bike().rb->setVelocity(world.bikeObject().forward() * v); }
 
   Object& rider() const { return world.find("Bike/Rider"); }
   Object& model() const { return world.find("Bike/Rider/RiderModel"); }

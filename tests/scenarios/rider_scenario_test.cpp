@@ -15,11 +15,28 @@ using nlohmann::json;
 
 std::vector<json> Trace(const GameRunner& g, const std::string& input, const char* seconds) {
   g.WriteFile("input.json", input);
-  const RunResult r = g.Run({"--headless", "--scene", "BikeLab", "--seconds", seconds, "--input",
-                             g.Path("input.json"), "--trace", g.Path("t.jsonl"), "--watch",
-                             "BicycleStatus.onBike", "--watch", "@RiderModel.active", "--watch",
-                             "@Walker.active", "--watch", "@Walker.position", "--watch",
-                             "BicycleCamera.target", "--watch", "Rig.weight", "--watch",
+  const RunResult r = g.Run({"--headless",
+                             "--scene",
+                             "BikeLab",
+                             "--seconds",
+                             seconds,
+                             "--input",
+                             g.Path("input.json"),
+                             "--trace",
+                             g.Path("t.jsonl"),
+                             "--watch",
+                             "BicycleStatus.onBike",
+                             "--watch",
+                             "@RiderModel.active",
+                             "--watch",
+                             "@Walker.active",
+                             "--watch",
+                             "@Walker.position",
+                             "--watch",
+                             "BicycleCamera.target",
+                             "--watch",
+                             "Rig.weight",
+                             "--watch",
                              "Animator.currentState"});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::vector<json> frames;
