@@ -16,10 +16,11 @@
 //       { "bone": "mixamorig:Spine",          a bone's name, found anywhere below the animator's
 //                                             object (first depth-first match), or a path with
 //                                             '/' from that object ("Hips/Spine")
-//         "rotations": [[0, [0, 10, 0]],      [time, local Euler degrees (x, y, z)] or
-//                       [0.5, [0, 0, 0, 1]]], [time, local quaternion [x, y, z, w]]
-//         "positions": [[0, [0, 1, 0]]] } ] } [time, local position]
+//         "rotations": [[0, 0, 10, 0],        [time, local Euler degrees x, y, z] or
+//                       [0.5, 0, 0, 0, 1]],   [time, local quaternion x, y, z, w]
+//         "positions": [[0, 0, 1, 0]] } ] }   [time, local position x, y, z]
 //
+//   A key may also nest its value: [time, [x, y, z]] (and [time, [x, y, z, w]]).
 //   Key times are seconds from 0, strictly increasing within a track. Between keys rotations are
 //   interpolated by nlerp on the shorter arc and positions linearly; before the first key and after
 //   the last a track holds that key. A bone that a clip does not animate takes its pose from when

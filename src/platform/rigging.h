@@ -3,7 +3,8 @@
 //
 // Each frame, after every animator wrote its pose and before OnAfterFrame, each enabled rig
 // evaluates its enabled constraints in order, each blending its result over the pose by
-// constraint weight x rig weight. A constraint starts from the frame's animated pose: a bone that
+// constraint weight x rig weight. Order matters where one constraint moves another's bones'
+// parents: put the hips before the feet that should stay on their targets. A constraint starts from the frame's animated pose: a bone that
 // nothing but the rig moved since the last frame is first put back where it was before the rig
 // moved it, so results never accumulate. References are resolved (and offsets captured) when the
 // rig starts; a rig whose constraints change at run time calls Rebuild().
@@ -126,7 +127,8 @@ class TwoBoneIKConstraint : public RigConstraint {
 };
 
 // The constrained object follows the weighted sources, each with the offset between it and the
-// source captured at start (maintainOffset; else it takes the sources' poses).
+// source captured at start (maintain*Offset; else it takes the sources' poses). Source weights
+// summing to less than 1 leave the rest to the object's own pose; above 1 they are normalised.
 class MultiParentConstraint : public RigConstraint {
  public:
   Object* constrainedObject = nullptr;  // required
@@ -153,7 +155,9 @@ class MultiParentConstraint : public RigConstraint {
 
 // The constrained object turns so that its local `aimAxis` points at the weighted sources (the
 // weighted mean of the directions to each), with its local `upAxis` as close to `worldUp` as the
-// aim allows (worldUp zero: the smallest turn from the current aim, twist kept).
+// aim allows (worldUp zero or along the aim: the smallest turn from the current aim, twist kept).
+// Source weights summing to less than 1 leave the rest to the current aim; above 1 they are
+// normalised.
 class MultiAimConstraint : public RigConstraint {
  public:
   Object* constrainedObject = nullptr;  // required

@@ -60,6 +60,12 @@ TEST(Clip, MalformedFilesNameTheValueAtFault) {
       {R"({"tracks": [{"bone": "B", "rotations": [[0, [0, "a", 0]]]}]})",
        "/tracks/0/rotations/0/1/1: expected a number"},
       {R"({"tracks": [{"bone": "B", "rotations": [0]}]})", "/tracks/0/rotations/0: expected [time"},
+      {R"({"tracks": [{"bone": "B", "rotations": [[0, 0, "a", 0]]}]})",
+       "/tracks/0/rotations/0/2: expected a number"},
+      {R"({"tracks": [{"bone": "B", "positions": [[0, 0, 0, 0, 1]]}]})",
+       "/tracks/0/positions/0: expected [time, x, y, z]"},
+      {R"({"tracks": [{"bone": "B", "rotations": [[0, 0, 0, 0, 0]]}]})",
+       "/tracks/0/rotations/0: a quaternion must not be zero"},
       {R"({"length": 0, "tracks": []})", "/length: expected a number of seconds above 0"},
   };
   for (const Case& c : cases) {
@@ -75,8 +81,8 @@ TEST(Clip, MalformedFilesNameTheValueAtFault) {
 
 TEST(Clip, LengthDefaultsToTheLastKeyAndNameToTheFile) {
   const AnimationClip clip = ParseClip(
-      R"({"tracks": [{"bone": "B", "rotations": [[0, [0, 0, 0]], [0.8, [0, 0, 0, 1]]]},
-                     {"bone": "C", "positions": [[1.5, [0, 0, 0]]]}]})",
+      R"({"tracks": [{"bone": "B", "rotations": [[0, [0, 0, 0]], [0.8, 0, 0, 0, 1]]},
+                     {"bone": "C", "positions": [[1.5, 0, 0, 0]]}]})",
       "c.json", "c");
   EXPECT_EQ(clip.name, "c");
   EXPECT_FLOAT_EQ(clip.length, 1.5f);

@@ -95,52 +95,71 @@ class ClipReader {
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const std::string at = PointerJoin(pointer, i);
       const json& key = keys[i];
-      if (!key.is_array() || key.size() != 2 || !key[0].is_number())
-        Fail(at, "expected [time, value], got " + DescribeJson(key));
-      const float time = key[0].get<float>();
-      if (!(time >= 0) || !std::isfinite(time))
-        Fail(PointerJoin(at, 0), "expected a time of at least 0");
+      const float time = ReadTime(key, at, rotations);
       if (!(time > previous))
         Fail(PointerJoin(at, 0),
              "key times must increase (previous key at " + std::to_string(previous) + ")");
       previous = time;
       lastKey = std::max(lastKey, time);
-      const std::string valueAt = PointerJoin(at, 1);
       if (rotations) {
-        track.rotations.push_back({time, ReadRotation(key[1], valueAt)});
+        track.rotations.push_back({time, ReadRotation(key, at)});
       } else {
-        track.positions.push_back({time, ReadVector(key[1], valueAt, 3, nullptr)});
+        track.positions.push_back({time, ReadValue(key, at, 3, nullptr)});
       }
     }
   }
 
-  Vec3 ReadVector(const json& v, const std::string& pointer, std::size_t size, float* w) const {
-    if (!v.is_array() || v.size() != size) {
+  // A key is [time, value...] or [time, [value...]].
+  float ReadTime(const json& key, const std::string& at, bool rotation) const {
+    const bool nested = key.is_array() && key.size() == 2 && key[1].is_array();
+    const bool flat = key.is_array() && (key.size() == 4 || (rotation && key.size() == 5));
+    if (!(nested || flat) || !key[0].is_number())
+      Fail(at, std::string("expected [time, ") +
+                   (rotation ? "x, y, z (Euler degrees) or x, y, z, w" : "x, y, z") + "], got " +
+                   DescribeJson(key));
+    const double time = key[0].get<double>();
+    if (!(time >= 0) || !std::isfinite(time))
+      Fail(PointerJoin(at, 0), "expected a time of at least 0");
+    return static_cast<float>(time);
+  }
+
+  // The key's value as numbers: from index 1 of a flat key, or the nested array.
+  Vec3 ReadValue(const json& key, const std::string& at, std::size_t size, float* w) const {
+    if (key.size() == 2) return ReadVector(key[1], PointerJoin(at, 1), 0, size, w);
+    if (key.size() != size + 1)
+      Fail(at, "expected " + std::to_string(size) + " numbers after the time, got " +
+                   DescribeJson(key));
+    return ReadVector(key, at, 1, size, w);
+  }
+
+  Vec3 ReadVector(const json& v, const std::string& pointer, std::size_t first, std::size_t size,
+                  float* w) const {
+    if (!v.is_array() || v.size() != first + size) {
       Fail(pointer, "expected " + std::to_string(size) + " numbers, got " + DescribeJson(v));
     }
     float out[4] = {0, 0, 0, 0};
     for (std::size_t i = 0; i < size; ++i) {
-      if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
-        Fail(PointerJoin(pointer, i), "expected a number, got " + DescribeJson(v[i]));
-      out[i] = v[i].get<float>();
+      const json& n = v[first + i];
+      if (!n.is_number() || !std::isfinite(n.get<double>()))
+        Fail(PointerJoin(pointer, first + i), "expected a number, got " + DescribeJson(n));
+      out[i] = n.get<float>();
     }
     if (w) *w = out[3];
     return {out[0], out[1], out[2]};
   }
 
-  // [x, y, z] Euler degrees or [x, y, z, w].
-  Quat ReadRotation(const json& v, const std::string& pointer) const {
-    if (v.is_array() && v.size() == 4) {
+  // Euler degrees (x, y, z) or a quaternion (x, y, z, w).
+  Quat ReadRotation(const json& key, const std::string& at) const {
+    const std::size_t size = key.size() == 2 ? key[1].size() : key.size() - 1;
+    if (size == 4) {
       float w = 0;
-      const Vec3 xyz = ReadVector(v, pointer, 4, &w);
+      const Vec3 xyz = ReadValue(key, at, 4, &w);
       const Quat q{xyz.x, xyz.y, xyz.z, w};
-      if (!(Dot(q, q) > 1e-12f)) Fail(pointer, "a quaternion must not be zero");
+      if (!(Dot(q, q) > 1e-12f))
+        Fail(key.size() == 2 ? PointerJoin(at, 1) : at, "a quaternion must not be zero");
       return q.Normalized();
     }
-    if (!v.is_array() || v.size() != 3)
-      Fail(pointer,
-           "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], got " + DescribeJson(v));
-    return Quat::Euler(ReadVector(v, pointer, 3, nullptr));
+    return Quat::Euler(ReadValue(key, at, 3, nullptr));
   }
 
   const std::string& file_;
