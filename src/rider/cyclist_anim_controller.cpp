@@ -84,13 +84,13 @@ void CyclistAnimController::HandleMountKey() {
     PlaceWalker();
     const bool wasOnBike = bicycleStatus->onBike;
     bicycleStatus->onBike = !wasOnBike;
-    Mount(wasOnBike);
+    SwitchMount(wasOnBike);
   }
   // Sampled after the press: the side to mount from is the one the walker stood on last frame.
   externalCharacterLocalX = externalCharacter->localPosition().x;
 }
 
-void CyclistAnimController::Mount(bool wasOnBike) {
+void CyclistAnimController::SwitchMount(bool wasOnBike) {
   if (wasOnBike) {
     if (stateMachine) stateMachine->Play("OffBike");
     StartRoutine(MountTransition(1));

@@ -52,7 +52,7 @@ class CyclistAnimController : public Component {
  private:
   void FindPartners();
   void HandleMountKey();
-  void Mount(bool wasOnBike);
+  void SwitchMount(bool wasOnBike);  // the state to play and the transition to start
   bool CrashOrGated();
   void WatchClip();
   void PlaceWalker();
