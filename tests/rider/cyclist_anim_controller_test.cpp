@@ -225,5 +225,25 @@ TEST(ClipChecks, SettingOffAndStoppingMoveTheLeftFootBetweenGroundAndPedal) {
   EXPECT_EQ(w.constraint("LeftFootIdleIK").weight(), 1);
 }
 
+TEST(ClipChecks, ReversingFadesTheGroundFootOutAndStoppingFadesItBackIn) {
+  RiderWorld w;
+  w.world.Run(0.5f);
+  w.world.Hold(Key::Down);
+  w.world.Run(2.5f);
+  EXPECT_LT(w.controller().speed, -0.5f);
+  EXPECT_EQ(w.animator().currentClipName(), "Reverse");
+  EXPECT_EQ(w.constraint("LeftFootIdleIK").weight(), 0);
+  EXPECT_EQ(w.constraint("LeftFootIK").weight(), 0) << "the pedal foot is left alone";
+  // Pedalling forward stops the bicycle; let go once it has.
+  w.world.Release(Key::Down);
+  w.world.Hold(Key::Up);
+  while (w.controller().speed < 0 && w.world.time() < 10)
+    w.world.Frame();
+  w.world.Release(Key::Up);
+  w.world.Run(1.5f);
+  EXPECT_EQ(w.animator().currentClipName(), "Idle");
+  EXPECT_EQ(w.constraint("LeftFootIdleIK").weight(), 1);
+}
+
 }  // namespace
 }  // namespace bg::test
