@@ -1,7 +1,8 @@
 // The ride scene played by the game program in-process, headless, as `bikegame --headless` runs
 // it: game seconds per wall second and heap allocations per frame, riding (pedalling a circle at
-// a sprint) and crashed (thrown off into the wall, the ragdoll lying there). Frames are counted
-// once the run has settled (riding after 3 s, crashed after 8 s); start-up is left out.
+// a sprint), crashed (thrown off into the wall, the ragdoll lying there) and walking (WalkLab's
+// character running a circle). Frames are counted once the run has settled (after 3 s, crashed
+// after 8 s); start-up is left out.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -81,17 +82,14 @@ std::string Scene(bool crash) {
   return path;
 }
 
-void Ride(benchmark::State& state, bool crash) {
-  const std::string input = Scratch() + (crash ? "/crash.json" : "/ride.json");
-  std::ofstream(input) << (crash ? R"([{"t": 0.3, "key": "Up", "down": true}])"
-                                 : R"([{"t": 0.3, "key": "Up", "down": true},
-                                      {"t": 0.3, "key": "Right", "down": true},
-                                      {"t": 0.3, "key": "Shift", "down": true}])");
+void Play(benchmark::State& state, const std::string& scene, const char* script, double from) {
+  const std::string input = Scratch() + "/input.json";
+  std::ofstream(input) << script;
   double rate = 0, allocations = 0;
   for (auto _ : state) {
     Options options;
     std::string error;
-    const bool parsed = ParseCommandLine({"--headless", "--scene", Scene(crash), "--seconds", "60",
+    const bool parsed = ParseCommandLine({"--headless", "--scene", scene, "--seconds", "60",
                                           "--input", input, "--data-dir", Scratch() + "/data"},
                                          options, error);
     if (!parsed) {
@@ -99,7 +97,7 @@ void Ride(benchmark::State& state, bool crash) {
       return;
     }
     Game game(options);
-    FrameClock clock(game.engine(), crash ? 8 : 3);
+    FrameClock clock(game.engine(), from);
     if (game.Run() != 0) state.SkipWithError("the run failed");
     test::AllocationCounter::Stop();
     rate = clock.GameSecondsPerWallSecond();
@@ -110,13 +108,24 @@ void Ride(benchmark::State& state, bool crash) {
 }
 
 void BM_HeadlessRideRiding(benchmark::State& state) {
-  Ride(state, false);
+  Play(state, Scene(false), R"([{"t": 0.3, "key": "Up", "down": true},
+                               {"t": 0.3, "key": "Right", "down": true},
+                               {"t": 0.3, "key": "Shift", "down": true}])",
+       3);
 }
 void BM_HeadlessRideCrashed(benchmark::State& state) {
-  Ride(state, true);
+  Play(state, Scene(true), R"([{"t": 0.3, "key": "Up", "down": true}])", 8);
+}
+// The walking character running a circle in WalkLab.
+void BM_HeadlessWalking(benchmark::State& state) {
+  Play(state, "WalkLab", R"([{"t": 0.3, "key": "W", "down": true},
+                             {"t": 0.3, "key": "D", "down": true},
+                             {"t": 0.3, "key": "Shift", "down": true}])",
+       3);
 }
 BENCHMARK(BM_HeadlessRideRiding)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessRideCrashed)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessWalking)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bg

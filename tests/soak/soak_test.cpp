@@ -61,8 +61,8 @@ TEST(Soak, TenMinutesOfRandomPlayStayFiniteWithinJointLimitsFlatAndSaved) {
 }
 
 // BikeLab with the bicycle 25 m short of its wall: the bot's first ride throws the rider off,
-// and the rest of the run checks the crash and the ragdoll lying there (BikeLab has no way
-// back onto the bicycle; the ride scene does, and its soak above crashes and gets up again).
+// and the rest of the run checks the crash, the ragdoll lying there and what follows (the rider
+// gets up again and may crash again).
 TEST(Soak, ACrashIntoTheWallAndTheRagdollLyingThereStayFiniteAndWithinJointLimits) {
   test::TempFolder folder;
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
@@ -82,8 +82,9 @@ TEST(Soak, ACrashIntoTheWallAndTheRagdollLyingThereStayFiniteAndWithinJointLimit
   const SoakResult r = RunSoak(o);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
-  EXPECT_EQ(r.crashes, 1);
+  EXPECT_GE(r.crashes, 1);
   RecordProperty("largestJointStretch", std::to_string(r.largestStretch));
+  RecordProperty("crashes", r.crashes);
 }
 
 // A line per preference write, from the child: game time, key and value.
