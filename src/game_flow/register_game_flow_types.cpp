@@ -1,5 +1,6 @@
 #include "game_flow/register_game_flow_types.h"
 
+#include "game_flow/ad_manager.h"
 #include "game_flow/carregar_moto.h"
 #include "game_flow/ciclo.h"
 #include "game_flow/day_night_detect.h"
@@ -28,6 +29,14 @@ void RegisterBikeMenuActions() {
   UiActions::Register<S>("SelectMoto.QuitGame", [](S& s, int) { s.QuitGame(); });
 }
 
+void RegisterAdActions() {
+  using A = AdManager;
+  UiActions::Register<A>("AdManager.ShowBanner", [](A& a, int) { a.ShowBanner(); });
+  UiActions::Register<A>("AdManager.HideBanner", [](A& a, int) { a.HideBanner(); });
+  UiActions::Register<A>("AdManager.ShowInterstitial", [](A& a, int) { a.ShowInterstitial(); });
+  UiActions::Register<A>("AdManager.WatchAd", [](A& a, int) { a.WatchAd(); });
+}
+
 }  // namespace
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
@@ -36,8 +45,10 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<CarregarMoto>("CarregarMoto");
   components.Add<Ciclo>("Ciclo");
   components.Add<DayNightDetect>("DayNightDetect");
+  components.Add<AdManager>("AdManager");
   RegisterWalletActions();
   RegisterBikeMenuActions();
+  RegisterAdActions();
 }
 
 }  // namespace bg
