@@ -5,6 +5,7 @@
 #include "game_flow/ciclo.h"
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/register_ride_types.h"
 #include "game_flow/select_moto.h"
 #include "platform/ui.h"
 
@@ -49,6 +50,7 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   RegisterWalletActions();
   RegisterBikeMenuActions();
   RegisterAdActions();
+  RegisterRideTypes(components);
 }
 
 }  // namespace bg
