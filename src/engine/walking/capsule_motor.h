@@ -1,0 +1,59 @@
+// Moves an upright capsule through the physics world by sweeping it: it stops at what it meets
+// and slides along it, climbs ledges up to a step height, and tells walkable ground (up to the
+// slope limit) from ground that is too steep to stand on. Positions are the capsule's feet.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math.h"
+#include "platform/physics.h"
+
+namespace bg {
+
+struct CapsuleSpec {
+  float radius = 0.3f;
+  float height = 1.8f;       // feet to top, caps included
+  float slopeLimit = 45;     // degrees
+  float stepOffset = 0.35f;  // m
+  uint32_t mask = ~0u;       // layers that stop the capsule
+};
+
+// What a downward sweep found under the feet.
+struct GroundHit {
+  bool found = false;     // something within the probed distance
+  bool walkable = false;  // flat enough to stand on
+  float distance = 0;     // how far the feet can go down before touching it
+  Vec3 normal = Vec3::Up();
+};
+
+class CapsuleMotor {
+ public:
+  CapsuleMotor(Physics& physics, const CapsuleSpec& spec);
+
+  // Moves by `move`, sliding along what is met. With `steepAsWalls` a surface too steep to walk
+  // is treated as a vertical wall, so pushing into it never lifts the capsule.
+  Vec3 Slide(Vec3 feet, Vec3 move, bool steepAsWalls) const;
+  // A horizontal walk along the ground that steps onto ledges up to the step height when that
+  // gets further than sliding against them.
+  Vec3 Walk(Vec3 feet, Vec3 move) const;
+  // Sweeps down by up to `distance`.
+  GroundHit Probe(Vec3 feet, float distance) const;
+  // How far the capsule can rise, up to `distance`.
+  float Headroom(Vec3 feet, float distance) const;
+  bool Walkable(Vec3 normal) const { return normal.y >= minGroundNormalY_; }
+
+  static constexpr float kSkin = 0.002f;  // m kept between the capsule and what it touches
+
+ private:
+  bool Sweep(Vec3 feet, Vec3 direction, float distance, RaycastHit& hit) const;
+  // The normal of the face under a sweep's contact: an edge contact (a stair nosing) reports a
+  // slanted normal, though the face beside it is flat.
+  bool WalkableAt(Vec3 point, Vec3 towards) const;
+  Vec3 StepUp(Vec3 feet, Vec3 move) const;
+
+  Physics& physics_;
+  CapsuleSpec spec_;
+  float minGroundNormalY_;
+};
+
+}  // namespace bg
