@@ -1,8 +1,10 @@
 #include "game_flow/register_ride_types.h"
 
+#include "game_flow/controls_tutorial.h"
 #include "game_flow/drop_down_settings.h"
 #include "game_flow/enter.h"
 #include "game_flow/freio.h"
+#include "game_flow/hint_management.h"
 #include "game_flow/menu_pause.h"
 #include "game_flow/outrojogos.h"
 #include "game_flow/pause_toggle.h"
@@ -43,6 +45,8 @@ void RegisterRideTypes(ComponentRegistry& components) {
   components.Add<DropDownSettings>("DropDownSettings");
   components.Add<outrojogos>("outrojogos");
   components.Add<PauseToggle>("PauseToggle");
+  components.Add<ControlsTutorial>("ControlsTutorial");
+  components.Add<HintManagement>("HintManagement");
   RegisterMountActions();
   RegisterPauseActions();
 }

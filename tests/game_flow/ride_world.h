@@ -21,6 +21,8 @@ class RideWorld : public MenuWorld {
   // Frames until the game time reaches `seconds` (the frame that reaches it included).
   void RunUntil(double seconds);
   bool Active(const std::string& name) const { return Find(name).activeSelf(); }
+  // One frame of `seconds` (no script keys): with a 0.02 s step, 0.02 runs exactly one step.
+  void FrameOf(float seconds);
 
  private:
   std::unique_ptr<BulletPhysics> physics_;
