@@ -10,6 +10,8 @@
 //   fly: "Fly" press toggles hovering (F, right shoulder); Ctrl sinks while flying
 //   aim: "Aim" held (E, left stick click); "Aim Shoulder" press swaps the shoulder (Tab, right
 //        stick click)
+// An Animator on the character or below it gets the float "Speed" (horizontal m/s) and the
+// bools "Grounded" and "Flying" each frame.
 // OrbitCamera turns with "Analog X", "Analog Y" and the mouse axes ("Mouse X", "Mouse Y", which
 // the right stick also feeds).
 #pragma once
@@ -24,6 +26,7 @@ namespace bg {
 
 class OrbitCamera;
 class CapsuleMotor;
+class Animator;
 
 class WalkingCharacter : public Component {
  public:
@@ -76,9 +79,6 @@ class WalkingCharacter : public Component {
   // Normal of the walkable ground last stood on.
   Vec3 groundNormal() const { return groundNormal_; }
 
-  // Puts the feet at `position`, at rest (a spawn point, a dismount).
-  void Teleport(Vec3 position);
-
  private:
   struct Intent {
     Vec3 move;  // world, length up to 1 (horizontal unless flying)
@@ -87,15 +87,19 @@ class WalkingCharacter : public Component {
   Intent ReadIntent();
   Vec3 CameraRelative(float x, float y) const;
   void Simulate(const Intent& intent, float dt);
-  void UpdateVelocity(const Intent& intent, float dt);
+  // The vertical speed to move by in this step.
+  float UpdateVelocity(const Intent& intent, float dt);
   void Face(const Intent& intent, float dt);
   // The vertical part of a move: rising, landing, following the ground down, sliding off ground
   // too steep to stand on.
-  Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dt);
+  Vec3 Fall(const CapsuleMotor& motor, Vec3 feet, float dy);
+  float Sunk(const CapsuleMotor& motor, Vec3 feet) const;
   float WantedSpeed(const Intent& intent) const;
   void HidePayBike();
+  void Animate();
   uint32_t Mask() const;
 
+  Animator* animator_ = nullptr;
   bool grounded_ = false;
   bool flying_ = false;
   bool aiming_ = false;
@@ -105,6 +109,8 @@ class WalkingCharacter : public Component {
   Vec3 velocity_;
   Vec3 groundNormal_ = Vec3::Up();
   float yaw_ = 0;  // degrees the character faces
+  // Without a camera the keys move the character relative to the way it faced at start.
+  float startYaw_ = 0;
 };
 
 // Orbits its object around a target (a walking character) at a distance, turned by the look

@@ -70,6 +70,9 @@ Vec3 CapsuleMotor::StepUp(Vec3 feet, Vec3 move) const {
   const Vec3 raised = Slide(feet + Vec3::Up() * lift, move, true);
   const GroundHit ground = Probe(raised, lift + spec_.stepOffset);
   if (!ground.found || !ground.walkable) return feet;
+  // Perched on an edge, the capsule stands only on ledges within the step height: a higher one
+  // met by the raised capsule's round bottom is a wall.
+  if (!Walkable(ground.normal) && ground.point.y - feet.y > spec_.stepOffset) return feet;
   const Vec3 landed = raised + Vec3::Down() * ground.distance;
   if (landed.y - feet.y > spec_.stepOffset + kSkin) return feet;
   return landed;
@@ -88,6 +91,7 @@ GroundHit CapsuleMotor::Probe(Vec3 feet, float distance) const {
   ground.found = true;
   ground.distance = std::clamp(hit.distance - kSkin, 0.0f, distance);
   ground.normal = hit.normal;
+  ground.point = hit.point;
   if (Walkable(hit.normal)) {
     ground.walkable = true;
     return ground;

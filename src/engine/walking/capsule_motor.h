@@ -1,6 +1,23 @@
 // Moves an upright capsule through the physics world by sweeping it: it stops at what it meets
 // and slides along it, climbs ledges up to a step height, and tells walkable ground (up to the
 // slope limit) from ground that is too steep to stand on. Positions are the capsule's feet.
+//
+// How the walking character uses it, each step of at most 1/30 s:
+// - Slopes. Ground whose normal is within slopeLimit of vertical is walkable. Walking, a steeper
+//   surface is taken as a vertical wall (its normal flattened), so pushing into it never lifts
+//   the capsule; walkable slopes are followed along their plane. Falling onto a steep surface, the
+//   fall continues along it, so the character slides down and gathers speed until walkable
+//   ground stops it. A round capsule touching an edge reports a slanted normal, so a contact
+//   that is too steep is checked again by a short ray on either side of it: an edge with a flat
+//   face beside it (a stair nosing) is ground to stand on.
+// - Steps. Every grounded move is tried twice, slid along the ground as it is, and raised by the
+//   step height, moved, and put down again; the raised try wins when it gets further and lands
+//   on walkable ground no higher than the step height (a ledge touched by the raised capsule's
+//   round bottom above that height is a wall). Grounded, the downward probe reaches one step
+//   height below the feet, so stairs and ramps are walked down without leaving the ground.
+// - Flying. No gravity and no steps: the whole velocity, climb included, is swept and slid along
+//   whatever it meets, and the speed lost against it is dropped. Flying never counts as
+//   grounded; the fly toggle ends it wherever the character is.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +41,7 @@ struct GroundHit {
   bool walkable = false;  // flat enough to stand on
   float distance = 0;     // how far the feet can go down before touching it
   Vec3 normal = Vec3::Up();
+  Vec3 point;  // where the capsule touches it
 };
 
 class CapsuleMotor {

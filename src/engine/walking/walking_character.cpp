@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/walking/capsule_motor.h"
+#include "platform/animation.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/walking.h"
@@ -47,10 +48,11 @@ void WalkingCharacter::Describe(Fields<WalkingCharacter>& f) {
   f("stepOffset", &W::stepOffset).Min(0)("turnSpeed", &W::turnSpeed).Min(0);
   f("grounded", &W::grounded_)("flying", &W::flying_)("aiming", &W::aiming_);
   f("rightShoulder", &W::rightShoulder_)("velocity", &W::velocity_);
-  f("groundNormal", &W::groundNormal_)("yaw", &W::yaw_);
+  f("groundNormal", &W::groundNormal_)("yaw", &W::yaw_)("animator", &W::animator_);
 }
 
 void WalkingCharacter::OnCreate() {
+  animator_ = object().GetComponentInChildren<Animator>(true);
   // The collider is for the others (trigger zones, bodies bumping into it); it follows the
   // capsule that the motor sweeps.
   if (auto* capsule = GetComponent<CapsuleCollider>()) {
@@ -63,7 +65,7 @@ void WalkingCharacter::OnCreate() {
 
 void WalkingCharacter::OnStart() {
   if (!orbitCamera) orbitCamera = scene().FindObjectOfType<OrbitCamera>();
-  yaw_ = object().eulerAngles().y;
+  yaw_ = startYaw_ = object().eulerAngles().y;
 }
 
 void WalkingCharacter::OnEnable() {
@@ -82,22 +84,25 @@ float WalkingCharacter::speed() const {
   return Horizontal(velocity_).Length();
 }
 
-void WalkingCharacter::Teleport(Vec3 position) {
-  object().setPosition(position);
-  velocity_ = {};
-  grounded_ = false;
-}
-
 void WalkingCharacter::OnFrame() {
   HidePayBike();
-  const Intent intent = ReadIntent();
   float dt = engine().time().deltaTime();
+  // Paused (no game time passes), presses are not stored up for later either.
   if (!engine().services().physics || dt <= 0) return;
+  const Intent intent = ReadIntent();
   while (dt > 0) {
     const float step = std::min(dt, kMaxSubstep);
     Simulate(intent, step);
     dt -= step;
   }
+  Animate();
+}
+
+void WalkingCharacter::Animate() {
+  if (!animator_ || !animator_->alive()) return;
+  animator_->SetFloat("Speed", speed());
+  animator_->SetBool("Grounded", grounded_);
+  animator_->SetBool("Flying", flying_);
 }
 
 void WalkingCharacter::HidePayBike() {
@@ -139,7 +144,7 @@ WalkingCharacter::Intent WalkingCharacter::ReadIntent() {
 // flying, so that looking down and pushing forward dives).
 Vec3 WalkingCharacter::CameraRelative(float x, float y) const {
   const bool useCamera = orbitCamera && orbitCamera->alive();
-  Quat frame = Quat::AngleAxis(useCamera ? orbitCamera->yaw() : yaw_, Vec3::Up());
+  Quat frame = Quat::AngleAxis(useCamera ? orbitCamera->yaw() : startYaw_, Vec3::Up());
   if (flying_ && useCamera) frame = orbitCamera->view();
   return frame * Vec3::Right() * x + frame * Vec3::Forward() * y;
 }
@@ -153,7 +158,7 @@ float WalkingCharacter::WantedSpeed(const Intent& intent) const {
   return Lerp(walkSpeed, runSpeed, (stick - kHalfStick) / (1 - kHalfStick));
 }
 
-void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
+float WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
   const float stick = intent.move.Length();
   const Vec3 direction = stick > 0 ? intent.move / stick : Vec3{};
   const Vec3 wanted = direction * WantedSpeed(intent);
@@ -161,7 +166,7 @@ void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
     const float climb = (intent.rise ? 1.0f : 0.0f) - (intent.sink ? 1.0f : 0.0f);
     velocity_ =
         MoveTowards(velocity_, wanted + Vec3::Up() * (climb * flyClimbSpeed), acceleration * dt);
-    return;
+    return velocity_.y;
   }
   const float control = grounded_ ? 1 : airControl;
   const Vec3 horizontal =
@@ -172,8 +177,11 @@ void WalkingCharacter::UpdateVelocity(const Intent& intent, float dt) {
     vertical = std::sqrt(2 * gravity * jumpHeight);
     grounded_ = false;
   }
+  const float before = vertical;
   if (!grounded_) vertical = std::max(vertical - gravity * dt, -maxFallSpeed);
   velocity_ = horizontal + Vec3::Up() * vertical;
+  // The mean over the step: a jump then peaks at jumpHeight whatever the frame rate.
+  return (before + vertical) / 2;
 }
 
 void WalkingCharacter::Face(const Intent& intent, float dt) {
@@ -190,7 +198,7 @@ void WalkingCharacter::Face(const Intent& intent, float dt) {
 }
 
 void WalkingCharacter::Simulate(const Intent& intent, float dt) {
-  UpdateVelocity(intent, dt);
+  const float rise = UpdateVelocity(intent, dt) * dt;
   jumpQueued_ = false;
   const CapsuleSpec spec{radius, std::max(height, 2 * radius), slopeLimit, stepOffset, Mask()};
   const CapsuleMotor motor(engine().physics(), spec);
@@ -205,7 +213,7 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
   } else {
     const Vec3 walk = Horizontal(velocity_) * dt;
     const Vec3 walked = grounded_ ? motor.Walk(feet, walk) : motor.Slide(feet, walk, true);
-    feet = Fall(motor, walked, dt);
+    feet = Fall(motor, walked, rise);
   }
   object().setPosition(feet);
   Face(intent, dt);
@@ -215,8 +223,16 @@ void WalkingCharacter::Simulate(const Intent& intent, float dt) {
 
 namespace bg {
 
-Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dt) {
-  const float dy = velocity_.y * dt;
+// Touching the ground, the feet may also be below its surface (put there by a spawn point or by
+// something that moved them): how far, as a negative distance to move down, up to the step
+// height.
+float WalkingCharacter::Sunk(const CapsuleMotor& motor, Vec3 feet) const {
+  const float lift = motor.Headroom(feet, stepOffset);
+  const GroundHit above = motor.Probe(feet + Vec3::Up() * lift, lift);
+  return above.found && above.walkable ? above.distance - lift : 0;
+}
+
+Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dy) {
   if (dy > 0) {
     const float room = motor.Headroom(feet, dy);
     if (room < dy - 1e-5f) velocity_.y = 0;  // head against a ceiling
@@ -230,16 +246,13 @@ Vec3 WalkingCharacter::Fall(const CapsuleMotor& motor, Vec3 feet, float dt) {
     grounded_ = true;
     groundNormal_ = ground.normal;
     velocity_.y = 0;
-    return feet + Vec3::Down() * ground.distance;
+    return feet + Vec3::Down() * (ground.distance > 0 ? ground.distance : Sunk(motor, feet));
   }
   grounded_ = false;
   if (!ground.found || ground.distance >= drop) return feet + Vec3::Down() * drop;
-  // Too steep to stand on: down to it, then along it. The speed kept is what the slope allowed.
-  const Vec3 start = feet;
-  feet = motor.Slide(feet + Vec3::Down() * ground.distance, Vec3::Down() * (drop - ground.distance),
+  // Too steep to stand on: down to it, then along it, gathering speed as in a fall.
+  return motor.Slide(feet + Vec3::Down() * ground.distance, Vec3::Down() * (drop - ground.distance),
                      false);
-  velocity_.y = (feet.y - start.y) / dt;
-  return feet;
 }
 
 }  // namespace bg
