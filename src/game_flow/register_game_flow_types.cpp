@@ -3,9 +3,12 @@
 #include "game_flow/ad_manager.h"
 #include "game_flow/carregar_moto.h"
 #include "game_flow/ciclo.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/paint_color_binding.h"
 #include "game_flow/select_moto.h"
+#include "game_flow/select_skin.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -37,6 +40,13 @@ void RegisterAdActions() {
   UiActions::Register<A>("AdManager.WatchAd", [](A& a, int) { a.WatchAd(); });
 }
 
+void RegisterSkinShopActions() {
+  using S = SelectSkin;
+  UiActions::Register<S>("SelectSkin.saveSkin", [](S& s, int k) { s.saveSkin(k); });
+  UiActions::Register<S>("SelectSkin.Atualizar", [](S& s, int) { s.Atualizar(); });
+  UiActions::Register<S>("SelectSkin.DeletarSaveSkin", [](S& s, int) { s.DeletarSaveSkin(); });
+}
+
 }  // namespace
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
@@ -46,9 +56,13 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<Ciclo>("Ciclo");
   components.Add<DayNightDetect>("DayNightDetect");
   components.Add<AdManager>("AdManager");
+  components.Add<SelectSkin>("SelectSkin");
+  components.Add<PaintColorBinding>("PaintColorBinding");
+  components.Add<ColorPersistence>("ColorPersistence");
   RegisterWalletActions();
   RegisterBikeMenuActions();
   RegisterAdActions();
+  RegisterSkinShopActions();
 }
 
 }  // namespace bg
