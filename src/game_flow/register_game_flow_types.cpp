@@ -7,8 +7,10 @@
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/paint_color_binding.h"
+#include "game_flow/panel_toggle.h"
 #include "game_flow/select_moto.h"
 #include "game_flow/select_skin.h"
+#include "game_flow/wallet_label.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -47,6 +49,13 @@ void RegisterSkinShopActions() {
   UiActions::Register<S>("SelectSkin.DeletarSaveSkin", [](S& s, int) { s.DeletarSaveSkin(); });
 }
 
+void RegisterPanelActions() {
+  using P = PanelToggle;
+  UiActions::Register<P>("PanelToggle.Toggle", [](P& p, int) { p.Toggle(); });
+  UiActions::Register<P>("PanelToggle.Show", [](P& p, int) { p.Show(); });
+  UiActions::Register<P>("PanelToggle.Hide", [](P& p, int) { p.Hide(); });
+}
+
 }  // namespace
 
 void RegisterGameFlowTypes(ComponentRegistry& components) {
@@ -59,10 +68,13 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<SelectSkin>("SelectSkin");
   components.Add<PaintColorBinding>("PaintColorBinding");
   components.Add<ColorPersistence>("ColorPersistence");
+  components.Add<WalletLabel>("WalletLabel", ExecutionOrder::kWallet);
+  components.Add<PanelToggle>("PanelToggle");
   RegisterWalletActions();
   RegisterBikeMenuActions();
   RegisterAdActions();
   RegisterSkinShopActions();
+  RegisterPanelActions();
 }
 
 }  // namespace bg

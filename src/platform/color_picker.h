@@ -35,9 +35,10 @@ class ColorPicker : public Component {
   Color currentColor() const { return color; }
   // Sets the colour, as the player's picking does (the event follows at the next frame).
   void SetColor(Color c);
-  // Subscribers hear the colour once at the picker's first frame and then at every frame in
-  // which it changed, so a colour set before they subscribed still reaches them. Returns an id
-  // for Unsubscribe.
+  // Subscribers hear the colour at the first frame after it changed (by SetColor or picking),
+  // once however often it changed, so a colour set before they subscribed (a restored one)
+  // still reaches them. The colour scene data gives is no change. Returns an id for
+  // Unsubscribe.
   int Subscribe(ColorChanged handler);
   void Unsubscribe(int id);
 
@@ -74,7 +75,6 @@ class ColorPicker : public Component {
   float hue_ = 0, saturation_ = 0, value_ = 1;
   std::vector<Subscriber> subscribers_;
   int nextId_ = 1;
-  bool announced_ = false;
   Color lastAnnounced_;
   std::string entry_;
   Object* controls_ = nullptr;

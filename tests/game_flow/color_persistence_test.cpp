@@ -110,6 +110,12 @@ struct PaintTest : ::testing::Test {
 
 const Color kRed{1, 0, 0, 1};
 
+TEST_F(PaintTest, FirstLaunchKeepsTheMaterialsOwnColour) {
+  Start();  // no colour file: nothing restored, and the picker's scene colour is no change
+  world.Frames(2);
+  EXPECT_EQ(paint(), (Color{0.2f, 0.4f, 0.6f, 1}));
+}
+
 TEST_F(PaintTest, PickedColourReachesThePaintAtTheNextFrame) {
   Start();
   picker().PickHue(0);

@@ -120,15 +120,17 @@ void ColorPicker::Unsubscribe(int id) {
   std::erase_if(subscribers_, [id](const Subscriber& s) { return s.id == id; });
 }
 
+// The colour scene data gives is where the picker starts, not a change: a paint bound to it
+// keeps its own colour until something sets or picks another.
 void ColorPicker::OnCreate() {
+  lastAnnounced_ = color;
   SyncHsvFromColor();
   if (GetComponent<RectTransform>()) BuildControls();
   RefreshControls();
 }
 
 void ColorPicker::OnFrame() {
-  if (announced_ && lastAnnounced_ == color) return;
-  announced_ = true;
+  if (lastAnnounced_ == color) return;
   lastAnnounced_ = color;
   // A handler may subscribe or unsubscribe; it works on a copy of the list.
   const std::vector<Subscriber> now = subscribers_;
