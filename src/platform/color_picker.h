@@ -56,6 +56,7 @@ class ColorPicker : public Component {
   float hue() const { return hue_; }
   // Shows or hides the on-screen controls (a paint button's action).
   void ToggleControls();
+  void ShowControls(bool shown);
 
   void OnCreate() override;
   void OnFrame() override;

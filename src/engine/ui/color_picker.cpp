@@ -202,7 +202,11 @@ void ColorPicker::SyncHsvFromColor() {
 }
 
 void ColorPicker::ToggleControls() {
-  controlsShown = !controlsShown;
+  ShowControls(!controlsShown);
+}
+
+void ColorPicker::ShowControls(bool shown) {
+  controlsShown = shown;
   if (controls_) controls_->SetActive(controlsShown);
 }
 

@@ -127,6 +127,8 @@ void RegisterUiTypes(ComponentRegistry& components, AssetRegistry& /*assets*/) {
   components.Add<ColorPickerArea>("ColorPickerArea");
   UiActions::Register<ColorPicker>("ColorPicker.ToggleControls",
                                    [](ColorPicker& p, int) { p.ToggleControls(); });
+  UiActions::Register<ColorPicker>("ColorPicker.HideControls",
+                                   [](ColorPicker& p, int) { p.ShowControls(false); });
 }
 
 }  // namespace bg
