@@ -6,6 +6,7 @@
 #include "game_flow/color_persistence.h"
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/menu_camera_fit.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
 #include "game_flow/select_moto.h"
@@ -70,6 +71,7 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<ColorPersistence>("ColorPersistence");
   components.Add<WalletLabel>("WalletLabel", ExecutionOrder::kWallet);
   components.Add<PanelToggle>("PanelToggle");
+  components.Add<MenuCameraFit>("MenuCameraFit");
   RegisterWalletActions();
   RegisterBikeMenuActions();
   RegisterAdActions();
