@@ -231,8 +231,7 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
   return true;
 }
 
-// Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
-// A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
+// A bare start opens build index 0, the menu; a content folder without one opens BikeLab.
 std::string Game::Impl::FirstScene() const {
   if (!opt.scene.empty()) return opt.scene;
   return scenes->Has("0") ? "0" : "BikeLab";

@@ -24,7 +24,8 @@ class AdManager : public Component {
   SelectMoto* SelectMotoSt = nullptr;  // the scene's bike menu, found at start; may be none
   Object* PAINELCOMPRA = nullptr;      // purchase panel hidden by a reward; optional
 
-  // The most recently created banner. Older ones stay on screen until the scene goes.
+  // The advertisement objects are null before start and in a build without an advertising
+  // service. The most recently created banner; older ones stay on screen until the scene goes.
   std::unique_ptr<BannerView> bannerView;
   // Loaded at start and never again: one interstitial per start.
   std::unique_ptr<InterstitialAd> interstitial;

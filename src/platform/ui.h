@@ -110,6 +110,9 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   std::string texture;
   bool raycastTarget = true;  // receives pointers
+  // Four corner colours (upper left, upper right, lower right, lower left) blended across the
+  // rectangle instead of `color`; any other count draws `color`.
+  std::vector<Color> gradient;
   static void Describe(Fields<Image>& f);
 };
 

@@ -7,7 +7,9 @@
 
 #include "engine/ads/simulated_ad_network.h"
 #include "engine/core/engine_internals.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/register_game_flow_types.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "support/quiet_device.h"
 
@@ -17,6 +19,8 @@ MenuWorld::MenuWorld() : device(data.path(), QuietDevice(log)), source_(content.
   RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
   RegisterGameFlowTypes(ComponentRegistry::Get());
   RegisterAdTypes(AssetRegistry::Get());
+  RegisterRenderTypes(ComponentRegistry::Get(), AssetRegistry::Get());
+  ColorPersistence::ForgetSavedColors();  // class-wide: each test is a fresh run of the game
   std::filesystem::create_directories(content / "scenes");
   std::ofstream(content / "scenes/build_index.json") << R"(["Menu", "Ride"])";
   OpenPrefs();
@@ -65,6 +69,7 @@ void MenuWorld::Frame(std::initializer_list<Key> keys) {
 
 void MenuWorld::Restart() {
   EngineInternals::Of(engine).Shutdown();
+  ColorPersistence::ForgetSavedColors();
   OpenPrefs();
 }
 

@@ -51,7 +51,8 @@ class MenuWorld {
   bool Visible(const std::string& name) const;
   // Live objects of that name in the scene.
   int CountAlive(const std::string& name) const;
-  // What a restart of the game sees: the scene goes and the store is closed and opened again.
+  // What a restart of the game sees: the scene goes, the store is closed and opened again, and
+  // the class-wide colour table is forgotten.
   void Restart();
 
   Object& Find(const std::string& name) const;
