@@ -64,6 +64,13 @@ bool Riding(const json& f) {
          !f["#Motoqueiro.position"].is_null() && f["@RidingCameras.active"] == true;
 }
 
+// The spawn point of the ride scene; the walking character stands a hair above the ground.
+void ExpectAtSpawn(const json& position) {
+  const double spawn[] = {1.4, 0, 0.4};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(position[i].get<double>(), spawn[i], 0.01) << position.dump();
+}
+
 // The scene data starts with both sets on; the start-up dismount leaves walking at the spawn
 // point, the mount button gives the bicycle and its camera, the dismount button takes them back.
 TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
@@ -77,7 +84,7 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
   EXPECT_FALSE(Walking(ride.frames.front()));
   EXPECT_EQ(ride.frames.front()["@LoadingPanel.active"], true);
   EXPECT_TRUE(Walking(At(ride, 0.22)));
-  EXPECT_EQ(At(ride, 0.22)["@Walker.position"], json::array({1.4, 0.0, 0.4}));
+  ExpectAtSpawn(At(ride, 0.22)["@Walker.position"]);
   EXPECT_EQ(At(ride, 1.1)["@LoadingPanel.active"], false);
 
   const json& riding = At(ride, 2.9);
@@ -87,7 +94,7 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
 
   const json& back = ride.frames.back();
   EXPECT_TRUE(Walking(back)) << back.dump();
-  EXPECT_EQ(back["@Walker.position"], json::array({1.4, 0.0, 0.4}));
+  ExpectAtSpawn(back["@Walker.position"]);
 }
 
 // The pause panel's settings act at once, the link opens through the device, and the reload

@@ -74,7 +74,7 @@ struct TutorialTest : ::testing::Test {
       Step();
   }
   void WalkTo(float z) {
-    walker().Teleport({0, 0, z});
+    world.Find("Walker").setPosition({0, 0, z});
     Steps(3);
   }
   // A script's click: the pointer goes down in one frame and up when the next one begins.
@@ -187,7 +187,7 @@ TEST_F(TutorialTest, CommandsPanelFollowsSubmit) {
 TEST_F(TutorialTest, SeventhFlyPressInTheAirShowsTheHeadMarker) {
   Start();
   auto airborne = [&] {
-    walker().Teleport({0, 30, 40});
+    world.Find("Walker").setPosition({0, 30, 40});
     Step();
     ASSERT_FALSE(walker().IsGrounded());
   };
@@ -196,7 +196,7 @@ TEST_F(TutorialTest, SeventhFlyPressInTheAirShowsTheHeadMarker) {
     Press("FlyButton");
   EXPECT_FALSE(MarkShown());
 
-  walker().Teleport({0, 0, 40});
+  world.Find("Walker").setPosition({0, 0, 40});
   Steps(5);
   ASSERT_TRUE(walker().IsGrounded());
   Press("FlyButton");
@@ -207,7 +207,7 @@ TEST_F(TutorialTest, SeventhFlyPressInTheAirShowsTheHeadMarker) {
   Press("FlyButton");
   EXPECT_TRUE(MarkShown());
 
-  walker().Teleport({0, 0, 40});
+  world.Find("Walker").setPosition({0, 0, 40});
   Steps(5);
   Press("FlyButton");
   EXPECT_TRUE(MarkShown()) << "nothing hides it again";
