@@ -132,6 +132,36 @@ TEST(RideScenario, PausePanelSettingsAndReload) {
   EXPECT_EQ(prefs.GetInt(pref_keys::kQuality), 5);
 }
 
+// Walking up the path crosses the three hint zones: each shows its message while the character
+// is inside and is gone once it has left. The help button shows the commands while held.
+TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
+  GameRunner g;
+  g.WriteFile("input.json", R"([
+    {"t": 1.2, "key": "W", "down": true}, {"t": 9.5, "key": "W", "down": false},
+    {"t": 10.0, "pointer": "down", "id": 0, "at": "SubmitButton"},
+    {"t": 10.5, "pointer": "up", "id": 0}])");
+  const Ride ride =
+      RunRide(g, {"--seconds", "11", "--touch", "--input", g.Path("input.json"), "--watch",
+                  "ControlsTutorial.showMessage", "--watch", "ControlsTutorial.currentMessage",
+                  "--watch", "@CommandsPanel.active", "--watch", "@HintRide.active"});
+  std::vector<std::string> shown;
+  bool wasShowing = false;
+  for (const json& f : ride.frames) {
+    const bool showing = f["ControlsTutorial.showMessage"];
+    if (showing && !wasShowing) shown.push_back(f["ControlsTutorial.currentMessage"]);
+    wasShowing = showing;
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("Walk along the path", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Press Mount", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2].rfind("The ramp ahead", 0), 0u) << shown[2];
+  EXPECT_TRUE(At(ride, 1.0)["@HintRide.active"] == true);
+  EXPECT_TRUE(ride.frames.back()["@HintRide.active"].is_null()) << "the zone is gone";
+  EXPECT_EQ(At(ride, 9.9)["@CommandsPanel.active"], false);
+  EXPECT_EQ(At(ride, 10.2)["@CommandsPanel.active"], true);
+  EXPECT_EQ(ride.frames.back()["@CommandsPanel.active"], false);
+}
+
 void StoreHour(const GameRunner& g, int hour) {
   SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});
   prefs.SetInt(pref_keys::kHora, hour);
