@@ -13,7 +13,7 @@ void MenuPause::Describe(Fields<MenuPause>& f) {
 // Whatever scene data bound to the button is dropped: it only ever returns to the menu. The
 // button may outlive this component (a component can be destroyed alone), hence the check.
 void MenuPause::OnStart() {
-  if (!BotaoVoltarAoMenu) return;
+  if (!BotaoVoltarAoMenu || !BotaoVoltarAoMenu->alive()) return;
   BotaoVoltarAoMenu->ReplaceClick([this] {
     if (alive()) ReturnToMenu();
   });
