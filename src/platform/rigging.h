@@ -3,7 +3,8 @@
 //
 // Each frame, after every animator wrote its pose and before OnAfterFrame, each enabled rig
 // evaluates its enabled constraints in order, each blending its result over the pose by
-// constraint weight x rig weight. A constraint starts from the frame's animated pose: a bone that
+// constraint weight x rig weight. Order matters where one constraint moves another's bones'
+// parents: put the hips before the feet that should stay on their targets. A constraint starts from the frame's animated pose: a bone that
 // nothing but the rig moved since the last frame is first put back where it was before the rig
 // moved it, so results never accumulate. References are resolved (and offsets captured) when the
 // rig starts; a rig whose constraints change at run time calls Rebuild().

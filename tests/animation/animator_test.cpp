@@ -257,10 +257,16 @@ TEST(Animator, MissingClipsAndBonesLogTheFileAndPlace) {
       {"name": "Q", "components": [{"type": "Animator", "states": [{"name": "S", "clip": "nothing"}]}]},
       {"name": "R", "components": [{"type": "Animator", "states": [{"name": "S", "clip": "turn"}]}]},
       {"name": "S", "components": [{"type": "Animator",
-                                    "states": [{"name": "S", "clip": "../templates/humanoid"}]}]}]})");
+                                    "states": [{"name": "S", "clip": "../templates/humanoid"}]}]},
+      {"name": "T", "components": [{"type": "Animator",
+                                    "states": [{"name": "S", "clip": "humanoid_ride"}]}]}]})");
   world.Run(3);
   EXPECT_EQ(world.LogLinesWith("nothing.json: cannot read"), 1) << "one line per file";
   EXPECT_EQ(world.LogLinesWith("turn.json: /tracks/0/bone: no bone \"B\" below R"), 1);
+  EXPECT_EQ(world.LogLinesWith("humanoid_ride.json: /tracks/0/bone: no bone \"mixamorig:Hips\" "
+                               "below T (nor for 7 more tracks)"),
+            1)
+      << "a clip on the wrong skeleton is one line";
   EXPECT_EQ(world.LogLinesWith("\"../templates/humanoid\": not a clip name"), 1);
   EXPECT_EQ(world.get<Animator>("P").currentClipName(), "");
 }

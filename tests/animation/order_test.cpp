@@ -52,5 +52,31 @@ TEST(AnimationOrder, AnimationThenRigThenAfterFrame) {
   }
 }
 
+// The humanoid of tests/animation/data riding: the clips swing the legs and tilt the hips; the hip
+// constraint goes first, so the feet that follow still land on their targets.
+TEST(AnimationOrder, WholeRigHoldsItsTargetsOverAnimatedMotion) {
+  AnimWorld world;
+  world.LoadOrFail(R"({"objects": [{"template": "humanoid", "position": [3, 0, 0]}]})");
+  world.get<Animator>("Humanoid").SetFloat("Speed", 1.5f);
+  const std::string bones = "Humanoid/Skeleton/mixamorig:Hips/";
+  for (int frame = 0; frame < 90; frame += 15) {
+    world.Run(15);
+    auto at = [&](const std::string& path) { return world.find("Humanoid/" + path).position(); };
+    EXPECT_NEAR(Distance(at("Skeleton/mixamorig:Hips"), at("Targets/HipTarget")), 0, 1e-4f);
+    EXPECT_NEAR(Distance(at("Skeleton/mixamorig:Hips/mixamorig:LeftUpLeg/mixamorig:LeftLeg/"
+                            "mixamorig:LeftFoot"),
+                         at("Targets/LeftFootTarget")),
+                0, 1e-3f)
+        << "frame " << frame;
+    const Object& head = world.find(bones +
+                                    "mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/"
+                                    "mixamorig:Neck/mixamorig:Head");
+    EXPECT_NEAR(Distance(head.forward(), (at("Targets/LookTarget") - head.position()).Normalized()),
+                0, 1e-4f);
+  }
+  EXPECT_EQ(world.get<Animator>("Humanoid").currentStateName(), "Ride");
+  EXPECT_TRUE(world.log.empty()) << world.log.front();
+}
+
 }  // namespace
 }  // namespace bg::test

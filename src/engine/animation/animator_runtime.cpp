@@ -54,12 +54,12 @@ void AnimatorRuntime::BindState(std::size_t index, ClipLibrary* clips) {
   if (def.clip.empty() || !clips) return;
   state.clip = clips->Find(def.clip);
   if (!state.clip) return;
+  std::size_t firstMissing = 0, missing = 0;
   for (std::size_t t = 0; t < state.clip->tracks.size(); ++t) {
     const ClipTrack& track = state.clip->tracks[t];
     Object* bone = FindBone(track.bone);
     if (!bone) {
-      Log(owner, state.clip->file + ": /tracks/" + std::to_string(t) + "/bone: no bone \"" +
-                     track.bone + "\" below " + owner.object().path());
+      if (missing++ == 0) firstMissing = t;
       continue;
     }
     const int slot = BoneSlot(*bone);
@@ -67,6 +67,13 @@ void AnimatorRuntime::BindState(std::size_t index, ClipLibrary* clips) {
     bones[slot].animatesPosition |= !track.positions.empty();
     state.tracks.push_back({&track, slot});
   }
+  // One line per clip: a clip put on the wrong skeleton misses most of its bones.
+  if (missing == 0) return;
+  std::string line = state.clip->file + ": /tracks/" + std::to_string(firstMissing) +
+                     "/bone: no bone \"" + state.clip->tracks[firstMissing].bone + "\" below " +
+                     owner.object().path();
+  if (missing > 1) line += " (nor for " + std::to_string(missing - 1) + " more tracks)";
+  Log(owner, line);
 }
 
 int AnimatorRuntime::BoneSlot(Object& bone) {
