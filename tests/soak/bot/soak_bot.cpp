@@ -21,13 +21,15 @@ bool Names(const std::string& text, const char* element) {
 
 }  // namespace
 
-SceneAbilities SceneAbilities::Of(const std::string& content, const std::string& scene) {
+SceneAbilities SceneAbilities::Of(const std::string& content, const std::string& scene,
+                                  bool clicks) {
   const std::string text = FileText(content + "/scenes/" + scene + ".json");
   const std::string menu = FileText(content + "/scenes/Menu.json");
   SceneAbilities a;
   a.pauseMenu = scene == "Ride";
-  a.mounting = Names(text, "DismountButton") && Names(text, "MountButton");
-  a.menuAndBack = a.pauseMenu && Names(text, "BackToMenuButton") && Names(menu, "PlayButton");
+  a.mounting = clicks && Names(text, "DismountButton") && Names(text, "MountButton");
+  a.menuAndBack =
+      clicks && a.pauseMenu && Names(text, "BackToMenuButton") && Names(menu, "PlayButton");
   return a;
 }
 

@@ -17,8 +17,11 @@ struct SceneAbilities {
   bool mounting = false;     // "DismountButton" and "MountButton"
   bool menuAndBack = false;  // "BackToMenuButton" on the pause panel, "PlayButton" in the menu
 
-  // Reads the scene file under `content` (and the menu's, for the way back).
-  static SceneAbilities Of(const std::string& content, const std::string& scene);
+  // Reads the scene file under `content` (and the menu's, for the way back). A script cannot see
+  // whether a button is showing, and clicking a hidden one stops the run: `clicks` false leaves
+  // the moves that click (mounting, the way to the menu) out.
+  static SceneAbilities Of(const std::string& content, const std::string& scene,
+                           bool clicks = false);
 };
 
 class SoakBot {
