@@ -1,9 +1,11 @@
 #include "game_flow/register_game_flow_types.h"
 
+#include "game_flow/bicycle_reset.h"
 #include "game_flow/carregar_moto.h"
 #include "game_flow/ciclo.h"
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/fall_guard.h"
 #include "game_flow/select_moto.h"
 #include "platform/ui.h"
 
@@ -36,6 +38,10 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<CarregarMoto>("CarregarMoto");
   components.Add<Ciclo>("Ciclo");
   components.Add<DayNightDetect>("DayNightDetect");
+  components.Add<BicycleReset>("BicycleReset");
+  components.Add<FallGuard>("FallGuard");
+  UiActions::Register<BicycleReset>("BicycleReset.ResetBicycle",
+                                    [](BicycleReset& r, int) { r.ResetBicycle(); });
   RegisterWalletActions();
   RegisterBikeMenuActions();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/height_field.h"
 
 namespace bg {
 
@@ -217,14 +218,17 @@ class MeshCollider : public Collider {
     Plane,      // size.x by size.z, centred, facing +y
     Ramp,       // wedge size.x wide, rising along +z from 0 to size.y over size.z
     Box,        // closed box of `size`
+    HeightField,  // the surface of `heightField`
   };
   Shape shape = Shape::Triangles;
   Vec3 size = Vec3::One();
   std::vector<Vec3> vertices;
   std::vector<int> indices;
+  HeightField* heightField = nullptr;
   static void Describe(Fields<MeshCollider>& f);
+  static bool Validate(const MeshCollider& m, std::string& where, std::string& error);
 };
-BG_ENUM_NAMES(MeshCollider::Shape, Triangles, Plane, Ramp, Box);
+BG_ENUM_NAMES(MeshCollider::Shape, Triangles, Plane, Ramp, Box, HeightField);
 
 // ---- configurable joint ----
 

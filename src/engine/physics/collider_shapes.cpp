@@ -68,6 +68,23 @@ void AddQuad(std::vector<btVector3>& v, std::vector<int>& idx, btVector3 a, btVe
   idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// Two triangles per cell, split along the same diagonal everywhere so that the renderer's mesh
+// (built the same way) lies exactly on the collider.
+void HeightFieldMesh(const HeightField& h, Vec3 scale, std::vector<btVector3>& v,
+                     std::vector<int>& idx) {
+  if (!h.complete()) return;
+  for (int row = 0; row < h.rows; ++row) {
+    for (int column = 0; column < h.columns; ++column)
+      v.push_back(ToBt(Scale(h.Vertex(column, row), scale)));
+  }
+  for (int row = 0; row + 1 < h.rows; ++row) {
+    for (int column = 0; column + 1 < h.columns; ++column) {
+      const int a = row * h.columns + column, b = a + 1, c = a + h.columns, d = c + 1;
+      idx.insert(idx.end(), {a, c, d, a, d, b});
+    }
+  }
+}
+
 void ProceduralMesh(const MeshCollider& m, Vec3 scale, std::vector<btVector3>& v,
                     std::vector<int>& idx) {
   const Vec3 s = Scale(m.size, scale);
@@ -94,6 +111,9 @@ void ProceduralMesh(const MeshCollider& m, Vec3 scale, std::vector<btVector3>& v
       AddQuad(v, idx, {-x, -h, -z}, {-x, -h, z}, {-x, h, z}, {-x, h, -z});
       break;
     }
+    case MeshCollider::Shape::HeightField:
+      if (m.heightField) HeightFieldMesh(*m.heightField, scale, v, idx);
+      break;
     case MeshCollider::Shape::Triangles:
       for (Vec3 p : m.vertices)
         v.push_back(ToBt(Scale(p, scale)));

@@ -1,0 +1,56 @@
+// Puts a bicycle back on its wheels: the reset key (R, the gamepad's Back) or the on-screen reset
+// button stands it upright and at rest on the ground where it last rode; a bicycle that has lost
+// the ground altogether goes back to where it started.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/fields.h"
+#include "platform/math.h"
+
+namespace bg {
+
+class BicycleController;
+class BicycleStatus;
+class RigidBody;
+
+class BicycleReset : public Component {
+ public:
+  float lift = 0.03f;             // m of air left under the tyres, so they settle instead of biting
+  float groundSearch = 30;        // m below a remembered place that the ground may lie
+  Object* spawnPoint = nullptr;   // optional; without one, where the bicycle started
+  Vec3 lastRiddenPosition;        // where the bicycle last rolled on the ground, ridden
+  Vec3 lastRiddenForward;         // its heading there, horizontal
+  int resets = 0;                 // how many times it was put back, for traces
+
+  static void Describe(Fields<BicycleReset>& f);
+
+  void OnStart() override;
+  void OnFrame() override;
+
+  // The reset button's action and the key's: back to the last ridden place (or the spawn).
+  void ResetBicycle();
+  // Back to the spawn point, for a bicycle that fell out of the world.
+  void ResetToSpawn();
+
+ private:
+  void RememberRiddenPlace();
+  void EndCrash();
+  // Stands the bicycle on the ground below `place` facing `forward`, its origin midway between
+  // the axles; false when no ground is found there.
+  bool PlaceOnGround(Vec3 place, Vec3 forward);
+  void PlaceAtSpawn();
+  void ComeToRest();
+  bool GroundBelow(Vec3 place, float depth, float& height) const;
+
+  BicycleController* controller_ = nullptr;
+  BicycleStatus* status_ = nullptr;
+  Vec3 spawnPosition_;
+  Vec3 spawnForward_ = Vec3::Forward();
+  float wheelRadius_ = 0.33f;
+  float halfWheelbase_ = 0.55f;
+  std::vector<RigidBody*> bodies_;
+};
+
+}  // namespace bg
