@@ -1,5 +1,6 @@
 #include "game_flow/bicycle_reset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace bg {
 
 namespace {
 
-constexpr float kProbeAbove = 2;  // m above a place that a ground ray starts
+constexpr float kProbeAbove = 2;   // m above a place that a ground ray starts
+constexpr float kPlaceAge = 0.5f;  // s of riding between remembered places
 
 Vec3 Horizontal(Vec3 v, Vec3 fallback) {
   const Vec3 flat = Vec3(v.x, 0, v.z).Normalized();
@@ -40,8 +42,8 @@ void BicycleReset::OnStart() {
   const Object& spawn = spawnPoint ? *spawnPoint : object();
   spawnPosition_ = spawn.position();
   spawnForward_ = Horizontal(spawn.forward(), Vec3::Forward());
-  lastRiddenPosition = spawnPosition_;
-  lastRiddenForward = spawnForward_;
+  lastRiddenPosition = pendingPosition_ = spawnPosition_;
+  lastRiddenForward = pendingForward_ = spawnForward_;
   if (controller_ && controller_->fPhysicsWheel && controller_->rPhysicsWheel) {
     wheelRadius_ = WheelRadius(controller_->rPhysicsWheel, wheelRadius_);
     halfWheelbase_ = 0.5f * Distance(controller_->fPhysicsWheel->position(),
@@ -64,8 +66,13 @@ void BicycleReset::RememberRiddenPlace() {
   float ground = 0;
   const Vec3 p = object().position();
   if (!GroundBelow(p, kProbeAbove + 2 * wheelRadius_, ground)) return;
-  lastRiddenPosition = p;
-  lastRiddenForward = Horizontal(object().forward(), lastRiddenForward);
+  pendingAge_ += engine().time().deltaTime();
+  if (pendingAge_ < kPlaceAge) return;
+  lastRiddenPosition = pendingPosition_;
+  lastRiddenForward = pendingForward_;
+  pendingPosition_ = p;
+  pendingForward_ = Horizontal(object().forward(), pendingForward_);
+  pendingAge_ = 0;
 }
 
 void BicycleReset::ResetBicycle() {
@@ -79,8 +86,9 @@ void BicycleReset::ResetBicycle() {
 void BicycleReset::ResetToSpawn() {
   EndCrash();
   PlaceAtSpawn();
-  lastRiddenPosition = spawnPosition_;
-  lastRiddenForward = spawnForward_;
+  lastRiddenPosition = pendingPosition_ = spawnPosition_;
+  lastRiddenForward = pendingForward_ = spawnForward_;
+  pendingAge_ = 0;
   ++resets;
 }
 
@@ -97,11 +105,12 @@ void BicycleReset::PlaceAtSpawn() {
   ComeToRest();
 }
 
-bool BicycleReset::GroundBelow(Vec3 place, float depth, float& height) const {
+bool BicycleReset::GroundBelow(Vec3 place, float depth, float& height, float* upright) const {
   RaycastHit hit;
   if (!engine().physics().Raycast(place + Vec3::Up() * kProbeAbove, Vec3::Down(), hit, depth))
     return false;
   height = hit.point.y;
+  if (upright) *upright = std::max(hit.normal.y, 0.5f);
   return true;
 }
 
@@ -110,12 +119,14 @@ bool BicycleReset::PlaceOnGround(Vec3 place, Vec3 forward) {
   const Vec3 f = Horizontal(forward, spawnForward_);
   const Vec3 front = place + f * halfWheelbase_, rear = place - f * halfWheelbase_;
   const float depth = kProbeAbove + groundSearch;
-  float centre = 0, frontHeight = 0, rearHeight = 0;
-  if (!GroundBelow(place, depth, centre)) return false;
-  if (!GroundBelow(front, depth, frontHeight)) frontHeight = centre;
-  if (!GroundBelow(rear, depth, rearHeight)) rearHeight = centre;
-  const Vec3 frontAxle(front.x, frontHeight + wheelRadius_, front.z);
-  const Vec3 rearAxle(rear.x, rearHeight + wheelRadius_, rear.z);
+  float centre = 0, frontHeight = 0, rearHeight = 0, frontUp = 1, rearUp = 1;
+  if (!GroundBelow(place, depth, centre, &frontUp)) return false;
+  rearUp = frontUp;
+  if (!GroundBelow(front, depth, frontHeight, &frontUp)) frontHeight = centre;
+  if (!GroundBelow(rear, depth, rearHeight, &rearUp)) rearHeight = centre;
+  // On a slope a tyre touches the ground ahead of or behind the point below its axle.
+  const Vec3 frontAxle(front.x, frontHeight + wheelRadius_ / frontUp, front.z);
+  const Vec3 rearAxle(rear.x, rearHeight + wheelRadius_ / rearUp, rear.z);
   object().setRotation(Quat::LookRotation((frontAxle - rearAxle).Normalized()));
   object().setPosition((frontAxle + rearAxle) * 0.5f + Vec3::Up() * lift);
   ComeToRest();

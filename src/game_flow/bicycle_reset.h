@@ -17,12 +17,12 @@ class RigidBody;
 
 class BicycleReset : public Component {
  public:
-  float lift = 0.03f;             // m of air left under the tyres, so they settle instead of biting
-  float groundSearch = 30;        // m below a remembered place that the ground may lie
-  Object* spawnPoint = nullptr;   // optional; without one, where the bicycle started
-  Vec3 lastRiddenPosition;        // where the bicycle last rolled on the ground, ridden
-  Vec3 lastRiddenForward;         // its heading there, horizontal
-  int resets = 0;                 // how many times it was put back, for traces
+  float lift = 0.005f;           // m of air left under the tyres, so they settle instead of biting
+  float groundSearch = 30;       // m below a remembered place that the ground may lie
+  Object* spawnPoint = nullptr;  // optional; without one, where the bicycle started
+  Vec3 lastRiddenPosition;       // where the bicycle last rolled on the ground, ridden
+  Vec3 lastRiddenForward;        // its heading there, horizontal
+  int resets = 0;                // how many times it was put back, for traces
 
   static void Describe(Fields<BicycleReset>& f);
 
@@ -42,12 +42,15 @@ class BicycleReset : public Component {
   bool PlaceOnGround(Vec3 place, Vec3 forward);
   void PlaceAtSpawn();
   void ComeToRest();
-  bool GroundBelow(Vec3 place, float depth, float& height) const;
+  // The height of the ground below `place` and, through `upright`, the cosine of its slope.
+  bool GroundBelow(Vec3 place, float depth, float& height, float* upright = nullptr) const;
 
   BicycleController* controller_ = nullptr;
   BicycleStatus* status_ = nullptr;
   Vec3 spawnPosition_;
   Vec3 spawnForward_ = Vec3::Forward();
+  Vec3 pendingPosition_, pendingForward_;  // the newest place, not yet old enough
+  float pendingAge_ = 0;                   // s of riding since it was taken
   float wheelRadius_ = 0.33f;
   float halfWheelbase_ = 0.55f;
   std::vector<RigidBody*> bodies_;

@@ -40,8 +40,7 @@ class HeightField : public Asset {
     return {x, heights[static_cast<std::size_t>(row) * columns + column], z};
   }
   bool complete() const {
-    return columns >= 2 && rows >= 2 &&
-           heights.size() == static_cast<std::size_t>(columns) * rows;
+    return columns >= 2 && rows >= 2 && heights.size() == static_cast<std::size_t>(columns) * rows;
   }
 };
 

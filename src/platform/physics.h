@@ -214,10 +214,10 @@ BG_ENUM_NAMES(CapsuleCollider::Direction, X, Y, Z);
 class MeshCollider : public Collider {
  public:
   enum class Shape : int {
-    Triangles,  // `vertices` and `indices` (three per triangle), local units
-    Plane,      // size.x by size.z, centred, facing +y
-    Ramp,       // wedge size.x wide, rising along +z from 0 to size.y over size.z
-    Box,        // closed box of `size`
+    Triangles,    // `vertices` and `indices` (three per triangle), local units
+    Plane,        // size.x by size.z, centred, facing +y
+    Ramp,         // wedge size.x wide, rising along +z from 0 to size.y over size.z
+    Box,          // closed box of `size`
     HeightField,  // the surface of `heightField`
   };
   Shape shape = Shape::Triangles;

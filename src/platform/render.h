@@ -52,7 +52,7 @@ class MeshRenderer : public Component {
   float radius = 0.5f;       // sphere, cylinder, capsule, cone base; torus ring (centre of tube)
   float height = 1;          // cylinder, cone, capsule (end to end, caps included)
   float tubeRadius = 0.15f;  // torus tube
-  Material* material = nullptr;  // null draws a neutral grey
+  Material* material = nullptr;        // null draws a neutral grey
   HeightField* heightField = nullptr;  // the HeightField shape's surface
   // A plane casts only when the sun is behind it. Large ground boxes should turn this off:
   // nothing below them needs their shadow, and they fill the whole shadow map.
