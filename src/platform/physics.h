@@ -225,6 +225,9 @@ class MeshCollider : public Collider {
   std::vector<Vec3> vertices;
   std::vector<int> indices;
   HeightField* heightField = nullptr;
+  // Contacts on edges between two triangles take the surface's normal, so that a wheel rolls
+  // over them without a knock (height fields always do). Real edges (a ramp's lip) stay sharp.
+  bool smoothEdges = false;
   static void Describe(Fields<MeshCollider>& f);
   static bool Validate(const MeshCollider& m, std::string& where, std::string& error);
 };

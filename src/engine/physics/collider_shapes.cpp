@@ -1,5 +1,7 @@
 #include "engine/physics/collider_shapes.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,7 +143,16 @@ bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
   part.m_vertexType = PHY_FLOAT;
   c.mesh = std::make_unique<btTriangleIndexVertexArray>();
   c.mesh->addIndexedMesh(part, PHY_INTEGER);
-  c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+  // A wheel rolling over a height field would otherwise hit the edge of every next triangle
+  // (a bump at each cell).
+  std::unique_ptr<btTriangleInfoMap> edges;
+  if (m.smoothEdges || m.shape == MeshCollider::Shape::HeightField) {
+    edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), edges.get());
+  }
+  c.shape = std::move(shape);
+  c.edges = std::move(edges);
   c.volume = 0;
   c.unitInertia = btVector3(0, 0, 0);
   return true;
@@ -179,7 +190,8 @@ ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
       auto* m = static_cast<const MeshCollider*>(c.collider);
       key.dims = m->size;
       // Vertex edits after start are not followed; the shape kind and size are.
-      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size());
+      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size()) +
+                  (m->smoothEdges ? 500009 : 0);
       break;
     }
     case ColliderKind::Unknown:
@@ -215,6 +227,7 @@ bool BuildShape(ColliderRecord& c) {
     c.volume = 0;
     c.unitInertia = btVector3(0, 0, 0);
   }
+  if (!ok || c.kind != ColliderKind::Mesh) c.edges.reset();
   c.shape->setUserPointer(&c);
   return ok;
 }

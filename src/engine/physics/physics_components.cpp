@@ -58,7 +58,7 @@ void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
 void MeshCollider::Describe(Fields<MeshCollider>& f) {
   f.Inherit<Collider>()("shape", &MeshCollider::shape)("size", &MeshCollider::size).Above(0);
   f("vertices", &MeshCollider::vertices)("indices", &MeshCollider::indices).Min(0);
-  f("heightField", &MeshCollider::heightField);
+  f("heightField", &MeshCollider::heightField)("smoothEdges", &MeshCollider::smoothEdges);
 }
 
 bool MeshCollider::Validate(const MeshCollider& m, std::string& where, std::string& error) {
