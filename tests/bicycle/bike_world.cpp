@@ -9,6 +9,7 @@
 #include "cameras/register_camera_types.h"
 #include "engine/core/engine_internals.h"
 #include "game_flow/register_game_flow_types.h"
+#include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -28,6 +29,7 @@ void RegisterTypesOnce() {
     RegisterRiderTypes(components);
     RegisterCameraTypes(components);
     RegisterGameFlowTypes(components);  // the bicycle's reset and fall guard
+    RegisterAnimationTypes(components);
     return true;
   }();
   (void)registered;
@@ -39,6 +41,7 @@ BikeWorld::BikeWorld(bool touchMode) : source_(BG_SOURCE_DIR "/content") {
   input.setTouchMode(touchMode);
   engine.services().input = &input;
   physics_ = std::make_unique<BulletPhysics>(engine);
+  animation_ = std::make_unique<AnimationSystem>(engine, BG_SOURCE_DIR "/content/animations");
   EngineInternals::Of(engine).setSceneSource(&source_);
 }
 
