@@ -33,7 +33,7 @@ void BicycleReset::Describe(Fields<BicycleReset>& f) {
   f("lift", &R::lift).Min(0)("groundSearch", &R::groundSearch).Above(0);
   f("spawnPoint", &R::spawnPoint);
   f("lastRiddenPosition", &R::lastRiddenPosition)("lastRiddenForward", &R::lastRiddenForward);
-  f("resets", &R::resets);
+  f("resets", &R::resets)("resetPending", &R::resetPending);
 }
 
 void BicycleReset::OnStart() {
@@ -54,6 +54,10 @@ void BicycleReset::OnStart() {
 
 void BicycleReset::OnFrame() {
   RememberRiddenPlace();
+  if (resetPending && !(status_ && status_->dislodged)) {
+    resetPending = false;
+    ResetBicycle();
+  }
   if (engine().input().GetKeyDown(Key::R)) ResetBicycle();
 }
 
@@ -75,27 +79,25 @@ void BicycleReset::RememberRiddenPlace() {
   pendingAge_ = 0;
 }
 
+// A crash runs its course first (the rider's return and the ragdoll's removal hang on it), and
+// the bicycle is put back in the frame it ends.
 void BicycleReset::ResetBicycle() {
+  if (status_ && status_->dislodged) {
+    resetPending = true;
+    return;
+  }
   // Off the bicycle the player walks; the parked bicycle stays where it was left.
-  if (status_ && !status_->onBike && !status_->dislodged) return;
-  EndCrash();
+  if (status_ && !status_->onBike) return;
   if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) PlaceAtSpawn();
   ++resets;
 }
 
 void BicycleReset::ResetToSpawn() {
-  EndCrash();
   PlaceAtSpawn();
   lastRiddenPosition = pendingPosition_ = spawnPosition_;
   lastRiddenForward = pendingForward_ = spawnForward_;
   pendingAge_ = 0;
   ++resets;
-}
-
-// Clearing the flag lets the status's own crash switch give the bicycle back to the controller
-// and remove the ragdoll in its next frame, as when a crash ends by itself.
-void BicycleReset::EndCrash() {
-  if (status_ && status_->dislodged) status_->dislodged = false;
 }
 
 void BicycleReset::PlaceAtSpawn() {

@@ -20,23 +20,26 @@ class BicycleReset : public Component {
   float lift = 0.005f;           // m of air left under the tyres, so they settle instead of biting
   float groundSearch = 30;       // m below a remembered place that the ground may lie
   Object* spawnPoint = nullptr;  // optional; without one, where the bicycle started
-  Vec3 lastRiddenPosition;       // where the bicycle last rolled on the ground, ridden
-  Vec3 lastRiddenForward;        // its heading there, horizontal
-  int resets = 0;                // how many times it was put back, for traces
+  // Where the bicycle rolled on the ground, ridden, half a second to a second ago (the place at
+  // the moment of a crash would stand it in the wall it hit), and its horizontal heading there.
+  Vec3 lastRiddenPosition;
+  Vec3 lastRiddenForward;
+  int resets = 0;             // how many times it was put back, for traces
+  bool resetPending = false;  // asked for during a crash: done in the frame the crash ends
 
   static void Describe(Fields<BicycleReset>& f);
 
   void OnStart() override;
   void OnFrame() override;
 
-  // The reset button's action and the key's: back to the last ridden place (or the spawn).
+  // The reset button's action and the key's: back to the last ridden place (or the spawn); during
+  // a crash, once it is over.
   void ResetBicycle();
-  // Back to the spawn point, for a bicycle that fell out of the world.
+  // Back to the spawn point at once, for a bicycle that fell out of the world (a crash goes on).
   void ResetToSpawn();
 
  private:
   void RememberRiddenPlace();
-  void EndCrash();
   // Stands the bicycle on the ground below `place` facing `forward`, its origin midway between
   // the axles; false when no ground is found there.
   bool PlaceOnGround(Vec3 place, Vec3 forward);

@@ -56,17 +56,18 @@ const std::vector<std::string> kWatches = {
 struct ResetCase {
   const char* name;
   bool touch;
-  const char* script;  // rides into the wall, lets go, resets at 5 s
+  // Rides into the wall (thrown off at 4.8 s; the crash lasts two seconds), resets at 5.5 s.
+  const char* script;
 };
 
-TEST(ResetScenario, AfterACrashTheBicycleStandsAtRestWhereItLastRodeAndTheCrashEnds) {
+TEST(ResetScenario, ResetDuringACrashStandsTheBicycleAtRestWhereItLastRodeOnceTheCrashEnds) {
   const ResetCase cases[] = {
       {"key", false,
        R"([{"t": 0.3, "key": "Up", "down": true}, {"t": 4.5, "key": "Up", "down": false},
-           {"t": 5, "key": "R", "down": true}, {"t": 5.1, "key": "R", "down": false}])"},
+           {"t": 5.5, "key": "R", "down": true}, {"t": 5.6, "key": "R", "down": false}])"},
       {"button", true,
        R"([{"t": 0.3, "pointer": "down", "id": 0, "at": "Forward"},
-           {"t": 4.5, "pointer": "up", "id": 0}, {"t": 5, "click": "ResetButton"}])"},
+           {"t": 4.5, "pointer": "up", "id": 0}, {"t": 5.5, "click": "ResetButton"}])"},
   };
   for (const ResetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +87,14 @@ TEST(ResetScenario, AfterACrashTheBicycleStandsAtRestWhereItLastRodeAndTheCrashE
     const std::vector<json> frames = Frames(g, "t.jsonl");
     const std::size_t k = FirstReset(frames);
     ASSERT_LT(k + 1, frames.size()) << "never reset";
-    ASSERT_TRUE(frames[k - 1]["BicycleStatus.dislodged"].get<bool>()) << "no crash before";
+    // Asked for in the crash, which runs its two seconds untouched; the reset follows its end.
+    const std::size_t asked = 330, crashEnd = k - 1;  // 5.5 s
+    ASSERT_GT(crashEnd, asked + 60);
+    for (std::size_t i = asked; i < crashEnd; ++i) {
+      ASSERT_TRUE(frames[i]["BicycleStatus.dislodged"].get<bool>()) << "frame " << i;
+      ASSERT_EQ(frames[i]["BicycleReset.resets"], 0) << "frame " << i;
+    }
+    EXPECT_FALSE(frames[crashEnd]["BicycleStatus.dislodged"].get<bool>());
 
     const json& reset = frames[k];
     EXPECT_LT(Length(reset["BicycleController.velocity"]), 1e-3);
@@ -98,8 +106,8 @@ TEST(ResetScenario, AfterACrashTheBicycleStandsAtRestWhereItLastRodeAndTheCrashE
     EXPECT_LT(OffLevel(reset["BicycleController.euler"][0]), 0.5);
     EXPECT_LT(OffLevel(reset["BicycleController.euler"][2]), 0.5);
 
-    // The status ends the crash as it would by itself: controller back, ragdoll gone.
-    const json& after = frames[k + 1];
+    // The status has ended the crash as it does: controller back, ragdoll gone.
+    const json& after = frames[k];
     EXPECT_TRUE(after["BicycleController.enabled"].get<bool>());
     EXPECT_TRUE(after["BicycleStatus.instantiatedRagdoll"].is_null());
     EXPECT_FALSE(after["@WreckColliders.active"].get<bool>());
@@ -111,6 +119,32 @@ TEST(ResetScenario, AfterACrashTheBicycleStandsAtRestWhereItLastRodeAndTheCrashE
       ASSERT_LT(Length(frames[i]["BicycleController.velocity"]), still) << "frame " << i;
     }
   }
+}
+
+TEST(ResetScenario, ResetWhileRidingStopsTheBicycleAtOnceABitBackAlongItsTrack) {
+  GameRunner g;
+  g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
+                               {"t": 4, "key": "Up", "down": false},
+                               {"t": 4, "key": "R", "down": true}])");
+  std::vector<std::string> args = {"--headless",        "--scene", "BikeLab",
+                                   "--seconds",         "5",       "--input",
+                                   g.Path("ride.json"), "--trace", g.Path("t.jsonl")};
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  const RunResult r = g.Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<json> frames = Frames(g, "t.jsonl");
+  const std::size_t k = FirstReset(frames);
+  ASSERT_LT(k, frames.size()) << "never reset";
+  ASSERT_NEAR(frames[k]["time"].get<double>(), 4, 1e-3) << "in the frame the key went down";
+  const double before = frames[k - 1]["BicycleController.position"][2].get<double>();
+  const double speed = Length(frames[k - 1]["BicycleController.velocity"]);
+  const double at = frames[k]["BicycleController.position"][2].get<double>();
+  ASSERT_GT(speed, 5);
+  EXPECT_LT(Length(frames[k]["BicycleController.velocity"]), 1e-3);
+  // Half a second to a second of riding back.
+  EXPECT_GT(before - at, 0.4 * speed);
+  EXPECT_LT(before - at, 1.1 * speed);
+  EXPECT_EQ(frames.back()["BicycleReset.resets"], 1) << "the key held down resets once";
 }
 
 // BikeLab's ground cut down to 20 m by 40 m, with a crate beside it that has nothing below.
