@@ -50,6 +50,11 @@ void RideRecorder::TakeNewSamples() {
 }
 
 bool RideRecorder::Write(const std::string& path, std::string& error) const {
+  // An empty file would play back as a bicycle that never moves, without a word.
+  if (recording_.samples() == 0) {
+    error = "--record " + path + ": no bicycle was ridden in this run; nothing written";
+    return false;
+  }
   const AssetType* type = AssetRegistry::Get().Find("RideRecording");
   if (!type) {
     error = "--record " + path + ": the RideRecording type is not registered";

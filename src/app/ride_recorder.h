@@ -22,7 +22,8 @@ class RideRecorder final : public EngineHook {
   void EndFrame() override;
   void SceneUnloading(Scene& scene) override;
 
-  // Writes the recording atomically; false with `error` = "--record PATH: ...".
+  // Writes the recording atomically; false with `error` = "--record PATH: ..." (also when no
+  // bicycle was ridden).
   bool Write(const std::string& path, std::string& error) const;
   std::size_t samples() const { return recording_.samples(); }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -78,6 +79,17 @@ TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {
   EXPECT_GT(Distance(ridden.front(), ridden.back()), 20) << "a ride, not a standstill";
   // Measured 5 cm: the hop's landing amplifies the centimetre rounding of the positions.
   EXPECT_LT(worst, 0.1);
+}
+
+TEST(RecordScenario, ARunWithoutABicycleToRecordFailsAndWritesNothing) {
+  GameRunner g;
+  const RunResult r = g.Run(SandboxArgs({"--record", g.Path("none.json")}));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("--record " + g.Path("none.json") + ": no bicycle was ridden"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(LineCount(r.output), 1) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(g.Path("none.json")));
 }
 
 // ParkDemo names content/recordings/park_demo_ride.json; the ride it holds crosses the hop, a
