@@ -58,7 +58,7 @@ TEST(ParkScenario, TheLaneRollsWithoutKnocksAndItsFirstKickerLaunches) {
   for (const json& f : frames) {
     const double y = Coordinate(f, 1), z = Coordinate(f, 2);
     ASSERT_GT(y, 0.25) << "sank into the ground at z = " << z;  // landings press 3 cm
-    if (z > 2 && z < 22) {  // the front tyre meets the kicker with the frame at 23
+    if (z > 2 && z < 24) {  // the front tyre meets the kicker with the frame at 24.4
       flatLow = std::min(flatLow, y);
       flatHigh = std::max(flatHigh, y);
     }

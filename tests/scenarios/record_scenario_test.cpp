@@ -108,8 +108,8 @@ TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
   for (std::size_t i = 0; i < played.size(); ++i)
     worst = std::max(worst, Distance(played[i], recorded[i]));
   EXPECT_GT(Distance(recorded.front(), recorded[recorded.size() / 2]), 80);
-  EXPECT_LT(worst, 2.5) << "measured 2.1 m, along the track after the rollers";
-  EXPECT_LT(Distance(played.back(), recorded.back()), 0.1) << "measured 3.5 cm";
+  EXPECT_LT(worst, 0.6) << "measured 0.41 m, along the track on the rollers";
+  EXPECT_LT(Distance(played.back(), recorded.back()), 0.1) << "measured 3 cm";
 }
 
 }  // namespace
