@@ -30,6 +30,7 @@
 #include "engine/render/frontend.h"
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 
@@ -152,6 +153,7 @@ int Game::Impl::SetupServices() {
   deviceOptions.screenHeight = opt.height;
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
+  DropDownSettings::ApplyStoredQuality(*prefs, *device);
   scenes = std::make_unique<JsonSceneSource>(ContentFolder());
   sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
 
@@ -235,8 +237,7 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
   return true;
 }
 
-// Until the menu scene exists, a bare start puts the player on the bicycle in BikeLab.
-// A bare start opens build index 0; until its scene exists, the bicycle in BikeLab.
+// A bare start opens build index 0, the menu; a content folder without one opens BikeLab.
 std::string Game::Impl::FirstScene() const {
   if (!opt.scene.empty()) return opt.scene;
   return scenes->Has("0") ? "0" : "BikeLab";

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ads/simulated_ad_network.h"
 #include "engine/core/engine_internals.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/register_game_flow_types.h"
+#include "platform/render.h"
 #include "platform/ui.h"
 #include "support/quiet_device.h"
 
@@ -15,11 +18,17 @@ namespace bg::test {
 MenuWorld::MenuWorld() : device(data.path(), QuietDevice(log)), source_(content.path()) {
   RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
   RegisterGameFlowTypes(ComponentRegistry::Get());
+  RegisterAdTypes(AssetRegistry::Get());
+  RegisterRenderTypes(ComponentRegistry::Get(), AssetRegistry::Get());
+  ColorPersistence::ForgetSavedColors();  // class-wide: each test is a fresh run of the game
   std::filesystem::create_directories(content / "scenes");
   std::ofstream(content / "scenes/build_index.json") << R"(["Menu", "Ride"])";
   OpenPrefs();
   engine.services().device = &device;
   engine.services().input = &input;
+  engine.services().ui = &ui;
+  EngineInternals::Of(engine).AddHook(&ui);
+  ui.SetScreenSize(800, 600);
   EngineInternals::Of(engine).setSceneSource(&source_);
 }
 
@@ -49,6 +58,7 @@ void MenuWorld::Start(const std::string& nameOrIndex) {
 
 void MenuWorld::Frame(std::initializer_list<Key> keys) {
   input.BeginFrame();
+  ui.BeginFrame();
   for (Key k : held_)
     input.SetKey(k, false);
   held_.assign(keys.begin(), keys.end());
@@ -59,7 +69,24 @@ void MenuWorld::Frame(std::initializer_list<Key> keys) {
 
 void MenuWorld::Restart() {
   EngineInternals::Of(engine).Shutdown();
+  ColorPersistence::ForgetSavedColors();
   OpenPrefs();
+}
+
+bool MenuWorld::Click(const std::string& name) {
+  std::string error;
+  return ui.Click(name, error);
+}
+
+bool MenuWorld::Visible(const std::string& name) const {
+  Vec2 at;
+  return ui.ElementCenter(name, at);
+}
+
+int MenuWorld::CountAlive(const std::string& name) const {
+  int n = 0;
+  engine.scene().ForEachObject([&](Object& o) { n += o.alive() && o.name() == name; });
+  return n;
 }
 
 Object& MenuWorld::Find(const std::string& name) const {

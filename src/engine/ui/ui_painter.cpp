@@ -79,7 +79,11 @@ void UiPainter::DrawImage(const Image& image, const Rect& r, bool pressed) {
   const ImVec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
   void* texture = nullptr;
   if (!image.texture.empty() && ui_.textureResolver_) texture = ui_.textureResolver_(image.texture);
-  if (texture) {
+  if (image.gradient.size() == 4 && !texture) {
+    const std::vector<Color>& g = image.gradient;
+    list_.AddRectFilledMultiColor(lo, hi, ToImGui(g[0]), ToImGui(g[1]), ToImGui(g[2]),
+                                  ToImGui(g[3]));
+  } else if (texture) {
     list_.AddImage(static_cast<ImTextureID>(texture), lo, hi, ImVec2(0, 0), ImVec2(1, 1),
                    ToImGui(c));
   } else {

@@ -1,6 +1,8 @@
 #include <optional>
 
+#include "engine/ui/color_picker_area.h"
 #include "engine/ui/ui_log.h"
+#include "platform/color_picker.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 
@@ -35,6 +37,7 @@ void RectTransform::Describe(Fields<RectTransform>& f) {
 
 void Image::Describe(Fields<Image>& f) {
   f("color", &Image::color)("texture", &Image::texture)("raycastTarget", &Image::raycastTarget);
+  f("gradient", &Image::gradient);
 }
 
 void Text::Describe(Fields<Text>& f) {
@@ -120,6 +123,12 @@ void RegisterUiTypes(ComponentRegistry& components, AssetRegistry& /*assets*/) {
   components.Add<Dropdown>("Dropdown");
   components.Add<TouchOnly>("TouchOnly");
   components.Add<KeyShortcut>("KeyShortcut");
+  components.Add<ColorPicker>("ColorPicker");
+  components.Add<ColorPickerArea>("ColorPickerArea");
+  UiActions::Register<ColorPicker>("ColorPicker.ToggleControls",
+                                   [](ColorPicker& p, int) { p.ToggleControls(); });
+  UiActions::Register<ColorPicker>("ColorPicker.HideControls",
+                                   [](ColorPicker& p, int) { p.ShowControls(false); });
 }
 
 }  // namespace bg

@@ -1,0 +1,270 @@
+// The menu scene ridden through the game program with input scripts: first launch, browsing
+// and playing, the reward, the skin shop, the paint, failing advertisements and a kill during
+// an advertisement. The ride scene is a small fixture with the three bicycles and the loader.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scenarios/run_game.h"
+#include "support/file_text.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+std::string Replaced(std::string text, const Edits& edits) {
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) ADD_FAILURE() << "no \"" << from << "\" to replace";
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The game's content with a ride scene of three bicycles, their loader and the paint restored
+// the way the menu saves it.
+std::string RideFixture(const std::string& strategy) {
+  std::string bikes;
+  const char* templates[] = {"bicycle_allround", "bicycle_mountain", "bicycle_road"};
+  for (int i = 0; i < 3; ++i) {
+    bikes += std::string(R"({"template": ")") + templates[i] + R"(", "name": "Bike)" +
+             std::to_string(i) + R"(", "position": [)" + std::to_string(3 * i) + ", 0.33, 0]},";
+  }
+  return R"({"objects": [
+    {"name": "Ground", "components": [{"type": "BoxCollider", "size": [60, 1, 60],
+      "center": [0, -0.5, 0]}]},)" +
+         bikes + R"(
+    {"name": "Loader", "components": [{"type": "CarregarMoto", "bike": ["Bike0", "Bike1", "Bike2"]}]},
+    {"name": "Paint", "components": [{"type": "ColorPicker"},
+      {"type": "ColorPersistence", "saveName": "BikePaint", "saveStrategy": ")" +
+         strategy + R"("},
+      {"type": "PaintColorBinding", "picker": "Paint", "material": "AllroundPaint"},
+      {"type": "PaintColorBinding", "picker": "Paint", "material": "MountainPaint"},
+      {"type": "PaintColorBinding", "picker": "Paint", "material": "RoadPaint"}]}]})";
+}
+
+void WriteContent(const GameRunner& g, const Edits& menuEdits = {},
+                  const std::string& strategy = "File") {
+  namespace fs = std::filesystem;
+  fs::copy(BG_SOURCE_DIR "/content", g.Path("content"), fs::copy_options::recursive);
+  Edits edits = menuEdits;
+  if (strategy != "File")
+    edits.push_back({R"("saveStrategy": "File")", R"("saveStrategy": ")" + strategy + R"(")"});
+  g.WriteFile("content/scenes/Menu.json",
+              Replaced(test::FileText(g.Path("content/scenes/Menu.json")), edits));
+  g.WriteFile("content/scenes/Ride.json", RideFixture(strategy));
+}
+
+struct ContentFolder {
+  explicit ContentFolder(const std::string& path) { setenv("BIKEGAME_CONTENT", path.c_str(), 1); }
+  ~ContentFolder() { unsetenv("BIKEGAME_CONTENT"); }
+};
+
+const std::vector<std::string> kWatches = {
+    "--watch", "DinheiroCarteira.money", "--watch", "DinheiroCarteira.diamantes",
+    "--watch", "SelectMoto.IdUnlocked",  "--watch", "SelectMoto.selectedBikeIndex",
+    "--watch", "@RewardButton.active",   "--watch", "@SkinCover0.active",
+    "--watch", "@AdOfferPanel.active",   "--watch", "CarregarMoto.selectedBikeIndex",
+    "--watch", "@Bike0.active",          "--watch", "@Bike1.active",
+    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color"};
+
+struct MenuRun {
+  RunResult result;
+  std::vector<json> frames;
+};
+
+// A headless run of the program (from the menu, build index 0), traced every frame.
+MenuRun RunMenu(const GameRunner& g, const std::string& script, double seconds) {
+  std::vector<std::string> args = {"--headless", "--seconds", std::to_string(seconds), "--trace",
+                                   g.Path("trace.jsonl")};
+  if (!script.empty()) {
+    g.WriteFile("input.json", script);
+    args.insert(args.end(), {"--input", g.Path("input.json")});
+  }
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  MenuRun run{g.Run(args), {}};
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
+  for (const std::string& line : g.ReadLines("trace.jsonl"))
+    run.frames.push_back(json::parse(line));
+  if (run.frames.empty()) ADD_FAILURE() << "no frames traced";
+  return run;
+}
+
+std::string Shown(const json& frame) {
+  std::string s;
+  for (int i = 0; i < 3; ++i)
+    s += frame["@Bike" + std::to_string(i) + ".active"].get<bool>() ? '1' : '0';
+  return s;
+}
+
+const char* const kRewardScript = R"([
+  {"t": 0.3, "click": "RightArrow"}, {"t": 0.5, "click": "RewardButton"},
+  {"t": 1.5, "click": "RewardButton"}, {"t": 5.0, "click": "AdCloseButton"}])";
+
+struct PlayCase {
+  const char* name;
+  const char* script;
+};
+
+class MenuPlay : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(MenuPlay, FirstLaunchBrowsesSelectsAndRidesTheChosenBicycle) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, GetParam().script, 1.5);
+  ASSERT_FALSE(run.frames.empty());
+  const json& first = run.frames.front();
+  EXPECT_EQ(first["scene"], "Menu");
+  EXPECT_EQ(first["DinheiroCarteira.money"], 0);
+  EXPECT_EQ(first["DinheiroCarteira.diamantes"], 0);
+  EXPECT_EQ(Shown(first), "100");
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["scene"], "Ride");
+  EXPECT_EQ(last["CarregarMoto.selectedBikeIndex"], 1);
+  EXPECT_EQ(Shown(last), "010");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MenuPlay,
+    ::testing::Values(PlayCase{"Pointer", R"([{"t": 0.2, "click": "RightArrow"},
+          {"t": 0.4, "click": "SelectButton"}, {"t": 0.6, "click": "PlayButton"}])"},
+                      PlayCase{"Keyboard", R"([{"t": 0.2, "key": "Right", "down": true},
+          {"t": 0.25, "key": "Right", "down": false}, {"t": 0.4, "key": "Return", "down": true},
+          {"t": 0.45, "key": "Return", "down": false}, {"t": 0.6, "key": "Space", "down": true}])"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MenuScenario, RewardedAdPaysAndUnlocksTheBicycleForGood) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, kRewardScript, 5.5);
+  ASSERT_FALSE(run.frames.empty());
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["DinheiroCarteira.money"], 100);
+  EXPECT_EQ(last["SelectMoto.IdUnlocked"], json::parse("[0, 0, 1]"));
+  EXPECT_EQ(last["@RewardButton.active"], false);
+  EXPECT_NE(run.result.output.find("comprou100"), std::string::npos) << run.result.output;
+
+  const MenuRun again = RunMenu(g, "", 0.1);
+  ASSERT_FALSE(again.frames.empty());
+  EXPECT_EQ(again.frames.back()["DinheiroCarteira.money"], 100);
+  EXPECT_EQ(again.frames.back()["SelectMoto.IdUnlocked"], json::parse("[0, 0, 1]"));
+}
+
+TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  // Short of money first (the ad offer appears), then the reward, then the purchase.
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.2, "click": "ShopButton"}, {"t": 0.4, "click": "Skin0"},
+    {"t": 1.5, "click": "AdOfferWatch"}, {"t": 5.0, "click": "AdCloseButton"},
+    {"t": 5.3, "click": "Skin0"}])",
+                              5.6);
+  ASSERT_FALSE(run.frames.empty());
+  bool offered = false;
+  for (const json& f : run.frames)
+    offered = offered || f["@AdOfferPanel.active"].get<bool>();
+  EXPECT_TRUE(offered);
+  EXPECT_NE(run.result.output.find("nao tem dinheiro"), std::string::npos) << run.result.output;
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["DinheiroCarteira.money"], 0);
+  EXPECT_EQ(last["@SkinCover0.active"], false);
+  EXPECT_EQ(last["@AdOfferPanel.active"], false) << "the reward hides the offer";
+
+  const MenuRun again = RunMenu(g, "", 0.1);
+  ASSERT_FALSE(again.frames.empty());
+  EXPECT_EQ(again.frames.back()["@SkinCover0.active"], false);
+}
+
+class MenuPaint : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MenuPaint, ColourTypedInThePickerReachesTheRideAndSurvivesARestart) {
+  GameRunner g;
+  WriteContent(g, {}, GetParam());
+  ContentFolder content(g.Path("content"));
+  const json red = json::parse("[1, 0, 0, 1]");
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.2, "click": "PaintButton"}, {"t": 0.3, "click": "HexF"}, {"t": 0.4, "click": "Hex0"},
+    {"t": 0.5, "click": "Hex0"}, {"t": 0.6, "click": "HexEnter"},
+    {"t": 0.8, "click": "PlayButton"}])",
+                              1.2);
+  ASSERT_FALSE(run.frames.empty());
+  EXPECT_EQ(run.frames.back()["scene"], "Ride");
+  EXPECT_EQ(run.frames.back()["ColorPicker.color"], red);
+
+  const MenuRun again = RunMenu(g, "", 0.1);
+  ASSERT_FALSE(again.frames.empty());
+  EXPECT_EQ(again.frames.back()["scene"], "Menu");
+  EXPECT_EQ(again.frames.back()["ColorPicker.color"], red);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strategies, MenuPaint, ::testing::Values("File", "PreferenceStore"),
+                         [](const auto& param) { return std::string(param.param); });
+
+class MenuWithoutAds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MenuWithoutAds, EveryFlowStaysUsable) {
+  GameRunner g;
+  WriteContent(g, {{R"("latency": 0.5)", GetParam()}});
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.2, "click": "RightArrow"}, {"t": 0.3, "click": "RewardButton"},
+    {"t": 1.3, "click": "RewardButton"}, {"t": 2.0, "click": "ShopButton"},
+    {"t": 2.2, "click": "Skin0"}, {"t": 2.4, "click": "AdOfferWatch"},
+    {"t": 3.0, "click": "AdOfferClose"}, {"t": 3.2, "click": "ShopButton"},
+    {"t": 3.4, "click": "SelectButton"}, {"t": 3.6, "click": "PlayButton"}])",
+                              4);
+  ASSERT_FALSE(run.frames.empty());
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["scene"], "Ride");
+  EXPECT_EQ(last["CarregarMoto.selectedBikeIndex"], 1);
+  EXPECT_NE(run.result.output.find("HandleFailedToReceiveAd event received with message: "),
+            std::string::npos)
+      << run.result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, MenuWithoutAds,
+                         ::testing::Values(R"("latency": 0.5, "failureRate": 1)",
+                                           R"("latency": 0.5, "fillRate": 0)"),
+                         [](const auto& param) {
+                           return std::string(param.index == 0 ? "Failing" : "Unfilled");
+                         });
+
+TEST(MenuScenario, KillDuringAnAdLosesNothingStoredBeforeIt) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  RunMenu(g, kRewardScript, 5.5);  // stores 100 money and the unlock of bicycle 1
+
+  // Now an advertisement that never ends, and the program killed while it shows.
+  const std::string menu = g.Path("content/scenes/Menu.json");
+  g.WriteFile(
+      "content/scenes/Menu.json",
+      Replaced(test::FileText(menu), {{R"("rewardSeconds": 3)", R"("rewardSeconds": 100000)"}}));
+  g.WriteFile("input.json", R"([{"t": 0.2, "click": "RewardButton"},
+    {"t": 1.2, "click": "RightArrow"}, {"t": 1.4, "click": "RightArrow"},
+    {"t": 1.6, "click": "RewardButton"}, {"t": 2.2, "click": "RewardButton"}])");
+  const RunResult killed = g.RunAndSignal({"--headless", "--seconds", "100000", "--input",
+                                           g.Path("input.json"), "--screenshot", g.Path("k.png@3")},
+                                          SIGKILL, "k.png");
+  EXPECT_NE(killed.exitCode, 0) << killed.output;
+
+  const MenuRun after = RunMenu(g, "", 0.1);
+  ASSERT_FALSE(after.frames.empty());
+  EXPECT_EQ(after.frames.back()["DinheiroCarteira.money"], 100);
+  EXPECT_EQ(after.frames.back()["SelectMoto.IdUnlocked"], json::parse("[0, 0, 1]"));
+  EXPECT_EQ(after.result.output.find("prefs"), std::string::npos) << after.result.output;
+}
+
+}  // namespace
+}  // namespace bg::testing
