@@ -82,6 +82,8 @@ void BicycleReset::RememberRiddenPlace() {
 // A crash runs its course first (the rider's return and the ragdoll's removal hang on it), and
 // the bicycle is put back in the frame it ends.
 void BicycleReset::ResetBicycle() {
+  // A button may name every bicycle of a scene; only the one in play (active, started) answers.
+  if (!controller_ || !isActiveAndEnabled()) return;
   if (status_ && status_->dislodged) {
     resetPending = true;
     return;
@@ -93,6 +95,7 @@ void BicycleReset::ResetBicycle() {
 }
 
 void BicycleReset::ResetToSpawn() {
+  if (!controller_ || !isActiveAndEnabled()) return;
   PlaceAtSpawn();
   lastRiddenPosition = pendingPosition_ = spawnPosition_;
   lastRiddenForward = pendingForward_ = spawnForward_;

@@ -147,6 +147,43 @@ TEST(ResetScenario, ResetWhileRidingStopsTheBicycleAtOnceABitBackAlongItsTrack) 
   EXPECT_EQ(frames.back()["BicycleReset.resets"], 1) << "the key held down resets once";
 }
 
+// A ride scene keeps the bicycles not chosen inactive; its reset button names them all.
+TEST(ResetScenario, AButtonNamingSeveralBicyclesPutsBackOnlyTheOneInPlay) {
+  GameRunner g;
+  json scene = LoadBikeLab();
+  json& objects = scene["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i].value("name", "") != "Bike") continue;
+    json spare = objects[i];
+    spare["name"] = "Spare";
+    spare["active"] = false;
+    spare["position"] = {10, 0.33, 0};
+    spare.erase("overrides");
+    objects.insert(objects.begin() + static_cast<long>(i) + 1, spare);
+    break;
+  }
+  for (json& o : objects) {
+    if (o.value("name", "") != "RidingControls") continue;
+    for (json& child : o["children"]) {
+      if (child["name"] != "ResetButton") continue;
+      child["components"][2]["onClick"] = json::parse(
+          R"([{"target": "Spare", "method": "BicycleReset.ResetBicycle"},
+              {"target": "Bike", "method": "BicycleReset.ResetBicycle"}])");
+    }
+  }
+  g.WriteFile("two.json", scene.dump());
+  g.WriteFile("ride.json", R"([{"t": 0.3, "pointer": "down", "id": 0, "at": "Forward"},
+                               {"t": 3, "pointer": "up", "id": 0},
+                               {"t": 3.2, "click": "ResetButton"}])");
+  const RunResult r = g.Run({"--headless", "--touch", "--scene", g.Path("two.json"), "--seconds",
+                             "4", "--input", g.Path("ride.json"), "--trace", g.Path("t.jsonl"),
+                             "--watch", "BicycleReset.resets", "--watch", "@Spare.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json last = json::parse(g.ReadLines("t.jsonl").back());
+  EXPECT_EQ(last["BicycleReset.resets"], 1);
+  EXPECT_EQ(last["@Spare.position"], json::parse("[10.0, 0.33, 0.0]")) << "the spare stays put";
+}
+
 // BikeLab's ground cut down to 20 m by 40 m, with a crate beside it that has nothing below.
 TEST(ResetScenario, ABicycleOrBodyThatFallsOutOfTheWorldGoesBackToItsSpawn) {
   GameRunner g;
