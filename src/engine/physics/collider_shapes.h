@@ -34,7 +34,8 @@ inline detail::ShapeKey ShapeKeyOf(ColliderKind kind, const Collider& collider, 
       auto* m = &static_cast<const MeshCollider&>(collider);
       key.dims = m->size;
       // Vertex edits after start are not followed; the shape kind and size are.
-      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size());
+      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size()) +
+                  (m->smoothEdges ? 500009 : 0);
       break;
     }
     case ColliderKind::Unknown:
