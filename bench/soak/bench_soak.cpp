@@ -1,6 +1,6 @@
 // The soak of tests/soak for as long as asked: BG_SOAK_MINUTES of game time (default 10) per
-// seed, BG_SOAK_SEEDS seeds (default 1) from BG_SOAK_SEED on. Reports game seconds per wall
-// second and fails (exit 1) on the first problem the checks find.
+// seed, BG_SOAK_SEEDS seeds (default 1) from BG_SOAK_SEED on, in touch mode if BG_SOAK_TOUCH=1.
+// Reports game seconds per wall second and fails (exit 1) on the first problem the checks find.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,9 +36,12 @@ void BM_Soak(benchmark::State& state) {
       o.seconds = minutes * 60;
       o.seed = firstSeed + uint64_t(i);
       o.folder = pattern;
+      o.touch = EnvNumber("BG_SOAK_TOUCH", 0) != 0;
       const bg::soak::SoakResult r = bg::soak::RunSoak(o);
       std::string cleanup = std::string("rm -rf ") + pattern;
       if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", pattern);
+      std::fprintf(stderr, "seed %llu: %s\n", static_cast<unsigned long long>(o.seed),
+                   r.summary.c_str());
       game += o.seconds;
       wall += r.wallSeconds;
       frames += r.frames;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/input_script.h"
+#include "app/live_input.h"
 #include "app/output_guard.h"
 #include "app/ride_recorder.h"
 #include "app/stats_report.h"
@@ -115,6 +116,7 @@ struct Game::Impl {
   std::unique_ptr<WindowControls> windowControls;  // windowed only
   InputScript script;
   bool hasScript = false;
+  LiveInput* liveInput = nullptr;
   TraceWriter trace;
   FrameTimer timer;  // attached when --stats asks or a window shows the overlay
   std::vector<bool> shotTaken;
@@ -327,6 +329,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
     exitCode = Fail(kExitBadInput, error);
     return false;
   }
+  if (liveInput) liveInput->Apply(now, input, *uiBridge);
   if (frontend) frontend->BeginUiFrame();
   timer.BeginFrame();
   engine.Tick(dt);
@@ -363,6 +366,10 @@ Game::~Game() = default;
 
 Engine& Game::engine() {
   return impl_->engine;
+}
+
+void Game::SetLiveInput(LiveInput* source) {
+  impl_->liveInput = source;
 }
 
 int Game::Run() {

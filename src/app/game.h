@@ -10,6 +10,7 @@
 namespace bg {
 
 class Engine;
+class LiveInput;
 
 // Exit codes: 0 success, 1 any other failure, 2 bad arguments or bad input files.
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadInput = 2 };
@@ -22,6 +23,8 @@ class Game {
   int Run();
   // For tools that watch a run from inside (the soak test adds an engine hook before Run).
   Engine& engine();
+  // Asked each frame after the input script (not owned; null: none).
+  void SetLiveInput(LiveInput* source);
 
  private:
   struct Impl;

@@ -2,12 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "app/command_line.h"
 #include "app/game.h"
 #include "engine/prefs/sqlite_prefs.h"
-#include "soak/bot/soak_bot.h"
 
 namespace bg::soak {
 
@@ -18,21 +16,18 @@ std::string SoakScene(const std::string& content, const std::string& asked) {
 
 std::vector<std::string> SoakArguments(const SoakOptions& o) {
   const std::string scene = SoakScene(o.content, o.scene);
-  SoakBot bot(o.seed, SceneAbilities::Of(o.content, scene));
-  const std::string script = o.folder + "/soak-input.json";
-  std::ofstream(script) << bot.Script(o.seconds, o.crashFirst).dump(1);
   std::filesystem::create_directories(o.folder + "/data");
-  return {"--headless",
-          "--scene",
-          o.sceneFile.empty() ? scene : o.sceneFile,
-          "--seconds",
-          std::to_string(o.seconds),
-          "--input",
-          script,
-          "--data-dir",
-          o.folder + "/data",
-          "--seed",
-          std::to_string(o.seed)};
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   o.sceneFile.empty() ? scene : o.sceneFile,
+                                   "--seconds",
+                                   std::to_string(o.seconds),
+                                   "--data-dir",
+                                   o.folder + "/data",
+                                   "--seed",
+                                   std::to_string(o.seed)};
+  if (o.touch) args.push_back("--touch");
+  return args;
 }
 
 SoakResult RunSoak(const SoakOptions& o) {
@@ -47,6 +42,9 @@ SoakResult RunSoak(const SoakOptions& o) {
   Game game(options);
   {
     SoakChecks checks(game.engine(), o.limits);
+    SoakBot bot(game.engine(), o.seed, o.touch);
+    if (o.crashFirst) bot.OpenWith(Move::Crash);
+    game.SetLiveInput(&bot);
     const auto start = std::chrono::steady_clock::now();
     result.exitCode = game.Run();
     result.wallSeconds =
@@ -57,6 +55,10 @@ SoakResult RunSoak(const SoakOptions& o) {
     result.memoryGrowthMb = checks.memoryGrowthMb();
     result.keysWritten = checks.prefs().written.size();
     result.crashes = checks.crashes();
+    result.moves = bot.moves();
+    result.outcomes = bot.outcomes();
+    result.summary = bot.Summary();
+    game.SetLiveInput(nullptr);
     // What the game saved at exit, read by a store of its own from the file.
     std::string log;
     SqlitePrefs reopened(o.folder + "/data", [&](std::string_view line) { log += line; });

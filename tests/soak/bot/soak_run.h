@@ -1,24 +1,26 @@
-// One soak run: the bot's script played by the game program headless, watched by SoakChecks,
-// then the store reopened from disk and compared with what was last written.
+// One soak run: the bot plays the game program headless, reacting to what it shows, watched by
+// SoakChecks; then the store is reopened from disk and compared with what was last written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "soak/bot/soak_bot.h"
 #include "soak/bot/soak_checks.h"
 
 namespace bg::soak {
 
 struct SoakOptions {
-  std::string content;  // the content folder (scene files tell the bot what it may do)
-  std::string scene;    // empty: the ride scene when there is one, else BikeLab
-  // A scene file to play instead (the bot's abilities still come from `scene`'s file).
-  std::string sceneFile;
-  bool crashFirst = false;  // the bot opens with eight seconds of pedalling straight ahead
+  std::string content;      // the content folder
+  std::string scene;        // empty: the ride scene when there is one, else BikeLab
+  std::string sceneFile;    // a scene file to play instead
+  bool crashFirst = false;  // the bot opens with a ride straight at whatever is ahead
+  bool touch = false;       // touch mode: on-screen stick and buttons instead of keys
   double seconds = 600;     // game time
   uint64_t seed = 1;
-  std::string folder;  // scratch: the script and the data folder go here
+  std::string folder;  // scratch: the data folder goes here
   SoakLimits limits;
 };
 
@@ -32,10 +34,13 @@ struct SoakResult {
   double wallSeconds = 0;
   std::size_t keysWritten = 0;
   int crashes = 0;
+  std::array<int, kMoveCount> moves{};
+  BotOutcomes outcomes;
+  std::string summary;  // the bot's moves and what came of them
 };
 
 std::string SoakScene(const std::string& content, const std::string& asked);
-// The arguments of the game program for this soak (script written to the folder).
+// The arguments of the game program for this soak (the data folder is made).
 std::vector<std::string> SoakArguments(const SoakOptions& options);
 SoakResult RunSoak(const SoakOptions& options);
 
