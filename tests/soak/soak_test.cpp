@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -40,24 +41,48 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Most of the time on keys, the rest in touch mode (stick and on-screen buttons); together the
+// runs make every kind of move at least once and see what the moves are for happen.
 TEST(Soak, TenMinutesOfRandomPlayStayFiniteWithinJointLimitsFlatAndSaved) {
-  test::TempFolder folder;
-  SoakOptions o;
-  o.content = BG_SOURCE_DIR "/content";
-  o.seconds = kSanitized ? 180 : 600;
-  o.seed = 20261230;
-  o.folder = folder.path();
-  o.limits.checkMemory = !kSanitized;
-  const SoakResult r = RunSoak(o);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.failures.empty()) << r.scene << ", seed " << o.seed << ":\n" << Joined(r.failures);
-  EXPECT_GE(r.frames, long(o.seconds * 60) - 2);
-  EXPECT_GE(r.keysWritten, 1u);
-  RecordProperty("scene", r.scene);
-  RecordProperty("wallSeconds", std::to_string(r.wallSeconds));
-  RecordProperty("largestJointStretch", std::to_string(r.largestStretch));
-  RecordProperty("memoryGrowthMb", std::to_string(r.memoryGrowthMb));
-  RecordProperty("crashes", r.crashes);
+  std::array<int, kMoveCount> moves{};
+  BotOutcomes seen;
+  for (const bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "keys");
+    test::TempFolder folder;
+    SoakOptions o;
+    o.content = BG_SOURCE_DIR "/content";
+    o.seconds = touch ? 150 : 450;
+    o.touch = touch;
+    o.seed = 20261230;
+    o.folder = folder.path();
+    o.limits.checkMemory = !kSanitized;
+    const SoakResult r = RunSoak(o);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.failures.empty()) << r.scene << ", seed " << o.seed << ":\n"
+                                    << Joined(r.failures);
+    EXPECT_GE(r.frames, long(o.seconds * 60) - 2);
+    EXPECT_GE(r.keysWritten, 1u);
+    for (int i = 0; i < kMoveCount; ++i)
+      moves[i] += r.moves[i];
+    seen.crashes += r.outcomes.crashes;
+    seen.mounts += r.outcomes.mounts;
+    seen.dismounts += r.outcomes.dismounts;
+    seen.rideScenes += r.outcomes.rideScenes;
+    seen.menuScenes += r.outcomes.menuScenes;
+    const std::string mode = touch ? "touch" : "keys";
+    RecordProperty(mode + "Moves", r.summary);
+    RecordProperty(mode + "WallSeconds", std::to_string(r.wallSeconds));
+    RecordProperty(mode + "LargestJointStretch", std::to_string(r.largestStretch));
+    RecordProperty(mode + "MemoryGrowthMb", std::to_string(r.memoryGrowthMb));
+    std::printf("%s: %s\n", mode.c_str(), r.summary.c_str());
+  }
+  for (int i = 0; i < kMoveCount; ++i)
+    EXPECT_GE(moves[i], 1) << "the bot never made the move " << MoveName(Move(i));
+  EXPECT_GE(seen.crashes, 1);
+  EXPECT_GE(seen.mounts, 1);
+  EXPECT_GE(seen.dismounts, 1);
+  EXPECT_GE(seen.menuScenes, 1) << "never reached the menu";
+  EXPECT_GE(seen.rideScenes, 1) << "never came back from the menu (or reloaded)";
 }
 
 // BikeLab with the bicycle 25 m short of its wall: the bot's first ride throws the rider off,
@@ -108,6 +133,8 @@ void LogWrite(int fd, double time, const std::string& key, const RecordingPrefs:
   Game game(options);
   SoakLimits limits = o.limits;
   SoakChecks checks(game.engine(), limits);
+  SoakBot bot(game.engine(), o.seed, o.touch);
+  game.SetLiveInput(&bot);
   Engine& engine = game.engine();
   checks.prefs().onWrite = [&](const std::string& key, const RecordingPrefs::Value& v) {
     LogWrite(fd, engine.time().unscaledTime(), key, v);

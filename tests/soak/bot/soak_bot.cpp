@@ -1,6 +1,7 @@
 #include "soak/bot/soak_bot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/input_script.h"
 #include "engine/core/engine_internals.h"
