@@ -53,9 +53,15 @@ void CyclistAnimController::OnStart() {
   SetWeight(ConstraintOn(headIK), 0);
 }
 
+// The rider's own bicycle first: a scene with several bicycles (one chosen, the others switched
+// off after the start) would otherwise give every rider the first bicycle's status, and a crash
+// of any other bicycle would never end.
 void CyclistAnimController::FindPartners() {
-  bicycleController = scene().FindObjectOfType<BicycleController>();
-  bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
+  Object* root = object().root();
+  bicycleController = root ? root->GetComponent<BicycleController>() : nullptr;
+  bicycleStatus = root ? root->GetComponent<BicycleStatus>() : nullptr;
+  if (!bicycleController) bicycleController = scene().FindObjectOfType<BicycleController>();
+  if (!bicycleStatus) bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
   if (hipIK && hipIK->parent()) riderRig = hipIK->parent()->GetComponent<Rig>();
   stateMachine = GetComponent<Animator>();
   leftFootConstraint = ConstraintOn(leftFootIK);

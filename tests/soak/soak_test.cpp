@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,11 +18,14 @@
 
 #include "app/command_line.h"
 #include "app/game.h"
+#include "app/input_script.h"
+#include "app/live_input.h"
 #include "app/type_registry.h"
 #include "engine/core/engine_internals.h"
 #include "engine/prefs/sqlite_prefs.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "rider/bicycle_status.h"
 #include "soak/bot/soak_run.h"
 #include "support/temp_folder.h"
 
@@ -110,6 +114,56 @@ TEST(Soak, ACrashIntoTheWallAndTheRagdollLyingThereStayFiniteAndWithinJointLimit
   EXPECT_GE(r.crashes, 1);
   RecordProperty("largestJointStretch", std::to_string(r.largestStretch));
   RecordProperty("crashes", r.crashes);
+}
+
+// Found by the soak: with the second bicycle chosen, its rider took the first bicycle's status,
+// so a crash of the chosen one never ended and its wheels, left without colliders, sank through
+// the ground until their joints flung the bicycle away.
+class CrashOfTheChosenBicycle final : public LiveInput {
+ public:
+  explicit CrashOfTheChosenBicycle(Engine& engine) : engine_(engine) {}
+  void Apply(double now, InputState&, ScriptTarget& ui) override {
+    if (pressed) ui.PointerUp(kPointer, at);
+    pressed = false;
+    if (now >= 1.5 && !mounted && ui.ElementCenter("MountButton", at)) {
+      ui.PointerDown(kPointer, at);
+      pressed = mounted = true;
+    }
+    Object* bike = engine_.scene().FindByName("Bike1");
+    BicycleStatus* status = bike ? bike->GetComponent<BicycleStatus>() : nullptr;
+    if (!status) return;
+    if (now >= 3 && !thrown) status->dislodged = thrown = true;
+    if (thrown && !status->dislodged && ended < 0) ended = now;
+  }
+  static constexpr int kPointer = 7;
+  Vec2 at;
+  bool pressed = false, mounted = false, thrown = false;
+  double ended = -1;
+
+ private:
+  Engine& engine_;
+};
+
+TEST(Soak, ACrashOfTheSecondBicycleChosenInTheMenuEndsAfterTwoSeconds) {
+  test::TempFolder folder;
+  std::filesystem::create_directories(folder / "data");
+  {
+    SqlitePrefs prefs(folder / "data", [](std::string_view) {});
+    prefs.SetInt("IdBike", 1);
+    prefs.Save();
+  }
+  Options options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--scene", "Ride", "--seconds", "7", "--data-dir", folder / "data"}, options,
+      error))
+      << error;
+  Game game(options);
+  CrashOfTheChosenBicycle crash(game.engine());
+  game.SetLiveInput(&crash);
+  ASSERT_EQ(game.Run(), 0);
+  ASSERT_TRUE(crash.thrown) << "Bike1 was not the bicycle in play";
+  EXPECT_NEAR(crash.ended, 5, 0.1) << "the crash of Bike1 never ended";
 }
 
 // A line per preference write, from the child: game time, key and value.
