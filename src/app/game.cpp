@@ -14,6 +14,7 @@
 #include "app/type_registry.h"
 #include "app/window_controls.h"
 #include "engine/ads/simulated_ads.h"
+#include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine_internals.h"
 #include "engine/device/atomic_output_file.h"
@@ -102,6 +103,7 @@ struct Game::Impl {
   std::unique_ptr<JsonSceneSource> scenes;
   std::unique_ptr<SceneChangeHook> sceneHook;
   std::unique_ptr<BulletPhysics> physics;
+  std::unique_ptr<AnimationSystem> animation;
   std::unique_ptr<UiSystem> ui;
   std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<SimulatedAds> ads;
@@ -162,6 +164,7 @@ int Game::Impl::SetupServices() {
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
+  animation = std::make_unique<AnimationSystem>(engine, ContentFolder() + "/animations");
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);

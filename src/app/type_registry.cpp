@@ -5,6 +5,7 @@
 #include "cameras/register_camera_types.h"
 #include "engine/ads/simulated_ad_network.h"
 #include "game_flow/register_game_flow_types.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
   RegisterPhysicsTypes(components, assets);
   RegisterRenderTypes(components, assets);
   RegisterUiTypes(components, assets);
+  RegisterAnimationTypes(components);
   RegisterSandboxTypes(components);
   RegisterBicycleTypes(components);
   RegisterRiderTypes(components);

@@ -36,6 +36,7 @@ class Physics;
 class Ui;
 class Audio;
 class Ads;
+class Animation;
 
 // Something a scene file can define and fields can reference by name: physics materials, render
 // materials, sky materials, templates.
@@ -389,6 +390,7 @@ struct Services {
   Ui* ui = nullptr;
   Audio* audio = nullptr;
   Ads* ads = nullptr;
+  Animation* animation = nullptr;
 };
 
 class Scene {
