@@ -39,7 +39,7 @@ TEST(MenuCameraFit, WidensOnlyScreensTooNarrowForTheBicycle) {
     float fieldOfView;  // vertical, degrees
   } cases[] = {
       {1280, 720, 45},       // wide: the scene's own
-      {1080, 2340, 105.4f},  // portrait: 62 degrees across at 0.46 width per height
+      {1080, 2340, 104.94f},  // portrait: 62 degrees across at 0.46 width per height
       {100, 4000, 150},      // absurdly narrow: capped
   };
   for (const Case& c : cases) {
