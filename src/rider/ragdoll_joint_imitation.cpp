@@ -16,22 +16,27 @@ constexpr float kProjectionDistance = 5;  // m
 constexpr float kProjectionAngle = 5;     // degrees
 constexpr int kSolverIterations = 4;
 
-// `root` and its active descendants, depth first.
+enum class Visit { ActiveOnly, IncludeInactive };
+
+// `root` and its (active) descendants, depth first.
 template <class F>
-void ForEachUnder(Object& root, F&& f) {
-  if (!root.alive() || !root.activeInHierarchy()) return;
+void ForEachUnder(Object& root, F&& f, Visit visit = Visit::ActiveOnly) {
+  if (!root.alive() || (visit == Visit::ActiveOnly && !root.activeInHierarchy())) return;
   f(root);
   for (Object* child : root.children())
-    ForEachUnder(*child, f);
+    ForEachUnder(*child, f, visit);
 }
 
 // Every object under `root` named `name`, visited in hierarchy order.
 template <class F>
-void ForEachNamed(Object* root, std::string_view name, F&& f) {
+void ForEachNamed(Object* root, std::string_view name, F&& f, Visit visit = Visit::ActiveOnly) {
   if (!root) return;
-  ForEachUnder(*root, [&](Object& o) {
-    if (o.name() == name) f(o);
-  });
+  ForEachUnder(
+      *root,
+      [&](Object& o) {
+        if (o.name() == name) f(o);
+      },
+      visit);
 }
 }  // namespace
 
@@ -129,7 +134,11 @@ void RagdollJointImitation::AssignJointTargets() {
 void RagdollJointImitation::CopyInitialPositions() {
   ForEachUnder(object(), [&](Object& r) {
     if (!r.GetComponent<ConfigurableJoint>() && r.name() != kHips) return;
-    ForEachNamed(riderObject, r.name(), [&](Object& b) { r.setLocalRotation(b.localRotation()); });
+    // The riding model is hidden in the frame the crash begins, before this first update: its
+    // bones are read all the same, or the ragdoll would start from its template's pose.
+    ForEachNamed(
+        riderObject, r.name(), [&](Object& b) { r.setLocalRotation(b.localRotation()); },
+        Visit::IncludeInactive);
   });
   ForEachUnder(object(), [&](Object& r) {
     if (!r.GetComponent<ConfigurableJoint>()) return;

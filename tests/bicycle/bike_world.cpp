@@ -8,6 +8,7 @@
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
 #include "engine/core/engine_internals.h"
+#include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -26,6 +27,7 @@ void RegisterTypesOnce() {
     RegisterBicycleTypes(components);
     RegisterRiderTypes(components);
     RegisterCameraTypes(components);
+    RegisterAnimationTypes(components);
     return true;
   }();
   (void)registered;
@@ -37,6 +39,7 @@ BikeWorld::BikeWorld(bool touchMode) : source_(BG_SOURCE_DIR "/content") {
   input.setTouchMode(touchMode);
   engine.services().input = &input;
   physics_ = std::make_unique<BulletPhysics>(engine);
+  animation_ = std::make_unique<AnimationSystem>(engine, BG_SOURCE_DIR "/content/animations");
   EngineInternals::Of(engine).setSceneSource(&source_);
 }
 

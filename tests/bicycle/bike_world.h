@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bicycle/bicycle_controller.h"
+#include "engine/animation/animation_system.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/scene_io/json_scene_source.h"
@@ -50,6 +51,7 @@ class BikeWorld {
 
  private:
   std::unique_ptr<BulletPhysics> physics_;
+  std::unique_ptr<AnimationSystem> animation_;
   JsonSceneSource source_;
   TempFolder folder_;
   int pending_[static_cast<int>(Key::Count)] = {};

@@ -81,12 +81,15 @@ TEST_F(CrashFixture, SetAndClearedBeforeTheNextFrameDoesNothing) {
   EXPECT_EQ(ragdolls(), 0);
 }
 
-TEST_F(CrashFixture, ClearingDislodgedGivesTheBicycleBackAndDestroysTheRagdoll) {
+TEST_F(CrashFixture, TheCrashEndsTwoSecondsInAndGivesTheBicycleBack) {
   Hit(100);
-  world.Run(2);  // what the rider's animation controller does two seconds into a crash
-  Object* ragdoll = status->instantiatedRagdoll;
-  status->dislodged = false;
   world.Frame();
+  Object* ragdoll = status->instantiatedRagdoll;
+  ASSERT_NE(ragdoll, nullptr);
+  world.Run(1.95f);
+  EXPECT_TRUE(status->dislodged);
+  world.Run(0.1f);  // the rider's animation controller clears it; the next frame acts on it
+  EXPECT_FALSE(status->dislodged);
   EXPECT_TRUE(world.bike().enabled());
   EXPECT_TRUE(wheelCollidersOn());
   EXPECT_FALSE(wreck().activeSelf());

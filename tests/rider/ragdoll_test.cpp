@@ -82,7 +82,7 @@ void ExpectWhole(const Worst& w) {
 
 struct RagdollFixture : ::testing::Test {
   // Rides from `start` with the keys held, throws the rider off when `crashNow` says so (or on
-  // a hard contact), and measures the ragdoll until it has lain still for a while.
+  // a hard contact), and measures the ragdoll for as long as the crash lasts.
   Worst Crash(Vec3 start, bool sprint, bool (*crashNow)(BicycleController&)) {
     world.LoadLab("bicycle_allround", "{}", start);
     auto* status = world.bikeObject().GetComponent<BicycleStatus>();
@@ -94,6 +94,7 @@ struct RagdollFixture : ::testing::Test {
     for (int frame = 0; frame < 60 * 20 && (watches.empty() || frame < crashFrame + 240); ++frame) {
       world.Frame();
       if (!status->dislodged && crashNow && crashNow(world.bike())) status->dislodged = true;
+      if (!watches.empty() && !status->instantiatedRagdoll) break;  // the crash is over
       if (watches.empty() && status->instantiatedRagdoll) {
         watches = WatchJoints(*status->instantiatedRagdoll);
         crashFrame = frame;

@@ -23,7 +23,7 @@ std::string WallRun(const GameRunner& g) {
   return g.Path("wall.json");
 }
 
-TEST(CrashScenario, RidingIntoTheWallThrowsTheRiderOffAndTheCameraFollowsTheHips) {
+TEST(CrashScenario, RidingIntoTheWallThrowsTheRiderOffForTwoSecondsWhileTheCameraFollowsTheHips) {
   GameRunner g;
   g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true}])");
   const RunResult r = g.Run({"--headless",
@@ -48,7 +48,9 @@ TEST(CrashScenario, RidingIntoTheWallThrowsTheRiderOffAndTheCameraFollowsTheHips
                              "--watch",
                              "@FrontWheel.position",
                              "--watch",
-                             "BicycleController.velocity"});
+                             "BicycleController.velocity",
+                             "--watch",
+                             "@RiderModel.active"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::vector<json> frames;
   for (const std::string& line : g.ReadLines("t.jsonl"))
@@ -67,10 +69,20 @@ TEST(CrashScenario, RidingIntoTheWallThrowsTheRiderOffAndTheCameraFollowsTheHips
   EXPECT_EQ(next["BicycleStatus.instantiatedRagdoll"], "RiderRagdoll");
   EXPECT_EQ(next["BicycleCamera.target"], "mixamorig:Hips");
   EXPECT_GT(next["@FrontWheel.position"][2].get<double>(), 148) << "at the wall";
-  for (std::size_t i = hit; i < frames.size(); ++i) {
-    EXPECT_TRUE(frames[i]["BicycleStatus.dislodged"].get<bool>()) << "nothing ends the crash yet";
-    EXPECT_EQ(frames[i]["BicycleCamera.target"], "mixamorig:Hips");
+  EXPECT_FALSE(next["@RiderModel.active"].get<bool>());
+  std::size_t over = hit;
+  while (over < frames.size() && frames[over]["BicycleStatus.dislodged"].get<bool>()) {
+    EXPECT_EQ(frames[over]["BicycleCamera.target"], "mixamorig:Hips");
+    ++over;
   }
+  ASSERT_LT(over, frames.size()) << "the crash never ended";
+  EXPECT_NEAR(frames[over]["time"].get<double>() - frames[hit]["time"].get<double>(), 2, 0.02);
+  EXPECT_TRUE(frames[over]["@RiderModel.active"].get<bool>()) << "back on the bicycle";
+  // The frame after gives the bicycle back and the camera returns to it.
+  ASSERT_LT(over + 1, frames.size());
+  EXPECT_TRUE(frames[over + 1]["BicycleController.enabled"].get<bool>());
+  EXPECT_TRUE(frames[over + 1]["BicycleStatus.instantiatedRagdoll"].is_null());
+  EXPECT_EQ(frames[over + 1]["BicycleCamera.target"], "Bike");
 }
 
 }  // namespace
