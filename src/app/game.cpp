@@ -29,6 +29,7 @@
 #include "engine/render/frontend.h"
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 
@@ -150,6 +151,7 @@ int Game::Impl::SetupServices() {
   deviceOptions.screenHeight = opt.height;
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
+  DropDownSettings::ApplyStoredQuality(*prefs, *device);
   scenes = std::make_unique<JsonSceneSource>(ContentFolder());
   sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
 

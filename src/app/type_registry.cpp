@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/walking.h"
 #include "rider/register_rider_types.h"
 #include "touch_input/register_touch_input_types.h"
 
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   RegisterRiderTypes(components);
   RegisterCameraTypes(components);
   RegisterTouchInputTypes(components);
+  RegisterWalkingTypes(components);
   RegisterGameFlowTypes(components);
   RegisterAdTypes(assets);
 }

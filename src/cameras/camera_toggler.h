@@ -18,10 +18,13 @@ class CameraToggler : public Component {
 
   // Activates camera `index` and deactivates the others (all of them for an index outside).
   void setCam(int index);
-  // The next camera, the first after the last. Bound to an on-screen control or a key.
+  // The next camera that can show, the first after the last. Bound to an on-screen control or a
+  // key.
   void toggleCam();
 
  private:
+  bool CanShow(int index) const;
+
   int currentIndex = 0;
 };
 

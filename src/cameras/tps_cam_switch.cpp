@@ -29,8 +29,11 @@ Object* TPSCamSwitch::HipsOf(Object& ragdoll) {
   return hips;
 }
 
+// Without a cyclist of its own the switch follows the bicycle it found, which lets a ride scene
+// with several bicycles create the switch once the chosen one is the only active bicycle.
 Object* TPSCamSwitch::CyclistRoot() const {
-  return cyclist ? cyclist->root() : nullptr;
+  if (cyclist) return cyclist->root();
+  return bicycleStatus ? &bicycleStatus->object() : nullptr;
 }
 
 void TPSCamSwitch::OnAfterFrame() {

@@ -12,7 +12,7 @@ class BicycleStatus;
 
 class TPSCamSwitch : public Component {
  public:
-  Object* cyclist = nullptr;            // the rider model on the bicycle
+  Object* cyclist = nullptr;            // the rider model on the bicycle; none: the bicycle found
   Object* externalCharacter = nullptr;  // the walking character, when the scene has one
 
   static void Describe(Fields<TPSCamSwitch>& f);

@@ -9,6 +9,7 @@
 #include "game_flow/menu_camera_fit.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
+#include "game_flow/register_ride_types.h"
 #include "game_flow/select_moto.h"
 #include "game_flow/select_skin.h"
 #include "game_flow/wallet_label.h"
@@ -77,6 +78,7 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   RegisterAdActions();
   RegisterSkinShopActions();
   RegisterPanelActions();
+  RegisterRideTypes(components);
 }
 
 }  // namespace bg

@@ -27,6 +27,9 @@ enum class Key {
   F1,
   F2,
   F11,
+  F,     // walking: fly
+  E,     // walking: aim
+  Ctrl,  // left control; walking: sink while flying
   Count,
 };
 

@@ -215,7 +215,7 @@ class MeshCollider : public Collider {
   enum class Shape : int {
     Triangles,  // `vertices` and `indices` (three per triangle), local units
     Plane,      // size.x by size.z, centred, facing +y
-    Ramp,       // wedge size.x wide, rising along +z from 0 to size.y over size.z
+    Ramp,       // wedge size.x wide and size.z long, centred, rising along +z from 0 to size.y
     Box,        // closed box of `size`
   };
   Shape shape = Shape::Triangles;

@@ -31,6 +31,9 @@ struct Rect {
     return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
   }
   friend constexpr bool operator==(Rect a, Rect b) = default;
+  static void Describe(Fields<Rect>& f) {
+    f("x", &Rect::x)("y", &Rect::y)("width", &Rect::width)("height", &Rect::height);
+  }
 };
 
 enum class TextAnchor {
@@ -53,6 +56,10 @@ struct TextStyle {
   int fontSize = 0;  // pixels; 0 = the interface font's own size
   bool wordWrap = false;
   Color normalTextColor{1, 1, 1, 1};
+  static void Describe(Fields<TextStyle>& f) {
+    f("alignment", &TextStyle::alignment)("fontSize", &TextStyle::fontSize);
+    f("wordWrap", &TextStyle::wordWrap)("normalTextColor", &TextStyle::normalTextColor);
+  }
 };
 
 // What a component's OnPointerDown/Up/Drag receives.

@@ -119,6 +119,25 @@ TEST_F(TogglerFixture, AnEmptyListDoesNothing) {
   EXPECT_EQ(FieldOf<int>(*toggler, "currentIndex"), 0);
 }
 
+// A handlebar view on a bicycle that is switched off could show nothing: the toggle passes it.
+TEST_F(TogglerFixture, PassesOverCamerasWhoseParentIsOff) {
+  Build(0);
+  Object* bikeA = rig.engine.scene().CreateObject("BikeA");
+  Object* bikeB = rig.engine.scene().CreateObject("BikeB");
+  cams = {rig.engine.scene().CreateObject("Follow"), rig.engine.scene().CreateObject("BarA", bikeA),
+          rig.engine.scene().CreateObject("BarB", bikeB)};
+  toggler->Cameras = cams;
+  toggler->setCam(0);
+  bikeA->SetActive(false);
+  toggler->toggleCam();
+  EXPECT_EQ(actives(), "001");
+  toggler->toggleCam();
+  EXPECT_EQ(actives(), "100");
+  bikeB->SetActive(false);
+  toggler->toggleCam();
+  EXPECT_EQ(actives(), "100") << "nothing else can show";
+}
+
 // Target choice: walking character, rider, ragdoll hips.
 struct SwitchFixture : ::testing::Test {
   CameraRig rig;
@@ -172,6 +191,18 @@ TEST_F(SwitchFixture, WithoutAWalkerFollowsTheRiderRoot) {
   Build(false);
   rig.Frame();
   EXPECT_EQ(targetName(), "Bicycle");
+}
+
+// Created once the ride scene's loader has left one bicycle active, a switch without a cyclist
+// follows that bicycle.
+TEST_F(SwitchFixture, WithoutACyclistFollowsTheBicycleItFound) {
+  cyclist = nullptr;
+  Build(false);
+  rig.Frame();
+  EXPECT_EQ(targetName(), "Bicycle");
+  Crash();
+  rig.Frame();
+  EXPECT_EQ(targetName(), "mixamorig:Hips");
 }
 
 TEST_F(SwitchFixture, FollowsTheRagdollHipsDuringACrashEvenWithTheWalkerActive) {

@@ -13,6 +13,8 @@ TEST(SdlKeyMap, KeysAndControllerButtonsMapToTheGameKeys) {
       {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_LSHIFT, Key::Shift},
       {SDL_SCANCODE_F11, Key::F11},       {SDL_SCANCODE_Q, Key::Unknown},
       {SDL_SCANCODE_C, Key::C},           {SDL_SCANCODE_R, Key::R},
+      {SDL_SCANCODE_F, Key::F},           {SDL_SCANCODE_E, Key::E},
+      {SDL_SCANCODE_LCTRL, Key::Ctrl},    {SDL_SCANCODE_RCTRL, Key::Unknown},
   };
   for (auto [code, key] : keys)
     EXPECT_EQ(KeyFromScancode(code), key) << code;
@@ -25,7 +27,10 @@ TEST(SdlKeyMap, KeysAndControllerButtonsMapToTheGameKeys) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
       {SDL_CONTROLLER_BUTTON_Y, Key::C},
       {SDL_CONTROLLER_BUTTON_BACK, Key::R},
-      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::Unknown},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::F},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::E},
+      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Key::Tab},
+      {SDL_CONTROLLER_BUTTON_GUIDE, Key::Unknown},
   };
   for (auto [button, key] : buttons)
     EXPECT_EQ(KeyFromControllerButton(button), key) << button;

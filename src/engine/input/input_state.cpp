@@ -6,8 +6,8 @@ namespace bg {
 namespace {
 
 constexpr std::string_view kKeyNames[] = {
-    "Unknown", "Up", "Down",  "Left",   "Right",  "W",     "A",   "S",  "D",  "X",
-    "C",       "R",  "Space", "Return", "Escape", "Shift", "Tab", "F1", "F2", "F11",
+    "Unknown", "Up",     "Down",   "Left",  "Right", "W",  "A",  "S",   "D", "X", "C",    "R",
+    "Space",   "Return", "Escape", "Shift", "Tab",   "F1", "F2", "F11", "F", "E", "Ctrl",
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count));
 

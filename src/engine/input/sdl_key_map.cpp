@@ -43,6 +43,12 @@ Key KeyFromScancode(SDL_Scancode code) {
       return Key::F2;
     case SDL_SCANCODE_F11:
       return Key::F11;
+    case SDL_SCANCODE_F:
+      return Key::F;
+    case SDL_SCANCODE_E:
+      return Key::E;
+    case SDL_SCANCODE_LCTRL:
+      return Key::Ctrl;
     default:
       return Key::Unknown;
   }
@@ -64,6 +70,12 @@ Key KeyFromControllerButton(SDL_GameControllerButton button) {
       return Key::R;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       return Key::Shift;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return Key::F;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return Key::E;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return Key::Tab;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
       return Key::Up;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:

@@ -1,0 +1,82 @@
+#include "game_flow/controls_tutorial.h"
+
+#include "platform/device.h"
+#include "platform/walking.h"
+#include "touch_input/virtual_input.h"
+
+namespace bg {
+namespace {
+
+int ScreenWidth(Engine& engine) {
+  if (const Ui* ui = engine.services().ui) return ui->screenWidth();
+  if (const Device* device = engine.services().device) return device->screenWidth();
+  return 0;
+}
+
+// The walking character tagged "Player", or null (riding, or a scene without one).
+const WalkingCharacter* Walker(const Scene& scene, Object*& player) {
+  player = scene.FindWithTag(ControlsTutorial::kPlayerTag);
+  return player ? player->GetComponent<WalkingCharacter>() : nullptr;
+}
+
+}  // namespace
+
+void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
+  using T = ControlsTutorial;
+  f("commands", &T::commands)("currentMessage", &T::currentMessage);
+  f("showMessage", &T::showMessage)("labelWidth", &T::labelWidth).Min(0);
+  f("labelHeight", &T::labelHeight).Min(0)("labelRect", &T::labelRect);
+  f("labelStyle", &T::labelStyle)("labelColor", &T::labelColor);
+  f("airborneFlyPresses", &T::airborneFlyPresses);
+}
+
+// Integer division truncates toward zero: on a screen narrower than the label it starts left of
+// the edge, still centred.
+void ControlsTutorial::OnCreate() {
+  labelStyle = TextStyle{TextAnchor::MiddleCenter, 36, true, {1, 1, 1, 1}};
+  labelColor = {1, 1, 1, 0};
+  const int x = (ScreenWidth(engine()) - labelWidth) / 2;
+  labelRect = {static_cast<float>(x), 0, static_cast<float>(labelWidth),
+               static_cast<float>(labelHeight)};
+}
+
+void ControlsTutorial::OnFrame() {
+  if (commands && commands->alive()) commands->SetActive(VirtualInput::GetButton(kSubmitButton));
+  CheckFlyMark();
+}
+
+void ControlsTutorial::CheckFlyMark() {
+  if (!VirtualInput::GetButtonDown(kFlyButton)) return;
+  Object* player = nullptr;
+  const WalkingCharacter* walker = Walker(scene(), player);
+  if (!walker) return;
+  if (walker->IsGrounded()) {
+    airborneFlyPresses = 0;
+    return;
+  }
+  ++airborneFlyPresses;
+  if (airborneFlyPresses < kAirborneFlyPressesForMark || walker->IsGrounded()) return;
+  if (Object* mark = player->Find(kHeadMarkPath)) mark->SetActive(true);
+}
+
+// Every pass fades, so the speed depends on the passes per frame; alpha may pass 0 or 1 by one
+// step, and the drawing clamps it.
+void ControlsTutorial::Fade() {
+  const float step = engine().time().deltaTime() * kFadePerSecond;
+  if (showMessage) {
+    if (labelColor.a <= 1) labelColor.a += step;
+  } else if (labelColor.a > 0) {
+    labelColor.a -= step;
+  }
+}
+
+void ControlsTutorial::OnGui() {
+  Fade();
+  Ui* ui = engine().services().ui;
+  if (!ui) return;
+  labelStyle.normalTextColor = labelColor;
+  labelStyle.normalTextColor.a = Clamp01(labelColor.a);
+  ui->Label(labelRect, currentMessage, labelStyle);
+}
+
+}  // namespace bg

@@ -1,0 +1,112 @@
+#include "game_flow/drop_down_settings.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game_flow/pref_keys.h"
+#include "game_flow/stored_values.h"
+#include "platform/device.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+
+namespace bg {
+namespace {
+
+constexpr std::string_view kType = "DropDownSettings";
+
+void ShowName(Text* label, int index) {
+  const std::string_view name = DropDownSettings::QualityName(index);
+  if (label && label->alive() && !name.empty()) label->text = name;
+}
+
+// Keeps whatever code subscribed before: the event is shared.
+void Subscribe(Dropdown* dropdown, std::function<void(int)> handler) {
+  if (!dropdown) return;
+  dropdown->onValueChanged = [before = std::move(dropdown->onValueChanged),
+                              handler = std::move(handler)](int value) {
+    if (before) before(value);
+    handler(value);
+  };
+}
+
+}  // namespace
+
+void DropDownSettings::Describe(Fields<DropDownSettings>& f) {
+  using S = DropDownSettings;
+  f("qualityState", &S::qualityState)("Som", &S::Som)("Sombra", &S::Sombra);
+  f("DirectionalLight", &S::DirectionalLight);
+}
+
+std::string_view DropDownSettings::QualityName(int index) {
+  switch (index) {
+    case 0:
+      return "Baixo";
+    case 3:
+      return "Medio";
+    case 5:
+      return "Ultra";
+    default:
+      return "";
+  }
+}
+
+void DropDownSettings::ApplyStoredQuality(const Prefs& prefs, Device& device) {
+  using pref_keys::kQuality;
+  if (!prefs.HasKey(kQuality) || !prefs.GetString(kQuality).empty()) return;
+  const int level = prefs.GetInt(kQuality);
+  if (level >= 0 && level <= kHighestQualityLevel) device.SetQualityLevel(level);
+}
+
+void DropDownSettings::OnStart() {
+  const std::optional<int> stored =
+      ReadStoredInt(*this, kType, pref_keys::kQuality, "the label keeps its scene text");
+  if (stored) ShowName(qualityState, *stored);
+  Subscribe(Som, [this](int value) {
+    if (alive()) OnSoundChanged(value);
+  });
+  Subscribe(Sombra, [this](int value) {
+    if (alive()) OnShadowChanged(value);
+  });
+}
+
+// An index the renderer does not have would be stored and then clamped to another level, so
+// that the store and the label no longer told what is drawn.
+void DropDownSettings::SetQualityLevel(int index) {
+  if (index < 0 || index > kHighestQualityLevel) {
+    LogFrom(*this, kType,
+            "SetQualityLevel: " + std::to_string(index) + " is not a quality level (0-" +
+                std::to_string(kHighestQualityLevel) + "); nothing changed");
+    return;
+  }
+  if (Prefs* prefs = engine().services().prefs) prefs->SetInt(pref_keys::kQuality, index);
+  if (Device* device = engine().services().device) device->SetQualityLevel(index);
+  ShowName(qualityState, index);
+}
+
+void DropDownSettings::SomVoid() {
+  Device* device = engine().services().device;
+  if (!Som || !device) return;
+  if (Som->value == 0) device->SetAudioVolume(1);
+  if (Som->value == 1) device->SetAudioVolume(0);
+}
+
+void DropDownSettings::SombraVoid() {
+  Light* sun = DirectionalLight && DirectionalLight->alive()
+                   ? DirectionalLight->GetComponent<Light>()
+                   : nullptr;
+  if (!Sombra || !sun) return;
+  if (Sombra->value == 1) sun->shadows = ShadowMode::None;
+  if (Sombra->value == 0) sun->shadows = ShadowMode::Soft;
+}
+
+void DropDownSettings::OnSoundChanged(int) {
+  SomVoid();
+}
+
+void DropDownSettings::OnShadowChanged(int) {
+  SombraVoid();
+}
+
+}  // namespace bg

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/sqlite_prefs.h"
+#include "game_flow/pref_keys.h"
+#include "scenarios/run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kWatches = {
+    "--watch", "@Walker.active",       "--watch", "@Walker.position",
+    "--watch", "#Motoqueiro.position", "--watch", "@RidingCameras.active",
+    "--watch", "@WalkCamera.active",   "--watch", "BicycleCamera.target",
+    "--watch", "@PausePanel.active",   "--watch", "@LoadingPanel.active",
+    "--watch", "Light.shadows",        "--watch", "Ciclo.HoraAtual",
+    "--watch", "Ciclo.MinutoAtual"};
+
+// The store of the runner's data folder (created when the game has not run yet).
+std::string DataFolder(const GameRunner& g) {
+  std::filesystem::create_directories(g.Path("data"));
+  return g.Path("data");
+}
+
+struct Ride {
+  std::vector<json> frames;
+  std::string output;
+};
+
+Ride RunRide(const GameRunner& g, std::vector<std::string> args) {
+  args.insert(args.end(), {"--headless", "--scene", "Ride", "--trace", g.Path("trace.jsonl")});
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  RunResult r = g.Run(args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  Ride ride{{}, r.output};
+  for (const std::string& line : g.ReadLines("trace.jsonl"))
+    ride.frames.push_back(json::parse(line));
+  return ride;
+}
+
+// The first frame at or after `t`.
+const json& At(const Ride& ride, double t) {
+  for (const json& f : ride.frames)
+    if (f["time"].get<double>() >= t - 1e-6) return f;
+  return ride.frames.back();
+}
+
+bool Walking(const json& f) {
+  return f["@Walker.active"] == true && f["@WalkCamera.active"] == true &&
+         f["#Motoqueiro.position"].is_null() && f["@RidingCameras.active"] == false;
+}
+
+bool Riding(const json& f) {
+  return f["@Walker.active"] == false && f["@WalkCamera.active"] == false &&
+         !f["#Motoqueiro.position"].is_null() && f["@RidingCameras.active"] == true;
+}
+
+// The spawn point of the ride scene; the walking character stands a hair above the ground.
+void ExpectAtSpawn(const json& position) {
+  const double spawn[] = {1.4, 0, 0.4};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(position[i].get<double>(), spawn[i], 0.01) << position.dump();
+}
+
+// The scene data starts with both sets on; the start-up dismount leaves walking at the spawn
+// point, the mount button gives the bicycle and its camera, the dismount button takes them back.
+TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
+  GameRunner g;
+  g.WriteFile("input.json", R"([
+    {"t": 1.2, "click": "MountButton"},
+    {"t": 1.4, "key": "Up", "down": true}, {"t": 2.6, "key": "Up", "down": false},
+    {"t": 3.0, "click": "DismountButton"}])");
+  const Ride ride = RunRide(g, {"--seconds", "3.5", "--input", g.Path("input.json")});
+  ASSERT_FALSE(ride.frames.empty());
+  EXPECT_FALSE(Walking(ride.frames.front()));
+  EXPECT_EQ(ride.frames.front()["@LoadingPanel.active"], true);
+  EXPECT_TRUE(Walking(At(ride, 0.22)));
+  ExpectAtSpawn(At(ride, 0.22)["@Walker.position"]);
+  EXPECT_EQ(At(ride, 1.1)["@LoadingPanel.active"], false);
+
+  const json& riding = At(ride, 2.9);
+  EXPECT_TRUE(Riding(riding)) << riding.dump();
+  EXPECT_EQ(riding["BicycleCamera.target"], "Bike0");
+  EXPECT_GT(riding["#Motoqueiro.position"][2].get<float>(), 1) << "pedalled forward";
+
+  const json& back = ride.frames.back();
+  EXPECT_TRUE(Walking(back)) << back.dump();
+  ExpectAtSpawn(back["@Walker.position"]);
+}
+
+// The pause panel's settings act at once, the link opens through the device, and the reload
+// brings a fresh ride scene after the interstitial's 0.99 s; only the quality is stored.
+TEST(RideScenario, PausePanelSettingsAndReload) {
+  GameRunner g;
+  g.WriteFile("input.json", R"([
+    {"t": 1.2, "click": "PauseButton"}, {"t": 1.3, "click": "QualityUltra"},
+    {"t": 1.4, "choose": "SoundDropdown", "option": 1},
+    {"t": 1.5, "choose": "ShadowDropdown", "option": 1},
+    {"t": 1.6, "click": "MoreGamesButton"},
+    {"t": 1.7, "key": "Escape", "down": true}, {"t": 1.75, "key": "Escape", "down": false},
+    {"t": 1.8, "key": "Escape", "down": true}, {"t": 1.85, "key": "Escape", "down": false},
+    {"t": 2.0, "click": "ReloadButton"}])");
+  const Ride ride = RunRide(g, {"--seconds", "4", "--input", g.Path("input.json")});
+  ASSERT_FALSE(ride.frames.empty());
+  EXPECT_EQ(At(ride, 1.25)["@PausePanel.active"], true);
+  EXPECT_EQ(At(ride, 1.55)["Light.shadows"], "None");
+  EXPECT_EQ(At(ride, 1.72)["@PausePanel.active"], false);
+  EXPECT_EQ(At(ride, 1.82)["@PausePanel.active"], true);
+  EXPECT_NE(ride.output.find("OpenUrl (headless, not opened): https://example.com/more-games"),
+            std::string::npos)
+      << ride.output;
+
+  // The reload: a new scene comes with its loading panel and its scene-data shadows.
+  const json& before = At(ride, 2.95);
+  EXPECT_EQ(before["@LoadingPanel.active"], false);
+  const json& after = At(ride, 3.02);
+  EXPECT_EQ(after["@LoadingPanel.active"], true);
+  EXPECT_EQ(after["@PausePanel.active"], false);
+  EXPECT_EQ(after["Light.shadows"], "Soft");
+  EXPECT_EQ(after["scene"], "Ride");
+
+  SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});
+  EXPECT_EQ(prefs.GetInt(pref_keys::kQuality), 5);
+}
+
+// Walking up the path crosses the three hint zones: each shows its message while the character
+// is inside and is gone once it has left. The help button shows the commands while held.
+TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
+  GameRunner g;
+  g.WriteFile("input.json", R"([
+    {"t": 1.2, "key": "W", "down": true}, {"t": 9.5, "key": "W", "down": false},
+    {"t": 10.0, "pointer": "down", "id": 0, "at": "SubmitButton"},
+    {"t": 10.5, "pointer": "up", "id": 0}])");
+  const Ride ride =
+      RunRide(g, {"--seconds", "11", "--touch", "--input", g.Path("input.json"), "--watch",
+                  "ControlsTutorial.showMessage", "--watch", "ControlsTutorial.currentMessage",
+                  "--watch", "@CommandsPanel.active", "--watch", "@HintRide.active"});
+  std::vector<std::string> shown;
+  bool wasShowing = false;
+  for (const json& f : ride.frames) {
+    const bool showing = f["ControlsTutorial.showMessage"];
+    if (showing && !wasShowing) shown.push_back(f["ControlsTutorial.currentMessage"]);
+    wasShowing = showing;
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("Walk along the path", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Press Mount", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2].rfind("The ramp ahead", 0), 0u) << shown[2];
+  EXPECT_TRUE(At(ride, 1.0)["@HintRide.active"] == true);
+  EXPECT_TRUE(ride.frames.back()["@HintRide.active"].is_null()) << "the zone is gone";
+  EXPECT_EQ(At(ride, 9.9)["@CommandsPanel.active"], false);
+  EXPECT_EQ(At(ride, 10.2)["@CommandsPanel.active"], true);
+  EXPECT_EQ(ride.frames.back()["@CommandsPanel.active"], false);
+}
+
+void StoreHour(const GameRunner& g, int hour) {
+  SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});
+  prefs.SetInt(pref_keys::kHora, hour);
+  prefs.SetInt(pref_keys::kMinuto, 0);
+  prefs.Save();
+}
+
+int StoredMinutes(const GameRunner& g) {
+  SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});
+  return prefs.GetInt(pref_keys::kHora) * 60 + prefs.GetInt(pref_keys::kMinuto);
+}
+
+// A game minute is six 0.02 s steps, so 10 s of play move the clock 83 minutes; the next launch
+// resumes there. A kill -9 loses at most the store's last second of flushing.
+TEST(RideScenario, ClockSurvivesARestartAndAKill) {
+  GameRunner g;
+  StoreHour(g, 23);
+  RunRide(g, {"--seconds", "10"});
+  EXPECT_EQ(StoredMinutes(g), 23) << "23:00 and 83 minutes is 00:23";
+  const Ride again = RunRide(g, {"--frames", "2"});
+  ASSERT_FALSE(again.frames.empty());
+  EXPECT_EQ(again.frames.front()["Ciclo.HoraAtual"], 0);
+  EXPECT_EQ(again.frames.front()["Ciclo.MinutoAtual"], 23);
+
+  const int start = StoredMinutes(g);
+  RunResult r = g.RunAndSignal({"--headless", "--scene", "Ride", "--seconds", "100000",
+                                "--screenshot", g.Path("mark.png@5")},
+                               SIGKILL, "mark.png");
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL) << r.output;
+  const int reached = StoredMinutes(g) - start;
+  EXPECT_GE(reached, static_cast<int>((5 - 1) / 0.12)) << "at most the last second lost";
+}
+
+double MeanBrightness(const std::string& path) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 3);
+  if (!data) return -1;
+  double sum = 0;
+  for (int i = 0; i < w * h * 3; ++i)
+    sum += data[i];
+  stbi_image_free(data);
+  return sum / (w * h * 3);
+}
+
+TEST(RideScenario, DayAndNightScreenshotsDiffer) {
+  GameRunner day, night;
+  StoreHour(day, 12);
+  StoreHour(night, 22);
+  for (const GameRunner* g : {&day, &night}) {
+    RunResult r = g->Run({"--headless", "--scene", "Ride", "--seconds", "2", "--size", "320x180",
+                          "--screenshot", g->Path("shot.png@1.9")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  const double dayLight = MeanBrightness(day.Path("shot.png"));
+  const double nightLight = MeanBrightness(night.Path("shot.png"));
+  EXPECT_GT(nightLight, 5) << "the night is dark, not black";
+  EXPECT_GT(dayLight, 2 * nightLight);
+}
+
+}  // namespace
+}  // namespace bg::testing
