@@ -88,7 +88,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
-  if (v.empty() && (opt == "--scene" || opt == "--input" || opt == "--trace"))
+  if (v.empty() && (opt == "--scene" || opt == "--input" || opt == "--trace" || opt == "--record"))
     return in.Fail(opt, "\"\"", opt == "--scene" ? "a scene name, build index or file" : "a file");
   if (opt == "--scene") {
     o.scene = v;
@@ -113,6 +113,8 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.inputFile = v;
   } else if (opt == "--trace") {
     o.traceFile = v;
+  } else if (opt == "--record") {
+    o.recordFile = v;
   } else if (opt == "--trace-every") {
     if (!ParseInt(v, o.traceEvery) || o.traceEvery <= 0)
       return in.Fail(opt, v, "a positive whole number");
@@ -139,7 +141,7 @@ bool IsKnown(const std::string& opt) {
       "--headless",   "--touch",   "--version",     "--help",     "-h",
       "--scene",      "--seconds", "--frames",      "--frame-dt", "--fixed-dt",
       "--input",      "--trace",   "--trace-every", "--watch",    "--data-dir",
-      "--screenshot", "--size",    "--seed",        "--stats"};
+      "--screenshot", "--size",    "--seed",        "--stats",    "--record"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -176,10 +178,15 @@ const char* UsageText() {
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--screenshot FILE@SECONDS]... [--size WxH] [--seed N] [--touch]\n"
-         "                [--stats] [--version] [--help]\n"
+         "                [--stats] [--record FILE] [--version] [--help]\n"
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
-         "the peak memory.\n";
+         "the peak memory.\n"
+         "--record writes the ride of the first bicycle ridden as a recording (JSON) that\n"
+         "scene data plays back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
+         "\"file\": \"recordings/NAME.json\"} named by the controller's\n"
+         "wayPointSystem.recording, with recordingState Playback. Playback counts frames from\n"
+         "the start of the run, so record from the start of the scene it plays in.\n";
 }
 
 }  // namespace bg

@@ -28,6 +28,7 @@ struct Options {
   float fixedDt = 0.02f;
   std::string inputFile;
   std::string traceFile;
+  std::string recordFile;  // the ride's recording, for scene data to play back
   int traceEvery = 1;
   std::vector<std::string> watches;
   std::optional<std::string> dataDir;

@@ -9,6 +9,7 @@
 
 #include "app/input_script.h"
 #include "app/output_guard.h"
+#include "app/ride_recorder.h"
 #include "app/stats_report.h"
 #include "app/trace.h"
 #include "app/type_registry.h"
@@ -103,6 +104,7 @@ struct Game::Impl {
   std::unique_ptr<SqlitePrefs> prefs;
   std::unique_ptr<JsonSceneSource> scenes;
   std::unique_ptr<SceneChangeHook> sceneHook;
+  std::unique_ptr<RideRecorder> recorder;  // --record
   std::unique_ptr<BulletPhysics> physics;
   std::unique_ptr<AnimationSystem> animation;
   std::unique_ptr<UiSystem> ui;
@@ -163,6 +165,10 @@ int Game::Impl::SetupServices() {
   EngineInternals& internals = EngineInternals::Of(engine);
   internals.setSceneSource(scenes.get());
   internals.AddHook(sceneHook.get());
+  if (!opt.recordFile.empty()) {
+    recorder = std::make_unique<RideRecorder>(engine);
+    internals.AddHook(recorder.get());
+  }
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
@@ -260,6 +266,8 @@ int Game::Impl::GuardOutputs() {
   for (const Screenshot& shot : opt.screenshots) {
     if (!check("--screenshot", shot.file)) return Fail(kExitBadInput, error);
   }
+  if (!opt.recordFile.empty() && !check("--record", opt.recordFile))
+    return Fail(kExitBadInput, error);
   return kExitOk;
 }
 
@@ -383,6 +391,7 @@ int Game::Impl::Finish(int exitCode) {
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
+  if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)
     std::fputs(FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()).c_str(), stdout);
   if (int signal = TerminationSignal()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bicycle/mobile_button_handler.h"
+#include "bicycle/ride_recording.h"
 #include "platform/device.h"
 #include "platform/input.h"
 
@@ -73,6 +74,7 @@ void BicycleController::OnStart() {
   fWheelJoint = fPhysicsWheel ? fPhysicsWheel->GetComponent<ConfigurableJoint>() : nullptr;
   rWheelJoint = rPhysicsWheel ? rPhysicsWheel->GetComponent<ConfigurableJoint>() : nullptr;
   WayPointSystem& w = wayPointSystem;
+  if (w.recordingState == RecordingState::Playback && w.recording) w.recording->CopyTo(w);
   if (w.recordingState != RecordingState::Playback) {
     w.bicyclePositionTransform.clear();
     w.bicycleRotationTransform.clear();

@@ -1,6 +1,7 @@
 #include "bicycle/bicycle_records.h"
 
 #include "bicycle/mobile_button_handler.h"
+#include "bicycle/ride_recording.h"
 #include "platform/engine.h"
 
 namespace bg {
@@ -57,6 +58,7 @@ void WayPointSystem::Describe(Fields<WayPointSystem>& f) {
   f("sprintInstructionSet", &WayPointSystem::sprintInstructionSet);
   f("sprintInstructionSet2", &WayPointSystem::sprintInstructionSet2);
   f("bHopInstructionSet", &WayPointSystem::bHopInstructionSet);
+  f("recording", &WayPointSystem::recording);
 }
 
 void MobileControls::Describe(Fields<MobileControls>& f) {

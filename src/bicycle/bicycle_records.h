@@ -11,6 +11,7 @@
 namespace bg {
 
 class MobileButtonHandler;
+class RideRecording;
 
 enum class RecordingState : int { DoNothing = 0, Record = 1, Playback = 2 };
 BG_ENUM_NAMES(RecordingState, DoNothing, Record, Playback);
@@ -82,6 +83,8 @@ struct WayPointSystem {
   std::vector<RecordedFlag> sprintInstructionSet;
   std::vector<RecordedFlag> sprintInstructionSet2;
   std::vector<int> bHopInstructionSet;
+  // In Playback: the recording whose lists and frame step replace the ones above at set-up.
+  RideRecording* recording = nullptr;
   static void Describe(Fields<WayPointSystem>& f);
 };
 

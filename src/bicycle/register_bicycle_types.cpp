@@ -3,6 +3,7 @@
 #include "bicycle/bicycle_controller.h"
 #include "bicycle/bicycle_sounds.h"
 #include "bicycle/mobile_button_handler.h"
+#include "bicycle/ride_recording.h"
 #include "bicycle/suspension_manager.h"
 
 namespace bg {
@@ -12,6 +13,7 @@ void RegisterBicycleTypes(ComponentRegistry& components) {
   components.Add<MobileButtonHandler>("MobileButtonHandler");
   components.Add<SuspensionManager>("SuspensionManager", ExecutionOrder::kSuspension);
   components.Add<BicycleSounds>("BicycleSounds");
+  AssetRegistry::Get().Add<RideRecording>("RideRecording");
 }
 
 }  // namespace bg

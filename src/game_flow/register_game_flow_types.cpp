@@ -1,11 +1,13 @@
 #include "game_flow/register_game_flow_types.h"
 
 #include "game_flow/ad_manager.h"
+#include "game_flow/bicycle_reset.h"
 #include "game_flow/carregar_moto.h"
 #include "game_flow/ciclo.h"
 #include "game_flow/color_persistence.h"
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/fall_guard.h"
 #include "game_flow/menu_camera_fit.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
@@ -73,6 +75,10 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<WalletLabel>("WalletLabel", ExecutionOrder::kWallet);
   components.Add<PanelToggle>("PanelToggle");
   components.Add<MenuCameraFit>("MenuCameraFit");
+  components.Add<BicycleReset>("BicycleReset");
+  components.Add<FallGuard>("FallGuard");
+  UiActions::Register<BicycleReset>("BicycleReset.ResetBicycle",
+                                    [](BicycleReset& r, int) { r.ResetBicycle(); });
   RegisterWalletActions();
   RegisterBikeMenuActions();
   RegisterAdActions();

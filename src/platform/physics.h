@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/height_field.h"
 
 namespace bg {
 
@@ -213,18 +214,24 @@ BG_ENUM_NAMES(CapsuleCollider::Direction, X, Y, Z);
 class MeshCollider : public Collider {
  public:
   enum class Shape : int {
-    Triangles,  // `vertices` and `indices` (three per triangle), local units
-    Plane,      // size.x by size.z, centred, facing +y
-    Ramp,       // wedge size.x wide and size.z long, centred, rising along +z from 0 to size.y
-    Box,        // closed box of `size`
+    Triangles,    // `vertices` and `indices` (three per triangle), local units
+    Plane,        // size.x by size.z, centred, facing +y
+    Ramp,         // wedge size.x wide and size.z long, centred, rising along +z from 0 to size.y
+    Box,          // closed box of `size`
+    HeightField,  // the surface of `heightField`
   };
   Shape shape = Shape::Triangles;
   Vec3 size = Vec3::One();
   std::vector<Vec3> vertices;
   std::vector<int> indices;
+  HeightField* heightField = nullptr;
+  // Contacts on edges between two triangles take the surface's normal, so that a wheel rolls
+  // over them without a knock (height fields always do). Real edges (a ramp's lip) stay sharp.
+  bool smoothEdges = false;
   static void Describe(Fields<MeshCollider>& f);
+  static bool Validate(const MeshCollider& m, std::string& where, std::string& error);
 };
-BG_ENUM_NAMES(MeshCollider::Shape, Triangles, Plane, Ramp, Box);
+BG_ENUM_NAMES(MeshCollider::Shape, Triangles, Plane, Ramp, Box, HeightField);
 
 // ---- configurable joint ----
 

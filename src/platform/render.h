@@ -6,14 +6,15 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/height_field.h"
 #include "platform/math.h"
 
 namespace bg {
 
 enum class CameraClear { Sky = 0, SolidColor = 1 };
 BG_ENUM_NAMES(CameraClear, Sky, SolidColor);
-enum class MeshShape { Box = 0, Sphere, Cylinder, Capsule, Cone, Torus, Plane };
-BG_ENUM_NAMES(MeshShape, Box, Sphere, Cylinder, Capsule, Cone, Torus, Plane);
+enum class MeshShape { Box = 0, Sphere, Cylinder, Capsule, Cone, Torus, Plane, HeightField };
+BG_ENUM_NAMES(MeshShape, Box, Sphere, Cylinder, Capsule, Cone, Torus, Plane, HeightField);
 
 // A view into the scene; it looks along its object's forward (+z) with +y up. Of the enabled
 // cameras of the scene (an inactive object's camera is disabled), the one with the highest depth
@@ -42,7 +43,8 @@ class Camera : public Component {
 
 // A procedural primitive centred on its object (a plane lies in the object's x-z plane, facing
 // +y; cylinder, capsule and cone run along y, the cone's tip at +height/2; a torus rings the y
-// axis). The object's scale multiplies the shape's size.
+// axis; a height field is the surface of its asset, in the object's local metres). The object's
+// scale multiplies the shape's size.
 class MeshRenderer : public Component {
  public:
   MeshShape mesh = MeshShape::Box;
@@ -50,7 +52,8 @@ class MeshRenderer : public Component {
   float radius = 0.5f;       // sphere, cylinder, capsule, cone base; torus ring (centre of tube)
   float height = 1;          // cylinder, cone, capsule (end to end, caps included)
   float tubeRadius = 0.15f;  // torus tube
-  Material* material = nullptr;  // null draws a neutral grey
+  Material* material = nullptr;        // null draws a neutral grey
+  HeightField* heightField = nullptr;  // the HeightField shape's surface
   // A plane casts only when the sun is behind it. Large ground boxes should turn this off:
   // nothing below them needs their shadow, and they fill the whole shadow map.
   bool castShadows = true;
@@ -60,6 +63,13 @@ class MeshRenderer : public Component {
     f("radius", &MeshRenderer::radius).Min(0)("height", &MeshRenderer::height).Min(0);
     f("tubeRadius", &MeshRenderer::tubeRadius).Min(0);
     f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
+    f("heightField", &MeshRenderer::heightField);
+  }
+  static bool Validate(const MeshRenderer& r, std::string& where, std::string& error) {
+    if (r.mesh != MeshShape::HeightField || r.heightField) return true;
+    where = "/heightField";
+    error = "the HeightField mesh needs a HeightField asset";
+    return false;
   }
 };
 

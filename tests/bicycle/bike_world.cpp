@@ -8,6 +8,7 @@
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
 #include "engine/core/engine_internals.h"
+#include "game_flow/register_game_flow_types.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -27,6 +28,7 @@ void RegisterTypesOnce() {
     RegisterBicycleTypes(components);
     RegisterRiderTypes(components);
     RegisterCameraTypes(components);
+    RegisterGameFlowTypes(components);  // the bicycle's reset and fall guard
     RegisterAnimationTypes(components);
     return true;
   }();

@@ -168,6 +168,10 @@ TEST(BicycleSetup, ImpossibleEngineValuesJointsAndBindingsAreRefused) {
        "/objects/0/components/1/onClick/1/method: no component on 'Play' has the operation 'Fade'"},
       {R"({"components": [{"type": "Button", "onClick": [{"method": "Flash"}]}]})",
        "/objects/0/components/0/onClick/0/target: call of 'Flash' has no target object"},
+      {R"({"components": [{"type": "MeshCollider", "shape": "HeightField"}]})",
+       "/objects/0/components/0/heightField: the HeightField shape needs a HeightField asset"},
+      {R"({"components": [{"type": "MeshRenderer", "mesh": "HeightField"}]})",
+       "/objects/0/components/0/heightField: the HeightField mesh needs a HeightField asset"},
   };
   for (const RangeCase& c : checks) {
     SCOPED_TRACE(c.overrides);
@@ -183,6 +187,33 @@ TEST(BicycleSetup, ImpossibleEngineValuesJointsAndBindingsAreRefused) {
   std::string error;
   EXPECT_FALSE(w.Load(path, error));
   EXPECT_EQ(error, path + ": /assets/0/dynamicFriction: expected a number >= 0, got -0.1");
+}
+
+// Assets that are data rather than settings: grids and recordings whose parts must agree.
+TEST(BicycleSetup, HeightFieldsAndRecordingsWhosePartsDisagreeAreRefused) {
+  const RangeCase cases[] = {
+      {R"({"type": "HeightField", "name": "H", "columns": 2, "rows": 3, "heights": [0, 0, 0]})",
+       "/assets/0/heights: expected 6 heights (columns * rows), got 3"},
+      {R"({"type": "HeightField", "name": "H", "columns": 1, "rows": 3, "heights": [0, 0, 0]})",
+       "/assets/0/columns: expected an integer >= 2, got 1"},
+      {R"({"type": "RideRecording", "name": "R", "frameIncrement": 0})",
+       "/assets/0/frameIncrement: expected an integer >= 1, got 0"},
+      {R"({"type": "RideRecording", "name": "R", "movementInstructionSet": [{"x": 0, "y": 1}],
+           "bicyclePositionTransform": [[0, 0, 0]], "bicycleRotationTransform": [[0, 0, 0]],
+           "sprintInstructionSet": [false], "sprintInstructionSet2": [],
+           "bHopInstructionSet": [0]})",
+       "/assets/0/sprintInstructionSet2: expected 1 samples, as movementInstructionSet has, got 0"},
+  };
+  BikeWorld w;
+  TempFolder folder;
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.overrides);
+    const std::string path = folder / "Asset.json";
+    std::ofstream(path) << R"({"assets": [)" << c.overrides << "]}";
+    std::string error;
+    EXPECT_FALSE(w.Load(path, error));
+    EXPECT_EQ(error, path + ": " + c.message);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,15 @@
 namespace bg {
 namespace {
 
+// 3 x 3 samples over 2 m x 2 m, the middle one raised.
+HeightField Bump() {
+  HeightField field;
+  field.size = {2, 0, 2};
+  field.columns = field.rows = 3;
+  field.heights = {0, 0, 0, 0, 0.5f, 0, 0, 0, 0};
+  return field;
+}
+
 struct ShapeCase {
   const char* name;
   MeshData mesh;
@@ -25,6 +34,7 @@ TEST(MeshBuilder, ShapesWindOutwardsWithUnitNormalsAndKnownBounds) {
       {"cone", BuildCone(), std::sqrt(1.25f)},
       {"capsule", BuildCapsule(3), 1.5f},
       {"torus", BuildTorus(0.25f), 1.25f},
+      {"height field", BuildHeightField(Bump()), std::sqrt(2.0f)},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,6 +63,25 @@ TEST(MeshBuilder, ShapesWindOutwardsWithUnitNormalsAndKnownBounds) {
 TEST(MeshBuilder, CapsuleShorterThanItsDiameterBecomesASphere) {
   const MeshData m = BuildCapsule(1);
   EXPECT_NEAR(m.BoundingRadius(), 1, 1e-4f);
+}
+
+// The mesh lies on the collider's triangles: the samples where the field puts them.
+TEST(MeshBuilder, AHeightFieldMeshHasItsSamplesInPlaceOrNothingWhenItsGridIsShort) {
+  const HeightField bump = Bump();
+  const MeshData m = BuildHeightField(bump);
+  ASSERT_EQ(m.vertices.size(), 9u);
+  EXPECT_EQ(m.indices.size(), 4u * 2 * 3);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const Vec3 p = m.vertices[static_cast<std::size_t>(row * 3 + column)].position;
+      EXPECT_EQ(p.x, static_cast<float>(column - 1));
+      EXPECT_EQ(p.z, static_cast<float>(row - 1));
+      EXPECT_EQ(p.y, row == 1 && column == 1 ? 0.5f : 0.0f);
+    }
+  }
+  HeightField shortGrid = bump;
+  shortGrid.heights.pop_back();
+  EXPECT_TRUE(BuildHeightField(shortGrid).vertices.empty());
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ TEST(Outputs, AnOutputNamingAnInputOrTheDataFolderIsRefusedAndTheFileKept) {
       {{"--screenshot", g.Path("s.png@0"), "--screenshot", g.Path("s.png@1")},
        scene,
        "it is the --screenshot output"},
+      {{"--input", g.Path("in.json"), "--record", g.Path("in.json")},
+       g.Path("in.json"),
+       "it is the input script"},
+      {{"--record", BG_SOURCE_DIR "/content/recordings/park_demo_ride.json"},
+       BG_SOURCE_DIR "/content/recordings/park_demo_ride.json",
+       "it is inside the content folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

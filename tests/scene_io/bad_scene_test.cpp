@@ -231,12 +231,32 @@ const BadCase kBadCases[] = {
     {"unused inline template with a fault",
      R"({"templates": {"T": {"components": [{"type": "Nope"}]}}})",
      "/templates/T/components/0/type: unknown component type \"Nope\""},
+    // Assets whose fields come from a file of the content folder.
+    {"asset file not a name", R"({"assets": [{"type": "TestTyre", "name": "T", "file": 3}]})",
+     "/assets/0/file: expected a .json file below content/, got 3"},
+    {"asset file outside the content folder",
+     R"({"assets": [{"type": "TestTyre", "name": "T", "file": "../prefs.json"}]})",
+     "/assets/0/file: \"../prefs.json\" is not a .json file below the content folder"},
+    {"asset file not JSON",
+     R"({"assets": [{"type": "TestTyre", "name": "T", "file": "recordings/tyre.txt"}]})",
+     "/assets/0/file: \"recordings/tyre.txt\" is not a .json file below the content folder"},
+    {"missing asset file",
+     R"({"assets": [{"type": "TestTyre", "name": "T", "file": "recordings/none.json"}]})",
+     "/assets/0/file: no such file *"},
+    {"fault inside an asset file",
+     R"({"assets": [{"type": "TestTyre", "name": "T", "file": "recordings/bad.json"}]})",
+     "#recordings/bad.json: /grip: expected a number, got \"x\""},
+    {"asset file not an object",
+     R"({"assets": [{"type": "TestTyre", "name": "T", "file": "recordings/list.json"}]})",
+     "#recordings/list.json: /: expected an object of TestTyre fields, got an array of 2 elements"},
 };
 
 class BadSceneTest : public SceneFixture {
  protected:
   // What `message` (see BadCase) expands to for the scene "Bad".
   std::string Expected(const std::string& message) {
+    // "#path: ..." is about a file of the content folder other than the scene.
+    if (message.starts_with("#")) return folder_ / message.substr(1);
     std::string out;
     for (std::size_t i = 0; i < message.size(); ++i) {
       if (message[i] != '@') {
@@ -254,6 +274,9 @@ class BadSceneTest : public SceneFixture {
 };
 
 TEST_F(BadSceneTest, EachFaultFailsWithOneLineAndLeavesNothing) {
+  std::filesystem::create_directories(folder_ / "recordings");
+  Write("recordings/bad.json", R"({"grip": "x"})");
+  Write("recordings/list.json", "[1, 2]");
   WriteTemplate("Good", R"({"components": [{"type": "Partner"}]})");
   WriteTemplate("Broken", R"({"components": [{"type": "Probe", "speed": null}]})");
   WriteTemplate("NeedyKid",

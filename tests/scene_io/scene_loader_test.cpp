@@ -343,3 +343,40 @@ TEST_F(SceneLoaderTest, TemplateFileAssetsAreSharedByAllInstances) {
 
 }  // namespace
 }  // namespace bg::test
+
+namespace bg::test {
+namespace {
+
+// A ride recording's asset names its file; the same works for any asset, from the scene, from a
+// template file at load and from a template instantiated later. The entry's own fields win.
+TEST_F(SceneLoaderTest, AnAssetTakesItsFieldsFromAFileBelowTheContentFolder) {
+  std::filesystem::create_directories(folder_ / "recordings");
+  Write("recordings/tyre.json", R"({"grip": 0.25})");
+  WriteTemplate("FileTyreBike", R"({"assets": [{"type": "TestTyre", "name": "TemplateTyre",
+                                                 "file": "recordings/tyre.json"}],
+                                    "object": {"components": [{"type": "Probe",
+                                                               "tyre": "TemplateTyre"}]}})");
+  WriteTemplate("LateBike", R"({"assets": [{"type": "TestTyre", "name": "LateTyre",
+                                             "file": "recordings/tyre.json", "grip": 4}],
+                                "object": {"components": [{"type": "Probe",
+                                                           "tyre": "LateTyre"}]}})");
+  WriteScene("Uses", R"({"assets": [
+      {"type": "TestTyre", "name": "FromFile", "file": "recordings/tyre.json"},
+      {"type": "TestTyre", "name": "Tuned", "file": "recordings/tyre.json", "grip": 3}],
+    "objects": [{"template": "FileTyreBike"}]})");
+  Scene& scene = Load("Uses");
+  std::string error;
+  const Template* late = source_.LoadTemplate("LateBike", error);
+  ASSERT_NE(late, nullptr) << error;
+  ASSERT_NE(engine_.Instantiate(*late, Vec3{}, Quat::Identity()), nullptr);
+  const std::pair<const char*, float> expected[] = {
+      {"FromFile", 0.25f}, {"Tuned", 3}, {"TemplateTyre", 0.25f}, {"LateTyre", 4}};
+  for (const auto& [name, grip] : expected) {
+    auto* tyre = dynamic_cast<TestTyre*>(scene.FindAsset(name));
+    ASSERT_NE(tyre, nullptr) << name;
+    EXPECT_EQ(tyre->grip, grip) << name;
+  }
+}
+
+}  // namespace
+}  // namespace bg::test

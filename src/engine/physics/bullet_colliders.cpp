@@ -149,9 +149,17 @@ void BulletPhysics::CreateStaticObject(ColliderRecord& c) {
     c.object3d->setActivationState(ISLAND_SLEEPING);
   }
   PlaceStaticObject(c);
+  FlagEdgeContacts(c);
   const int group =
       solidStatic ? int(btBroadphaseProxy::StaticFilter) : int(btBroadphaseProxy::DefaultFilter);
   world_->addCollisionObject(c.object3d.get(), group, -1);
+}
+
+// Smooth meshes have their contacts corrected as they are made (AdjustInternalEdges).
+void BulletPhysics::FlagEdgeContacts(ColliderRecord& c) {
+  const int flag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  const int flags = c.object3d->getCollisionFlags();
+  c.object3d->setCollisionFlags(c.edges ? flags | flag : flags & ~flag);
 }
 
 void BulletPhysics::PlaceStaticObject(ColliderRecord& c) {
@@ -187,6 +195,7 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
       if (!body && !c.trigger) WakeBodiesTouching(*c.object3d);
       c.object3d->setCollisionShape(c.shape.get());
       PlaceStaticObject(c);
+      FlagEdgeContacts(c);
     }
     if (body && !c.trigger) RequestRebuild(*body);
     return;

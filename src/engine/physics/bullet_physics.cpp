@@ -2,6 +2,8 @@
 // colliders, joints, materials, contacts and queries live in files of their own.
 #include "engine/physics/bullet_physics.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +22,34 @@ namespace bg {
 
 using detail::ChainRevision;
 
+namespace {
+
+// Bullet calls this for contacts with a static object flagged for it (height fields); the
+// concave side is always the second object there. Correcting the normal alone is not enough for a
+// sphere: its contact point stays where the edge touched it, ahead of its lowest point, and a
+// rolling wheel's surface moves into the ground there, so the solver kicks it up at every edge.
+bool AdjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other, int, int,
+                         const btCollisionObjectWrapper* concave, int part, int index) {
+  btAdjustInternalEdgeContacts(cp, concave, other, part, index);
+  if (other->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return true;
+  const auto* sphere = static_cast<const btSphereShape*>(other->getCollisionShape());
+  const btVector3& n = cp.m_normalWorldOnB;
+  const btVector3 centre = other->getWorldTransform().getOrigin();
+  const btScalar height = (centre - cp.m_positionWorldOnB).dot(n);
+  cp.m_positionWorldOnB = centre - n * height;
+  cp.m_positionWorldOnA = centre - n * sphere->getRadius();
+  cp.m_distance1 = height - sphere->getRadius();
+  cp.m_localPointA = other->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = concave->getWorldTransform().invXform(cp.m_positionWorldOnB);
+  return true;
+}
+
+}  // namespace
+
 // ---- construction ----
 
 BulletPhysics::BulletPhysics() {
+  gContactAddedCallback = &AdjustInternalEdges;
   layerMatrix_.fill(~0u);
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());

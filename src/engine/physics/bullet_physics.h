@@ -132,6 +132,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void RehomeCollidersBelow(const Object& root);
   void RehomeColliders(const std::vector<detail::ColliderRecord*>& colliders);
   void MoveCollider(detail::ColliderRecord& c, detail::BodyRecord* body);
+  void FlagEdgeContacts(detail::ColliderRecord& c);
   void PlaceStaticObject(detail::ColliderRecord& c);
   void CreateStaticObject(detail::ColliderRecord& c);
   void SyncColliders();

@@ -1,5 +1,7 @@
 #include "engine/physics/collider_shapes.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,23 @@ void AddQuad(std::vector<btVector3>& v, std::vector<int>& idx, btVector3 a, btVe
   idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// Two triangles per cell, split along the same diagonal everywhere so that the renderer's mesh
+// (built the same way) lies exactly on the collider.
+void HeightFieldMesh(const HeightField& h, Vec3 scale, std::vector<btVector3>& v,
+                     std::vector<int>& idx) {
+  if (!h.complete()) return;
+  for (int row = 0; row < h.rows; ++row) {
+    for (int column = 0; column < h.columns; ++column)
+      v.push_back(ToBt(Scale(h.Vertex(column, row), scale)));
+  }
+  for (int row = 0; row + 1 < h.rows; ++row) {
+    for (int column = 0; column + 1 < h.columns; ++column) {
+      const int a = row * h.columns + column, b = a + 1, c = a + h.columns, d = c + 1;
+      idx.insert(idx.end(), {a, c, d, a, d, b});
+    }
+  }
+}
+
 void ProceduralMesh(const MeshCollider& m, Vec3 scale, std::vector<btVector3>& v,
                     std::vector<int>& idx) {
   const Vec3 s = Scale(m.size, scale);
@@ -94,6 +113,9 @@ void ProceduralMesh(const MeshCollider& m, Vec3 scale, std::vector<btVector3>& v
       AddQuad(v, idx, {-x, -h, -z}, {-x, -h, z}, {-x, h, z}, {-x, h, -z});
       break;
     }
+    case MeshCollider::Shape::HeightField:
+      if (m.heightField) HeightFieldMesh(*m.heightField, scale, v, idx);
+      break;
     case MeshCollider::Shape::Triangles:
       for (Vec3 p : m.vertices)
         v.push_back(ToBt(Scale(p, scale)));
@@ -121,7 +143,16 @@ bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
   part.m_vertexType = PHY_FLOAT;
   c.mesh = std::make_unique<btTriangleIndexVertexArray>();
   c.mesh->addIndexedMesh(part, PHY_INTEGER);
-  c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+  // A wheel rolling over a height field would otherwise hit the edge of every next triangle
+  // (a bump at each cell).
+  std::unique_ptr<btTriangleInfoMap> edges;
+  if (m.smoothEdges || m.shape == MeshCollider::Shape::HeightField) {
+    edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), edges.get());
+  }
+  c.shape = std::move(shape);
+  c.edges = std::move(edges);
   c.volume = 0;
   c.unitInertia = btVector3(0, 0, 0);
   return true;
@@ -159,7 +190,8 @@ ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
       auto* m = static_cast<const MeshCollider*>(c.collider);
       key.dims = m->size;
       // Vertex edits after start are not followed; the shape kind and size are.
-      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size());
+      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size()) +
+                  (m->smoothEdges ? 500009 : 0);
       break;
     }
     case ColliderKind::Unknown:
@@ -195,6 +227,7 @@ bool BuildShape(ColliderRecord& c) {
     c.volume = 0;
     c.unitInertia = btVector3(0, 0, 0);
   }
+  if (!ok || c.kind != ColliderKind::Mesh) c.edges.reset();
   c.shape->setUserPointer(&c);
   return ok;
 }

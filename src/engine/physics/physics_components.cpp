@@ -58,6 +58,14 @@ void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
 void MeshCollider::Describe(Fields<MeshCollider>& f) {
   f.Inherit<Collider>()("shape", &MeshCollider::shape)("size", &MeshCollider::size).Above(0);
   f("vertices", &MeshCollider::vertices)("indices", &MeshCollider::indices).Min(0);
+  f("heightField", &MeshCollider::heightField)("smoothEdges", &MeshCollider::smoothEdges);
+}
+
+bool MeshCollider::Validate(const MeshCollider& m, std::string& where, std::string& error) {
+  if (m.shape != Shape::HeightField || m.heightField) return true;
+  where = "/heightField";
+  error = "the HeightField shape needs a HeightField asset";
+  return false;
 }
 
 void JointDrive::Describe(Fields<JointDrive>& f) {
@@ -118,6 +126,7 @@ void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets) 
   components.Add<ConfigurableJoint>("ConfigurableJoint");
   components.Add<IgnoreLayerCollisions>("IgnoreLayerCollisions");
   assets.Add<PhysicsMaterial>("PhysicsMaterial");
+  assets.Add<HeightField>("HeightField");
 }
 
 // ---- layer collisions ----

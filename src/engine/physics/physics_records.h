@@ -2,6 +2,7 @@
 // hold a pointer while they are registered.
 #pragma once
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -55,6 +56,9 @@ struct ColliderRecord {
   Object* object = nullptr;
   BodyRecord* body = nullptr;  // the body it moves with; null for static geometry
   bool trigger = false;
+  // Which triangle edges of a height field are internal, so that contacts there take the
+  // surface's normal; declared before the shape that points at it.
+  std::unique_ptr<btTriangleInfoMap> edges;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<btVector3> meshVertices;

@@ -147,4 +147,30 @@ MeshData BuildTorus(float tubeRadius, int rings, int sides) {
   return m;
 }
 
+MeshData BuildHeightField(const HeightField& field) {
+  MeshData m;
+  if (!field.complete()) return m;
+  const int columns = field.columns, rows = field.rows;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      // Central differences (one-sided at the border) give a smooth normal.
+      const Vec3 left = field.Vertex(std::max(column - 1, 0), row);
+      const Vec3 right = field.Vertex(std::min(column + 1, columns - 1), row);
+      const Vec3 back = field.Vertex(column, std::max(row - 1, 0));
+      const Vec3 ahead = field.Vertex(column, std::min(row + 1, rows - 1));
+      const Vec3 normal = Cross(ahead - back, right - left).Normalized();
+      m.vertices.push_back({field.Vertex(column, row), normal});
+    }
+  }
+  for (int row = 0; row + 1 < rows; ++row) {
+    for (int column = 0; column + 1 < columns; ++column) {
+      const auto a = Index(static_cast<std::size_t>(row * columns + column));
+      const uint32_t b = a + 1, c = a + static_cast<uint32_t>(columns), d = c + 1;
+      for (uint32_t v : {a, c, d, a, d, b})
+        m.indices.push_back(v);
+    }
+  }
+  return m;
+}
+
 }  // namespace bg

@@ -34,5 +34,8 @@ MeshData BuildPlane();
 // a torus whose ring has radius 1 and whose tube has `tubeRadius` (< 1).
 MeshData BuildCapsule(float height, int slices = 24, int capStacks = 6);
 MeshData BuildTorus(float tubeRadius, int rings = 32, int sides = 12);
+// The surface of a height field in its own metres, split into triangles as its collider is;
+// empty when the field's heights do not fill its grid.
+MeshData BuildHeightField(const HeightField& field);
 
 }  // namespace bg

@@ -82,6 +82,8 @@ MeshData BuildShape(MeshShape shape, float proportion, bool coarse) {
       return coarse ? BuildTorus(proportion, 14, 6) : BuildTorus(proportion);
     case MeshShape::Plane:
       return BuildPlane();
+    case MeshShape::HeightField:
+      break;  // built from its asset
   }
   return BuildBox();
 }
@@ -105,6 +107,8 @@ Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
     case MeshShape::Torus:
       proportion = Clamp(r.tubeRadius / std::max(r.radius, 1e-4f), 0.01f, 0.99f);
       return Vec3::One() * r.radius;
+    case MeshShape::HeightField:
+      return Vec3::One();
   }
   return r.size;
 }
@@ -168,16 +172,23 @@ void Renderer::DeleteMesh(GpuMesh& mesh) {
   mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
 }
 
-uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse) {
+// A height field's mesh is made once per asset (edits to its heights after that are not
+// followed) and serves both tessellations.
+uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse,
+                             const HeightField* field) {
+  if (shape == MeshShape::HeightField) coarse = false;
   for (std::size_t i = 0; i < meshes_.size(); ++i) {
     const GpuMesh& m = meshes_[i];
-    if (m.shape == shape && m.proportion == proportion && m.coarse == coarse) {
+    if (m.shape == shape && m.proportion == proportion && m.coarse == coarse && m.field == field) {
       return static_cast<uint32_t>(i);
     }
   }
-  const MeshData data = BuildShape(
-      shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps), coarse);
-  GpuMesh mesh{shape, proportion, coarse};
+  const MeshData data =
+      shape == MeshShape::HeightField
+          ? BuildHeightField(*field)
+          : BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps),
+                       coarse);
+  GpuMesh mesh{shape, proportion, coarse, field};
   UploadMesh(data, mesh, true);
   meshes_.push_back(mesh);
   return static_cast<uint32_t>(meshes_.size() - 1);
@@ -188,8 +199,12 @@ void Renderer::AddItem(const MeshRenderer& r) {
   float proportion = 0;
   const Vec3 shapeScale = ShapeScale(r, proportion);
   const int steps = static_cast<int>(std::lround(proportion * kProportionSteps));
-  const uint32_t mesh = MeshIndex(r.mesh, steps, false);
-  const uint32_t coarseMesh = MeshIndex(r.mesh, steps, true);
+  // Scene data always names a field for this shape; code that left it out draws a box.
+  const MeshShape shape =
+      r.mesh == MeshShape::HeightField && !r.heightField ? MeshShape::Box : r.mesh;
+  const HeightField* field = shape == MeshShape::HeightField ? r.heightField : nullptr;
+  const uint32_t mesh = MeshIndex(shape, steps, false, field);
+  const uint32_t coarseMesh = MeshIndex(shape, steps, true, field);
   const Object::WorldTransform world = o.worldTransform();
   Vec3 scale = Scale(world.scale, shapeScale);
   const bool mirrored = scale.x * scale.y * scale.z < 0;

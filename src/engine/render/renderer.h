@@ -62,6 +62,7 @@ class Renderer {
     MeshShape shape;
     int proportion;  // capsule height or torus tube per radius, in 1/64 steps
     bool coarse;
+    const HeightField* field = nullptr;  // the source of a height-field mesh
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
     float boundingRadius = 1;
@@ -105,7 +106,8 @@ class Renderer {
   void Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
               const Light*& light);
   void AddItem(const MeshRenderer& renderer);
-  uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse);
+  uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse,
+                     const HeightField* field = nullptr);
   static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
   static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;

@@ -161,6 +161,25 @@ std::string JsonSceneSource::FileTemplatePath(const std::string& name) const {
   return IsContentName(name) ? content_ + "/templates/" + name + ".json" : std::string();
 }
 
+std::shared_ptr<const nlohmann::json> JsonSceneSource::ContentDocument(const std::string& name,
+                                                                       std::string& path,
+                                                                       std::string& whyNot) {
+  if (!IsContentName(name) || !EndsWith(name, ".json")) {
+    whyNot = "\"" + name + "\" is not a .json file below the content folder";
+    return nullptr;
+  }
+  path = content_ + "/" + name;
+  if (auto it = contentDocuments_.find(name); it != contentDocuments_.end()) return it->second;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    whyNot = "no such file " + path;
+    return nullptr;
+  }
+  auto document = std::make_shared<const json>(ReadDocument(path, "file"));
+  contentDocuments_.emplace(name, document);
+  return document;
+}
+
 std::shared_ptr<const TemplateDef> JsonSceneSource::FileTemplate(const std::string& name) {
   if (auto it = fileTemplates_.find(name); it != fileTemplates_.end()) return it->second;
   const std::string path = FileTemplatePath(name);

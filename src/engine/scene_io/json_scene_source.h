@@ -127,6 +127,8 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
  private:
   std::shared_ptr<const TemplateDef> FileTemplate(const std::string& name) override;
   std::string FileTemplatePath(const std::string& name) const override;
+  std::shared_ptr<const nlohmann::json> ContentDocument(const std::string& name, std::string& path,
+                                                        std::string& whyNot) override;
   std::string BuildIndexFile() const;
   std::string NameOfIndexOrThrow(int index) const;
 
@@ -134,6 +136,7 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
   // Template files parse once; each scene that uses one gets its own asset wrapping the same
   // definition.
   std::map<std::string, std::shared_ptr<const TemplateDef>, std::less<>> fileTemplates_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> contentDocuments_;
   std::map<std::string, std::unique_ptr<JsonTemplate>, std::less<>> looseTemplates_;
 };
 

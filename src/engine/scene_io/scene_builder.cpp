@@ -402,11 +402,32 @@ void SceneBuilder::BuildComponent(Object& o, const json& entry, const std::strin
   built_.push_back(Built{owner, type->fields, file, &at, site_, &o, type->name});
 }
 
+std::shared_ptr<const json> AssetScope::AssetFile(const std::string&, std::string&,
+                                                  std::string& whyNot) {
+  whyNot = "asset files are not read here";
+  return nullptr;
+}
+
+// An asset entry may take its fields from a file of the content folder (a ride recording made by
+// playing); fields the entry gives as well override the file's.
 void SceneBuilder::ReadAsset(Asset& asset, const RecordDesc& fields, const json& entry,
                              const std::string& file, const std::string& pointer) {
   void* owner = static_cast<void*>(&asset);
   const JsonPath& at = KeepWhole(pointer);
-  ReadRecordInto(owner, fields, entry, file, at, {"type", "name"});
+  if (auto it = entry.find("file"); entry.is_object() && it != entry.end()) {
+    if (!it->is_string()) Expected(file, at.Join("file"), "a .json file below content/", *it);
+    std::string path, whyNot;
+    std::shared_ptr<const json> document = assets_.AssetFile(it->get<std::string>(), path, whyNot);
+    if (!document) throw SceneError(file, at.Join("file"), whyNot);
+    if (!document->is_object()) {
+      throw SceneError(
+          path, "",
+          "expected an object of " + fields.name + " fields, got " + DescribeJson(*document));
+    }
+    assetFiles_.push_back(document);
+    ReadRecordInto(owner, fields, *document, KeepFile(path), KeepWhole(""), {});
+  }
+  ReadRecordInto(owner, fields, entry, file, at, {"type", "name", "file"});
   built_.push_back(Built{owner, &fields, file, &at, -1, nullptr, fields.name});
 }
 

@@ -29,6 +29,10 @@ class AssetScope {
   virtual Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) = 0;
   // The template an entry's "template" names; null with `whyNot` set otherwise.
   virtual const JsonTemplate* FindTemplate(const std::string& name, std::string& whyNot) = 0;
+  // The document of an asset entry's "file" (a path below the content folder), with the path it
+  // was read from; null with `whyNot` set when there is none. Throws SceneError when it is broken.
+  virtual std::shared_ptr<const nlohmann::json> AssetFile(const std::string& name,
+                                                          std::string& path, std::string& whyNot);
 };
 
 class SceneBuilder final : public ReferenceSink {
@@ -185,6 +189,7 @@ class SceneBuilder final : public ReferenceSink {
   };
   std::unordered_map<const Object*, Origin> origins_;
   std::deque<std::string> files_;
+  std::vector<std::shared_ptr<const nlohmann::json>> assetFiles_;  // what the assets were read from
 };
 
 // Finds `path` ("A/B", no leading '/') below `base`; destroyed objects are skipped.

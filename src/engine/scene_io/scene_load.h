@@ -27,6 +27,16 @@ class TemplateLibrary {
   virtual std::shared_ptr<const TemplateDef> FileTemplate(const std::string& name) = 0;
   // The file a template of that name would be read from ("" when the name cannot be a file).
   virtual std::string FileTemplatePath(const std::string& name) const = 0;
+  // A JSON file below the content folder ("recordings/demo_ride.json"), read once; null with
+  // `whyNot` set when the name is not such a file or it does not exist. Throws SceneError when
+  // the file is broken.
+  virtual std::shared_ptr<const nlohmann::json> ContentDocument(const std::string& name,
+                                                                std::string& path,
+                                                                std::string& whyNot) {
+    (void)name, (void)path;
+    whyNot = "no content folder to read files from";
+    return nullptr;
+  }
 };
 
 // An asset of a template file, created when the template is first used and filled at the next
@@ -46,6 +56,10 @@ class SceneLoad final : public AssetScope {
 
   Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) override;
   const JsonTemplate* FindTemplate(const std::string& name, std::string& whyNot) override;
+  std::shared_ptr<const nlohmann::json> AssetFile(const std::string& name, std::string& path,
+                                                  std::string& whyNot) override {
+    return library_.ContentDocument(name, path, whyNot);
+  }
 
  private:
   struct Named {
@@ -96,6 +110,10 @@ class RunTimeAssets final : public AssetScope {
   RunTimeAssets(Scene& scene, TemplateLibrary& library);
   Asset* FindAsset(const TypeDesc& type, const std::string& name, std::string& whyNot) override;
   const JsonTemplate* FindTemplate(const std::string& name, std::string& whyNot) override;
+  std::shared_ptr<const nlohmann::json> AssetFile(const std::string& name, std::string& path,
+                                                  std::string& whyNot) override {
+    return library_.ContentDocument(name, path, whyNot);
+  }
 
   // Throws SceneError.
   void AddTemplateAssets(const TemplateDef& def);

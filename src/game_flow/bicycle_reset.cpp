@@ -1,0 +1,161 @@
+#include "game_flow/bicycle_reset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bicycle/bicycle_controller.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "rider/bicycle_status.h"
+
+namespace bg {
+
+namespace {
+
+constexpr float kProbeAbove = 2;   // m above a place that a ground ray starts
+constexpr float kPlaceAge = 0.5f;  // s of riding between remembered places
+
+Vec3 Horizontal(Vec3 v, Vec3 fallback) {
+  const Vec3 flat = Vec3(v.x, 0, v.z).Normalized();
+  return flat.SqrLength() > 0 ? flat : fallback;
+}
+
+float WheelRadius(const Object* wheel, float fallback) {
+  const SphereCollider* sphere = wheel ? wheel->GetComponent<SphereCollider>() : nullptr;
+  return sphere ? sphere->radius : fallback;
+}
+
+}  // namespace
+
+void BicycleReset::Describe(Fields<BicycleReset>& f) {
+  using R = BicycleReset;
+  f("lift", &R::lift).Min(0)("groundSearch", &R::groundSearch).Above(0);
+  f("spawnPoint", &R::spawnPoint);
+  f("lastRiddenPosition", &R::lastRiddenPosition)("lastRiddenForward", &R::lastRiddenForward);
+  f("resets", &R::resets)("resetPending", &R::resetPending);
+}
+
+void BicycleReset::OnStart() {
+  controller_ = GetComponent<BicycleController>();
+  status_ = GetComponent<BicycleStatus>();
+  const Object& spawn = spawnPoint ? *spawnPoint : object();
+  spawnPosition_ = spawn.position();
+  spawnForward_ = Horizontal(spawn.forward(), Vec3::Forward());
+  lastRiddenPosition = pendingPosition_ = spawnPosition_;
+  lastRiddenForward = pendingForward_ = spawnForward_;
+  if (controller_ && controller_->fPhysicsWheel && controller_->rPhysicsWheel) {
+    wheelRadius_ = WheelRadius(controller_->rPhysicsWheel, wheelRadius_);
+    halfWheelbase_ = 0.5f * Distance(controller_->fPhysicsWheel->position(),
+                                     controller_->rPhysicsWheel->position());
+  }
+  bodies_.reserve(8);
+}
+
+void BicycleReset::OnFrame() {
+  RememberRiddenPlace();
+  if (resetPending && !(status_ && status_->dislodged)) {
+    resetPending = false;
+    ResetBicycle();
+  }
+  if (engine().input().GetKeyDown(Key::R)) ResetBicycle();
+}
+
+// Only places where the bicycle was ridden on its wheels count: not in the air, not in a crash,
+// not parked. The controller keeps `isAirborne` when its ray finds nothing at all, so the ground
+// is looked for here too.
+void BicycleReset::RememberRiddenPlace() {
+  if (!controller_ || !controller_->enabled() || controller_->isAirborne) return;
+  if (status_ && (!status_->onBike || status_->dislodged)) return;
+  float ground = 0;
+  const Vec3 p = object().position();
+  if (!GroundBelow(p, kProbeAbove + 2 * wheelRadius_, ground)) return;
+  pendingAge_ += engine().time().deltaTime();
+  if (pendingAge_ < kPlaceAge) return;
+  lastRiddenPosition = pendingPosition_;
+  lastRiddenForward = pendingForward_;
+  pendingPosition_ = p;
+  pendingForward_ = Horizontal(object().forward(), pendingForward_);
+  pendingAge_ = 0;
+}
+
+// A crash runs its course first (the rider's return and the ragdoll's removal hang on it), and
+// the bicycle is put back in the frame it ends.
+void BicycleReset::ResetBicycle() {
+  // A button may name every bicycle of a scene; only the one in play (active, started) answers.
+  if (!controller_ || !isActiveAndEnabled()) return;
+  if (status_ && status_->dislodged) {
+    resetPending = true;
+    return;
+  }
+  // Off the bicycle the player walks; the parked bicycle stays where it was left.
+  if (status_ && !status_->onBike) return;
+  if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) PlaceAtSpawn();
+  ++resets;
+}
+
+void BicycleReset::ResetToSpawn() {
+  if (!controller_ || !isActiveAndEnabled()) return;
+  PlaceAtSpawn();
+  lastRiddenPosition = pendingPosition_ = spawnPosition_;
+  lastRiddenForward = pendingForward_ = spawnForward_;
+  pendingAge_ = 0;
+  ++resets;
+}
+
+void BicycleReset::PlaceAtSpawn() {
+  if (PlaceOnGround(spawnPosition_, spawnForward_)) return;
+  object().setPosition(spawnPosition_);
+  object().setRotation(Quat::LookRotation(spawnForward_));
+  ComeToRest();
+}
+
+bool BicycleReset::GroundBelow(Vec3 place, float depth, float& height, float* upright) const {
+  RaycastHit hit;
+  if (!engine().physics().Raycast(place + Vec3::Up() * kProbeAbove, Vec3::Down(), hit, depth))
+    return false;
+  height = hit.point.y;
+  if (upright) *upright = std::max(hit.normal.y, 0.5f);
+  return true;
+}
+
+// The tyres rest on the ground under each wheel; the frame pitches with the slope between them.
+bool BicycleReset::PlaceOnGround(Vec3 place, Vec3 forward) {
+  const Vec3 f = Horizontal(forward, spawnForward_);
+  const Vec3 front = place + f * halfWheelbase_, rear = place - f * halfWheelbase_;
+  const float depth = kProbeAbove + groundSearch;
+  float centre = 0, frontHeight = 0, rearHeight = 0, frontUp = 1, rearUp = 1;
+  if (!GroundBelow(place, depth, centre, &frontUp)) return false;
+  rearUp = frontUp;
+  if (!GroundBelow(front, depth, frontHeight, &frontUp)) frontHeight = centre;
+  if (!GroundBelow(rear, depth, rearHeight, &rearUp)) rearHeight = centre;
+  // On a slope a tyre touches the ground ahead of or behind the point below its axle.
+  const Vec3 frontAxle(front.x, frontHeight + wheelRadius_ / frontUp, front.z);
+  const Vec3 rearAxle(rear.x, rearHeight + wheelRadius_ / rearUp, rear.z);
+  object().setRotation(Quat::LookRotation((frontAxle - rearAxle).Normalized()));
+  object().setPosition((frontAxle + rearAxle) * 0.5f + Vec3::Up() * lift);
+  ComeToRest();
+  if (controller_) controller_->isAirborne = false;
+  return true;
+}
+
+// Stops every body of the bicycle and clears what the controller carries from the motion before,
+// so that the jump reads neither as an impact nor as input still held.
+void BicycleReset::ComeToRest() {
+  bodies_.clear();
+  object().GetComponentsInChildren(bodies_, true);
+  for (RigidBody* body : bodies_) {
+    body->setVelocity(Vec3::Zero());
+    body->setAngularVelocity(Vec3::Zero());
+  }
+  if (!controller_) return;
+  BicycleController& c = *controller_;
+  c.customSteerAxis = c.customLeanAxis = c.customAccelerationAxis = 0;
+  c.rawCustomAccelerationAxis = 0;
+  c.lastVelocity = c.deceleration = c.lastDeceleration = Vec3::Zero();
+  c.impactSteps = 0;
+  c.turnLeanAmount = 0;
+  c.bunnyHopAmount = 0;
+}
+
+}  // namespace bg

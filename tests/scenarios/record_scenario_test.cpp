@@ -1,0 +1,116 @@
+// Ride recordings made by playing: --record writes the lists, and a scene that references them
+// plays the ride back along the same track.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return json::parse(in);
+}
+
+std::vector<json> Positions(const GameRunner& g, const std::string& file) {
+  std::vector<json> out;
+  for (const std::string& line : g.ReadLines(file))
+    out.push_back(json::parse(line)["BicycleController.position"]);
+  return out;
+}
+
+double Distance(const json& a, const json& b) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = a[i].get<double>() - b[i].get<double>();
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {
+  GameRunner g;
+  g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
+    {"t": 1.5, "key": "Space", "down": true}, {"t": 1.9, "key": "Space", "down": false},
+    {"t": 3.0, "key": "Right", "down": true}, {"t": 3.4, "key": "Right", "down": false},
+    {"t": 4.0, "key": "Shift", "down": true}])");
+  RunResult r = g.Run({"--headless", "--scene", "BikeLab", "--seconds", "6", "--input",
+                       g.Path("ride.json"), "--record", g.Path("ride.rec.json"), "--trace",
+                       g.Path("ridden.jsonl"), "--watch", "BicycleController.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  json recording = ReadJson(g.Path("ride.rec.json"));
+  EXPECT_EQ(recording["frameIncrement"], 1);
+  for (const char* list :
+       {"bicyclePositionTransform", "bicycleRotationTransform", "movementInstructionSet",
+        "sprintInstructionSet", "sprintInstructionSet2", "bHopInstructionSet"}) {
+    EXPECT_EQ(recording[list].size(), 360u) << list << ": one sample per frame";
+  }
+
+  // The recording's own fields as an asset of the scene; the bicycle plays it.
+  json scene = ReadJson(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
+  recording["type"] = "RideRecording";
+  recording["name"] = "Ride";
+  scene["assets"].push_back(recording);
+  for (json& entry : scene["objects"]) {
+    if (!entry.contains("template")) continue;
+    entry["overrides"] = json::parse(R"({"BicycleController": {"wayPointSystem":
+        {"recordingState": "Playback", "recording": "Ride"}}})");
+  }
+  g.WriteFile("replay.json", scene.dump());
+  r = g.Run({"--headless", "--scene", g.Path("replay.json"), "--seconds", "6", "--trace",
+             g.Path("replayed.jsonl"), "--watch", "BicycleController.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<json> ridden = Positions(g, "ridden.jsonl");
+  const std::vector<json> replayed = Positions(g, "replayed.jsonl");
+  ASSERT_EQ(ridden.size(), replayed.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < ridden.size(); ++i)
+    worst = std::max(worst, Distance(ridden[i], replayed[i]));
+  EXPECT_GT(Distance(ridden.front(), ridden.back()), 20) << "a ride, not a standstill";
+  // Measured 5 cm: the hop's landing amplifies the centimetre rounding of the positions.
+  EXPECT_LT(worst, 0.1);
+}
+
+TEST(RecordScenario, ARunWithoutABicycleToRecordFailsAndWritesNothing) {
+  GameRunner g;
+  const RunResult r = g.Run(SandboxArgs({"--record", g.Path("none.json")}));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("--record " + g.Path("none.json") + ": no bicycle was ridden"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(LineCount(r.output), 1) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(g.Path("none.json")));
+}
+
+// ParkDemo names content/recordings/park_demo_ride.json; the ride it holds crosses the hop, a
+// kicker, the rollers and a turn, where small differences grow and the pull back to the
+// recorded positions takes them out again.
+TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
+  GameRunner g;
+  const RunResult r = g.Run({"--headless", "--scene", "ParkDemo", "--seconds", "25", "--trace",
+                             g.Path("t.jsonl"), "--watch", "BicycleController.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded =
+      ReadJson(BG_SOURCE_DIR "/content/recordings/park_demo_ride.json")["bicyclePositionTransform"];
+  const std::vector<json> played = Positions(g, "t.jsonl");
+  ASSERT_EQ(played.size(), recorded.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < played.size(); ++i)
+    worst = std::max(worst, Distance(played[i], recorded[i]));
+  EXPECT_GT(Distance(recorded.front(), recorded[recorded.size() / 2]), 80);
+  EXPECT_LT(worst, 0.6) << "measured 0.41 m, along the track on the rollers";
+  EXPECT_LT(Distance(played.back(), recorded.back()), 0.1) << "measured 3 cm";
+}
+
+}  // namespace
+}  // namespace bg::testing

@@ -1,0 +1,236 @@
+// Putting the bicycle back: the reset key and button after a crash, and the fall guard for a
+// bicycle and a loose body that leave the ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+json LoadBikeLab() {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
+  return json::parse(in);
+}
+
+std::vector<json> Frames(const GameRunner& g, const std::string& file) {
+  std::vector<json> frames;
+  for (const std::string& line : g.ReadLines(file))
+    frames.push_back(json::parse(line));
+  return frames;
+}
+
+double Length(const json& v) {
+  return std::sqrt(v[0].get<double>() * v[0].get<double>() +
+                   v[1].get<double>() * v[1].get<double>() +
+                   v[2].get<double>() * v[2].get<double>());
+}
+
+// Degrees away from level, for an Euler angle in [0, 360).
+double OffLevel(const json& angle) {
+  const double a = angle.get<double>();
+  return std::min(a, 360 - a);
+}
+
+std::size_t FirstReset(const std::vector<json>& frames) {
+  std::size_t k = 0;
+  while (k < frames.size() && frames[k]["BicycleReset.resets"].get<int>() == 0)
+    ++k;
+  return k;
+}
+
+const std::vector<std::string> kWatches = {
+    "--watch", "BicycleReset.resets",         "--watch", "BicycleStatus.dislodged",
+    "--watch", "BicycleController.enabled",   "--watch", "BicycleStatus.instantiatedRagdoll",
+    "--watch", "@WreckColliders.active",      "--watch", "BicycleController.position",
+    "--watch", "BicycleController.euler",     "--watch", "BicycleController.velocity",
+    "--watch", "BicycleController.isAirborne"};
+
+struct ResetCase {
+  const char* name;
+  bool touch;
+  // Rides into the wall (thrown off at 4.8 s; the crash lasts two seconds), resets at 5.5 s.
+  const char* script;
+};
+
+TEST(ResetScenario, ResetDuringACrashStandsTheBicycleAtRestWhereItLastRodeOnceTheCrashEnds) {
+  const ResetCase cases[] = {
+      {"key", false,
+       R"([{"t": 0.3, "key": "Up", "down": true}, {"t": 4.5, "key": "Up", "down": false},
+           {"t": 5.5, "key": "R", "down": true}, {"t": 5.6, "key": "R", "down": false}])"},
+      {"button", true,
+       R"([{"t": 0.3, "pointer": "down", "id": 0, "at": "Forward"},
+           {"t": 4.5, "pointer": "up", "id": 0}, {"t": 5.5, "click": "ResetButton"}])"},
+  };
+  for (const ResetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    json scene = LoadBikeLab();
+    for (json& entry : scene["objects"])
+      if (entry.contains("template")) entry["position"] = {5, 0.33, 125};
+    g.WriteFile("wall.json", scene.dump());
+    g.WriteFile("ride.json", c.script);
+    std::vector<std::string> args = {"--headless",        "--scene", g.Path("wall.json"),
+                                     "--seconds",         "8",       "--input",
+                                     g.Path("ride.json"), "--trace", g.Path("t.jsonl")};
+    if (c.touch) args.push_back("--touch");
+    args.insert(args.end(), kWatches.begin(), kWatches.end());
+    const RunResult r = g.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<json> frames = Frames(g, "t.jsonl");
+    const std::size_t k = FirstReset(frames);
+    ASSERT_LT(k + 1, frames.size()) << "never reset";
+    // Asked for in the crash, which runs its two seconds untouched; the reset follows its end.
+    const std::size_t asked = 330, crashEnd = k - 1;  // 5.5 s
+    ASSERT_GT(crashEnd, asked + 60);
+    for (std::size_t i = asked; i < crashEnd; ++i) {
+      ASSERT_TRUE(frames[i]["BicycleStatus.dislodged"].get<bool>()) << "frame " << i;
+      ASSERT_EQ(frames[i]["BicycleReset.resets"], 0) << "frame " << i;
+    }
+    EXPECT_FALSE(frames[crashEnd]["BicycleStatus.dislodged"].get<bool>());
+
+    const json& reset = frames[k];
+    EXPECT_LT(Length(reset["BicycleController.velocity"]), 1e-3);
+    EXPECT_FALSE(reset["BicycleController.isAirborne"].get<bool>());
+    const json& p = reset["BicycleController.position"];
+    EXPECT_NEAR(p[1].get<double>(), 0.33 + 0.005, 0.01) << "on its wheels";
+    EXPECT_GT(p[2].get<double>(), 138) << "where it last rode";
+    EXPECT_LT(p[2].get<double>(), 146) << "clear of the wall, half a second back";
+    EXPECT_LT(OffLevel(reset["BicycleController.euler"][0]), 0.5);
+    EXPECT_LT(OffLevel(reset["BicycleController.euler"][2]), 0.5);
+
+    // The status has ended the crash as it does: controller back, ragdoll gone.
+    const json& after = frames[k];
+    EXPECT_TRUE(after["BicycleController.enabled"].get<bool>());
+    EXPECT_TRUE(after["BicycleStatus.instantiatedRagdoll"].is_null());
+    EXPECT_FALSE(after["@WreckColliders.active"].get<bool>());
+    // It settles the few millimetres of lift and then stands still, upright.
+    for (std::size_t i = k; i < frames.size(); ++i) {
+      ASSERT_FALSE(frames[i]["BicycleStatus.dislodged"].get<bool>()) << "frame " << i;
+      ASSERT_LT(OffLevel(frames[i]["BicycleController.euler"][2]), 3) << "frame " << i;
+      const double still = i < k + 15 ? 0.35 : 0.01;
+      ASSERT_LT(Length(frames[i]["BicycleController.velocity"]), still) << "frame " << i;
+    }
+  }
+}
+
+TEST(ResetScenario, ResetWhileRidingStopsTheBicycleAtOnceABitBackAlongItsTrack) {
+  GameRunner g;
+  g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
+                               {"t": 4, "key": "Up", "down": false},
+                               {"t": 4, "key": "R", "down": true}])");
+  std::vector<std::string> args = {"--headless",        "--scene", "BikeLab",
+                                   "--seconds",         "5",       "--input",
+                                   g.Path("ride.json"), "--trace", g.Path("t.jsonl")};
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  const RunResult r = g.Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<json> frames = Frames(g, "t.jsonl");
+  const std::size_t k = FirstReset(frames);
+  ASSERT_LT(k, frames.size()) << "never reset";
+  ASSERT_NEAR(frames[k]["time"].get<double>(), 4, 1e-3) << "in the frame the key went down";
+  const double before = frames[k - 1]["BicycleController.position"][2].get<double>();
+  const double speed = Length(frames[k - 1]["BicycleController.velocity"]);
+  const double at = frames[k]["BicycleController.position"][2].get<double>();
+  ASSERT_GT(speed, 5);
+  EXPECT_LT(Length(frames[k]["BicycleController.velocity"]), 1e-3);
+  // Half a second to a second of riding back.
+  EXPECT_GT(before - at, 0.4 * speed);
+  EXPECT_LT(before - at, 1.1 * speed);
+  EXPECT_EQ(frames.back()["BicycleReset.resets"], 1) << "the key held down resets once";
+}
+
+// A ride scene keeps the bicycles not chosen inactive; its reset button names them all.
+TEST(ResetScenario, AButtonNamingSeveralBicyclesPutsBackOnlyTheOneInPlay) {
+  GameRunner g;
+  json scene = LoadBikeLab();
+  json& objects = scene["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i].value("name", "") != "Bike") continue;
+    json spare = objects[i];
+    spare["name"] = "Spare";
+    spare["active"] = false;
+    spare["position"] = {10, 0.33, 0};
+    spare.erase("overrides");
+    objects.insert(objects.begin() + static_cast<long>(i) + 1, spare);
+    break;
+  }
+  for (json& o : objects) {
+    if (o.value("name", "") != "RidingControls") continue;
+    for (json& child : o["children"]) {
+      if (child["name"] != "ResetButton") continue;
+      child["components"][2]["onClick"] = json::parse(
+          R"([{"target": "Spare", "method": "BicycleReset.ResetBicycle"},
+              {"target": "Bike", "method": "BicycleReset.ResetBicycle"}])");
+    }
+  }
+  g.WriteFile("two.json", scene.dump());
+  g.WriteFile("ride.json", R"([{"t": 0.3, "pointer": "down", "id": 0, "at": "Forward"},
+                               {"t": 3, "pointer": "up", "id": 0},
+                               {"t": 3.2, "click": "ResetButton"}])");
+  const RunResult r = g.Run({"--headless", "--touch", "--scene", g.Path("two.json"), "--seconds",
+                             "4", "--input", g.Path("ride.json"), "--trace", g.Path("t.jsonl"),
+                             "--watch", "BicycleReset.resets", "--watch", "@Spare.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json last = json::parse(g.ReadLines("t.jsonl").back());
+  EXPECT_EQ(last["BicycleReset.resets"], 1);
+  EXPECT_EQ(last["@Spare.position"], json::parse("[10.0, 0.33, 0.0]")) << "the spare stays put";
+}
+
+// BikeLab's ground cut down to 20 m by 40 m, with a crate beside it that has nothing below.
+TEST(ResetScenario, ABicycleOrBodyThatFallsOutOfTheWorldGoesBackToItsSpawn) {
+  GameRunner g;
+  json scene = LoadBikeLab();
+  for (json& entry : scene["objects"]) {
+    if (entry.value("name", "") == "Ground") entry["components"][0]["size"] = {20, 1, 40};
+  }
+  scene["objects"].push_back(json::parse(R"({
+    "name": "Crate", "position": [30, 5, 0],
+    "components": [{"type": "RigidBody", "mass": 10}, {"type": "BoxCollider"},
+                   {"type": "FallGuard", "minimumHeight": -20}]})"));
+  g.WriteFile("edge.json", scene.dump());
+  g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
+                               {"t": 3.5, "key": "Up", "down": false}])");
+  std::vector<std::string> args = {
+      "--headless",      "--scene",           g.Path("edge.json"), "--seconds",       "9",
+      "--input",         g.Path("ride.json"), "--trace",           g.Path("t.jsonl"), "--watch",
+      "@Crate.position", "--watch",           "@Crate.velocity"};
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  const RunResult r = g.Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<json> frames = Frames(g, "t.jsonl");
+
+  const std::size_t k = FirstReset(frames);
+  ASSERT_LT(k, frames.size()) << "never put back";
+  EXPECT_LT(frames[k - 1]["BicycleController.position"][1].get<double>(), -49) << "fell first";
+  const json& back = frames[k];
+  EXPECT_NEAR(back["BicycleController.position"][0].get<double>(), 0, 1e-3);
+  EXPECT_NEAR(back["BicycleController.position"][1].get<double>(), 0.33 + 0.005, 1e-3);
+  EXPECT_NEAR(back["BicycleController.position"][2].get<double>(), 0, 1e-3);
+  EXPECT_LT(Length(back["BicycleController.velocity"]), 1e-3);
+  EXPECT_FALSE(back["BicycleController.isAirborne"].get<bool>());
+  EXPECT_EQ(frames.back()["BicycleReset.resets"], 1) << "stays on the ground at the spawn";
+
+  int crateReturns = 0;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    const json& was = frames[i - 1]["@Crate.position"];
+    const json& now = frames[i]["@Crate.position"];
+    if (now[1].get<double>() <= was[1].get<double>()) continue;
+    ++crateReturns;
+    EXPECT_LT(was[1].get<double>(), -19);
+    EXPECT_NEAR(now[1].get<double>(), 5, 1e-3);
+    EXPECT_NEAR(now[0].get<double>(), 30, 1e-3);
+    EXPECT_LT(Length(frames[i]["@Crate.velocity"]), 1e-3);
+  }
+  EXPECT_GE(crateReturns, 1);
+}
+
+}  // namespace
+}  // namespace bg::testing
