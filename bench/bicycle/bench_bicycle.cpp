@@ -2,8 +2,8 @@
 // allocations each makes (global new is counted).
 #include <benchmark/benchmark.h>
 
+#include "app/type_registry.h"
 #include "bicycle/bicycle_controller.h"
-#include "bicycle/register_bicycle_types.h"
 #include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
@@ -28,11 +28,9 @@ struct RidingLab {
   BicycleController* bike = nullptr;
 
   explicit RidingLab(bool sprint) {
+    // Every type the game knows: the bicycle template holds rider and camera parts too.
     static const bool registered = [] {
-      RegisterPhysicsTypes(ComponentRegistry::Get(), AssetRegistry::Get());
-      RegisterRenderTypes(ComponentRegistry::Get(), AssetRegistry::Get());
-      RegisterUiTypes(ComponentRegistry::Get(), AssetRegistry::Get());
-      RegisterBicycleTypes(ComponentRegistry::Get());
+      RegisterAllTypes();
       return true;
     }();
     (void)registered;

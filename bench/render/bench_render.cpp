@@ -90,6 +90,23 @@ std::vector<Object*> BuildRideScene(Scene& scene) {
   return riders;
 }
 
+// The least a shadowed frame draws: a ground, one box riding along and the chase camera. The
+// ride frame's cost is judged against it, measured in the same run.
+std::vector<Object*> BuildMinimalScene(Scene& scene) {
+  MeshRenderer* ground =
+      AddMesh(scene, MeshShape::Plane, {0, 0, 0}, AddMaterial(scene, {0.35f, 0.55f, 0.3f, 1}));
+  ground->size = {400, 1, 400};
+  MeshRenderer* box =
+      AddMesh(scene, MeshShape::Box, {0, 0.5f, 0}, AddMaterial(scene, {0.8f, 0.1f, 0.1f, 1}));
+  Object* camera = scene.CreateObject("Camera");
+  camera->SetPositionAndRotation({0, 2.2f, -4.5f}, Quat::Euler(12, 0, 0));
+  camera->AddComponent<Camera>();
+  Object* sun = scene.CreateObject("Sun");
+  sun->setEulerAngles({50, 30, 0});
+  sun->AddComponent<Light>();
+  return {&box->object(), camera};
+}
+
 // Moves the bicycle and its chase camera forward at riding speed, back to the start every 10 m,
 // so that every frame redraws the shadow map as a ride does.
 void RideOn(const std::vector<Object*>& riders, int frame) {
@@ -106,7 +123,8 @@ struct Rig {
   Engine engine;
 };
 
-void RunFrames(benchmark::State& state, bool riding) {
+void RunFrames(benchmark::State& state, bool riding,
+               std::vector<Object*> (*build)(Scene&) = BuildRideScene) {
   Rig rig;
   std::filesystem::create_directories(rig.folder);
   DesktopDevice::Options options;
@@ -119,8 +137,7 @@ void RunFrames(benchmark::State& state, bool riding) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const std::vector<Object*> riders =
-      BuildRideScene(EngineInternals::Of(rig.engine).NewEmptyScene("Bench"));
+  const std::vector<Object*> riders = build(EngineInternals::Of(rig.engine).NewEmptyScene("Bench"));
   rig.device->SetShadowMode(static_cast<ShadowMode>(state.range(0)));
   rig.device->SetQualityLevel(static_cast<int>(state.range(1)));
   for (int warm = 0; warm < 3; ++warm)
@@ -150,9 +167,18 @@ void BM_RideFrame(benchmark::State& state) {
 void BM_StillFrame(benchmark::State& state) {
   RunFrames(state, false);
 }
+void BM_MinimalFrame(benchmark::State& state) {
+  RunFrames(state, true, BuildMinimalScene);
+}
 // Arguments: shadow mode (0 none, 1 hard, 2 soft), quality level.
 BENCHMARK(BM_RideFrame)
     ->ArgsProduct({{0, 1, 2}, {0, 2, 3, 5}})
+    ->ArgNames({"shadows", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MinimalFrame)
+    ->Args({1, 3})
+    ->Args({2, 3})
     ->ArgNames({"shadows", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -361,6 +361,10 @@ Game::Game(Options options) : impl_(std::make_unique<Impl>()) {
 }
 Game::~Game() = default;
 
+Engine& Game::engine() {
+  return impl_->engine;
+}
+
 int Game::Run() {
   Impl& g = *impl_;
   InstallTerminationFlag();

@@ -9,6 +9,8 @@
 
 namespace bg {
 
+class Engine;
+
 // Exit codes: 0 success, 1 any other failure, 2 bad arguments or bad input files.
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitBadInput = 2 };
 
@@ -18,6 +20,8 @@ class Game {
   ~Game();
   // Runs to the end; prints one line saying what and where on failure.
   int Run();
+  // For tools that watch a run from inside (the soak test adds an engine hook before Run).
+  Engine& engine();
 
  private:
   struct Impl;

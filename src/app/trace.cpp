@@ -22,6 +22,8 @@ bool MemberFromName(const std::string& name, Watch::Member& member) {
     member = Watch::Member::Velocity;
   else if (name == "active")
     member = Watch::Member::Active;
+  else if (name == "drawnPosition")  // where it is drawn: between physics steps for bodies
+    member = Watch::Member::DrawnPosition;
   else
     return false;
   return true;
@@ -98,6 +100,8 @@ Json MemberValue(const Watch& w, Object& o, Component* component) {
       return VecJson(o.position());
     case Watch::Member::Euler:
       return VecJson(o.eulerAngles());
+    case Watch::Member::DrawnPosition:
+      return VecJson(RenderTransformOf(o).position);
     case Watch::Member::Active:
       return o.activeInHierarchy();
     case Watch::Member::Enabled:

@@ -18,7 +18,7 @@ namespace bg {
 
 struct Watch {
   enum class Subject { Component, Name, Tag };
-  enum class Member { Field, Position, Euler, Velocity, Active, Enabled };
+  enum class Member { Field, Position, Euler, Velocity, Active, Enabled, DrawnPosition };
   std::string text;
   Subject subject = Subject::Component;
   Member member = Member::Field;

@@ -62,10 +62,12 @@ void BicycleCamera::FollowBicycleCentre(Object& bicycle) {
 void BicycleCamera::OnAfterFrame() {
   if (!target || !target->alive()) return;
   Object& self = object();
-  const Vec3 targetPosition = target->position();
+  // Follows the target as it is drawn, between physics steps, so that it holds still on screen.
+  const Object::WorldTransform shown = RenderTransformOf(*target);
+  const Vec3 targetPosition = shown.position;
   targetHeight = targetPosition.y + height;
   currentHeight = self.position().y;
-  targetYaw = target->eulerAngles().y;
+  targetYaw = shown.rotation.EulerAngles().y;
   currentYaw = self.eulerAngles().y;
   if (!mouseLook || !mouseLook->movement) currentYaw = SmoothedYaw();
   const float k = Clamp01(heightDamping * engine().time().fixedDeltaTime());

@@ -119,7 +119,8 @@ class RigidBody : public Component {
   int constraints = kFreezeNone;  // RigidBodyConstraints bits
   // Mass-normalised kinetic energy (J/kg) below which the body may fall asleep; 0 never sleeps.
   float sleepThreshold = 0.005f;
-  RigidBodyInterpolation interpolation = RigidBodyInterpolation::None;
+  // How the body is drawn between physics steps; its transform always holds the simulated pose.
+  RigidBodyInterpolation interpolation = RigidBodyInterpolation::Interpolate;
 
   static void Describe(Fields<RigidBody>& f);
 
@@ -358,6 +359,11 @@ class Physics {
 
   virtual ~Physics() = default;
 
+  // The pose a rigid body on `o` is drawn at this frame, when it differs from its transform.
+  virtual bool RenderPoseOf(const Object& /*o*/, Vec3& /*position*/, Quat& /*rotation*/) const {
+    return false;
+  }
+
   // Closest hit of a ray against colliders on layers in `layerMask` (triggers are not hit).
   // `direction` need not be unit length.
   virtual bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
@@ -419,5 +425,20 @@ class Physics {
 };
 
 void RegisterPhysicsTypes(ComponentRegistry& components, AssetRegistry& assets);
+
+// The world transform `o` is drawn with this frame: rigid bodies between their last two physics
+// steps, and what hangs below them with them. For the renderer and for cameras that follow
+// bodies; game logic reads the transform itself.
+inline Object::WorldTransform RenderTransformOf(const Object& o) {
+  const Physics* physics = o.engine().services().physics;
+  Vec3 position;
+  Quat rotation;
+  if (physics && physics->RenderPoseOf(o, position, rotation))
+    return {position, rotation, o.lossyScale()};
+  if (!o.parent()) return {o.localPosition(), o.localRotation(), o.localScale()};
+  const Object::WorldTransform up = RenderTransformOf(*o.parent());
+  return {up.position + up.rotation * Scale(up.scale, o.localPosition()),
+          up.rotation * o.localRotation(), Scale(up.scale, o.localScale())};
+}
 
 }  // namespace bg

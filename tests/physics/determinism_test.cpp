@@ -91,12 +91,13 @@ TEST_F(BusyScene, TwoIdenticalRunsAreBitForBitIdentical) {
 TEST_F(BusyScene, SteadyStepsAllocateNothing) {
   Build();
   Run(60);  // contacts, pairs and Bullet's pools reach their working size
+  const Object& link = *engine.scene().FindByName("Link");
   AllocationCounter::Start();
   for (int i = 0; i < 100; ++i) {
-    physics->BeforePhysicsStep(kDt);
     physics->Simulate(kDt);
     physics->DeliverStepEvents();
     physics->AfterPhysicsSteps(0.5f);
+    RenderTransformOf(link);  // what the renderer asks of each drawn object
   }
   EXPECT_EQ(AllocationCounter::Stop(), 0);
   EXPECT_GT(engine.scene().FindByName("Zone")->GetComponent<StayCounter>()->stays, 0);

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -283,6 +285,57 @@ TEST_F(RigidBodyTest, SettledGridStaysAsleepWhenAFewBodiesLandAmongIt) {
     EXPECT_TRUE(Body(o).IsSleeping());
 }
 
+// Game code edits a sleeping body's fields directly: each edit takes effect at the next step as
+// it would on an awake body, and the neighbours it leaves alone sleep on.
+TEST_F(RigidBodyTest, EditsOfASleepingBodyTakeEffectAndLeaveItsNeighboursAsleep) {
+  struct Edit {
+    const char* name;
+    std::function<void(Object&)> apply;
+    std::function<void(Object&)> check;  // after 50 steps
+  };
+  const std::vector<Edit> edits = {
+      {"teleport",
+       [](Object& o) {
+         o.setPosition({0, 5, 0});
+       },
+       [](Object& o) { EXPECT_LT(o.position().y, 5 - 1); }},
+      {"bigger collider",
+       [](Object& o) {
+         o.GetComponent<BoxCollider>()->size = {2, 2, 2};
+       },
+       [](Object& o) { EXPECT_NEAR(o.position().y, 1, 0.02f); }},
+      {"collider becomes a trigger",
+       [](Object& o) { o.GetComponent<BoxCollider>()->isTrigger = true; },
+       [](Object& o) { EXPECT_LT(o.position().y, -1); }},
+      {"never sleeps", [](Object& o) { Body(&o).sleepThreshold = 0; },
+       [](Object& o) { EXPECT_FALSE(Body(&o).IsSleeping()); }},
+      {"kinematic", [](Object& o) { Body(&o).isKinematic = true; },
+       [](Object& o) { EXPECT_FALSE(Body(&o).IsSleeping()); }},
+      {"heavier", [](Object& o) { Body(&o).mass = 4; },
+       [](Object& o) { EXPECT_NEAR(Body(&o).inertiaTensor().x, 4.0f / 6, 1e-4f); }},
+      {"velocity",
+       [](Object& o) {
+         Body(&o).setVelocity({0, 3, 0});
+       },
+       [](Object& o) { EXPECT_NEAR(o.position().y, 0.5f, 0.02f); }},  // up and down again
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    EngineInternals::Of(engine).NewEmptyScene("Edits");
+    Ground();
+    Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
+    Object* neighbour = Box("Neighbour", {3, 0.5f, 0});
+    Body(Box("Insomniac", {-3, 0.5f, 0})).sleepThreshold = 0;
+    Run(200);
+    ASSERT_TRUE(Body(sleeper).IsSleeping());
+    edit.apply(*sleeper);
+    Run(1);
+    EXPECT_TRUE(Body(neighbour).IsSleeping());
+    Run(49);
+    edit.check(*sleeper);
+  }
+}
+
 TEST_F(RigidBodyTest, BodiesAsleepOnStaticGeometryWakeWhenItMoves) {
   Object* ground = Ground();
   Object* sleeper = Box("Sleeper", {0, 0.5f, 0});
@@ -293,65 +346,74 @@ TEST_F(RigidBodyTest, BodiesAsleepOnStaticGeometryWakeWhenItMoves) {
   EXPECT_NEAR(sleeper->position().y, -0.5f, 0.05f);
 }
 
-// A component that checks what per-step code sees of an interpolated body.
+// A component that checks that game code sees the simulated pose, in steps and frames alike.
 class PoseProbe : public Component {
  public:
   bool sawTruePose = true;
-  void OnPhysicsStep() override {
+  void OnPhysicsStep() override { Check(); }
+  void OnFrame() override { Check(); }
+  void Check() {
     auto* rb = GetComponent<RigidBody>();
     if (!(object().position() == rb->position())) sawTruePose = false;
   }
 };
 
-TEST_F(RigidBodyTest, InterpolatedBodiesMoveSmoothlyBetweenSteps) {
+// 60 Hz frames on 50 Hz physics: some frames run no step and some run two. The body is drawn
+// (with what hangs below it) at an even pace; its transform stays the simulated pose, which
+// steps unevenly, and a body without interpolation is drawn there.
+TEST_F(RigidBodyTest, BodiesAreDrawnBetweenStepsWhileTheirTransformHoldsTheSimulatedPose) {
   for (RigidBodyInterpolation mode :
-       {RigidBodyInterpolation::Interpolate, RigidBodyInterpolation::Extrapolate}) {
+       {RigidBodyInterpolation::Interpolate, RigidBodyInterpolation::Extrapolate,
+        RigidBodyInterpolation::None}) {
+    SCOPED_TRACE(int(mode));
     Object* o = Ball("Ball", {0, 10, 0});
+    Object* child = engine.scene().CreateObject("Lamp");
+    child->SetParent(o, false);
+    child->setLocalPosition({0, 1, 0});
     RigidBody& rb = Body(o);
     rb.useGravity = false;
     rb.interpolation = mode;
     rb.setVelocity({3, 0, 0});
     auto* probe = o->AddComponent<PoseProbe>();
-    // 60 Hz frames on 50 Hz physics: frame-to-frame motion stays even although steps do not.
+    float lastDrawn = RenderTransformOf(*o).position.x;
+    float minDrawnStep = 1e9f, maxDrawnStep = 0, minStep = 1e9f;
     float last = o->position().x;
-    float minStep = 1e9f, maxStep = 0;
     for (int frame = 0; frame < 120; ++frame) {
       engine.Tick(1.0f / 60);
-      const float x = o->position().x;
+      const Object::WorldTransform drawn = RenderTransformOf(*o);
+      EXPECT_NEAR((RenderTransformOf(*child).position - drawn.position).y, 1, 1e-5f);
       if (frame > 2) {
-        minStep = std::min(minStep, x - last);
-        maxStep = std::max(maxStep, x - last);
+        minDrawnStep = std::min(minDrawnStep, drawn.position.x - lastDrawn);
+        maxDrawnStep = std::max(maxDrawnStep, drawn.position.x - lastDrawn);
+        minStep = std::min(minStep, o->position().x - last);
       }
-      last = x;
+      lastDrawn = drawn.position.x;
+      last = o->position().x;
+      // Interpolation shows the past, up to a step behind; extrapolation guesses ahead.
+      const float shown = drawn.position.x - rb.position().x;
+      if (mode == RigidBodyInterpolation::Interpolate) {
+        EXPECT_LE(shown, 1e-5f);
+        EXPECT_GE(shown, -3 * kDt - 1e-5f);
+      } else if (mode == RigidBodyInterpolation::Extrapolate) {
+        EXPECT_GE(shown, -1e-5f);
+        EXPECT_LE(shown, 3 * kDt + 1e-5f);
+      } else {
+        EXPECT_EQ(shown, 0);
+      }
     }
-    EXPECT_NEAR(minStep, 3.0f / 60, 1e-3f) << int(mode);
-    EXPECT_NEAR(maxStep, 3.0f / 60, 1e-3f) << int(mode);
-    EXPECT_TRUE(probe->sawTruePose) << int(mode);
-    // Interpolation shows the past, up to a step behind; extrapolation guesses ahead.
-    const float shown = o->position().x - rb.position().x;
-    if (mode == RigidBodyInterpolation::Interpolate) {
-      EXPECT_LE(shown, 1e-5f);
-      EXPECT_GE(shown, -3 * kDt - 1e-5f);
+    if (mode == RigidBodyInterpolation::None) {
+      EXPECT_LT(minDrawnStep, 1e-6f);  // judders: frames without a step do not move it
     } else {
-      EXPECT_GE(shown, -1e-5f);
-      EXPECT_LE(shown, 3 * kDt + 1e-5f);
+      EXPECT_NEAR(minDrawnStep, 3.0f / 60, 1e-3f);
+      EXPECT_NEAR(maxDrawnStep, 3.0f / 60, 1e-3f);
     }
+    EXPECT_LT(minStep, 1e-6f);  // the transform itself moves only in steps
+    EXPECT_TRUE(probe->sawTruePose);
+    // Moved by game code after the frame's steps: drawn where it was put.
+    o->setPosition({-5, 10, 0});
+    EXPECT_EQ(RenderTransformOf(*o).position.x, -5);
     engine.Destroy(o);
   }
-}
-
-TEST_F(RigidBodyTest, UninterpolatedBodiesJudderAtMismatchedRates) {
-  Object* o = Ball("Ball", {0, 10, 0});
-  Body(o).useGravity = false;
-  Body(o).setVelocity({3, 0, 0});
-  float last = o->position().x;
-  float minStep = 1e9f;
-  for (int frame = 0; frame < 60; ++frame) {
-    engine.Tick(1.0f / 60);
-    minStep = std::min(minStep, o->position().x - last);
-    last = o->position().x;
-  }
-  EXPECT_LT(minStep, 1e-6f);  // some frames run no step at all
 }
 
 TEST_F(RigidBodyTest, SolverIterationsUseTheLargestAsked) {

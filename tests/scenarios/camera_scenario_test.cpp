@@ -28,7 +28,7 @@ TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
     const RunResult r = g.Run({"--headless", "--scene", "BikeLab", "--seconds", "9", "--frame-dt",
                                std::to_string(1.0 / fps), "--input", g.Path("ride.json"), "--trace",
                                g.Path("t.jsonl"), "--watch", "@FollowCamera.position", "--watch",
-                               "BicycleController.position", "--watch", "BicycleController.euler"});
+                               "BicycleController.drawnPosition"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     double worstJerk = 0, nearest = 1e9, farthest = 0;
     json lastOffset, lastStep;
@@ -36,7 +36,8 @@ TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
       const json f = json::parse(line);
       if (f["time"].get<double>() < 2) continue;  // settled behind the bicycle
       const json& cam = f["@FollowCamera.position"];
-      const json& bike = f["BicycleController.position"];
+      // The bicycle as drawn, between physics steps: what the player sees the camera follow.
+      const json& bike = f["BicycleController.drawnPosition"];
       const double d = Horizontal(cam, bike);
       nearest = std::min(nearest, d);
       farthest = std::max(farthest, d);

@@ -27,14 +27,6 @@ int DepthOf(const Object& o) {
   return depth;
 }
 
-bool Near(Vec3 a, Vec3 b) {
-  return (a - b).SqrLength() < 1e-8f;
-}
-
-bool Near(Quat a, Quat b) {
-  return std::fabs(Dot(a, b)) > 1.0f - 1e-7f;
-}
-
 // Bitwise, so that a NaN setting counts as unchanged from one step to the next.
 bool Changed(float a, float b) {
   return std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(b);
@@ -86,17 +78,19 @@ void BulletPhysics::Add(RigidBody& component) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b);
   b.body->setUserIndex(int(RecordKind::Body));
+  b.body->setUserIndex2(b.activeBeforeStep);
   b.compound = std::make_unique<btCompoundShape>(false);
   PhysicsRecordAccess::AdoptSceneCenterOfMass(component);
   b.centerOfMass = PhysicsRecordAccess::StoredCenterOfMass(component);
-  b.truePosition = b.previousPosition = b.writtenPosition = b.object->position();
-  b.trueRotation = b.previousRotation = b.writtenRotation = b.object->rotation();
+  b.truePosition = b.previousPosition = b.object->position();
+  b.trueRotation = b.previousRotation = b.object->rotation();
   b.chainRevision = ChainRevision(b.object);
   PhysicsRecordAccess::SetRecord(component, &b);
   bodyOf_.try_emplace(b.object, &b);
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), b.depth,
                              [](int d, const auto& other) { return d < other->depth; });
   bodies_.insert(at, std::move(rec));
+  slotsStale_ = true;
   ApplySettings(b, lastDt_);
   RehomeCollidersBelow(*b.object);
   RequestRebuild(b);
@@ -123,6 +117,9 @@ void BulletPhysics::EraseBody(BodyRecord& b) {
       std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == &b; });
   std::unique_ptr<BodyRecord> doomed = std::move(*it);
   bodies_.erase(it);
+  slotsStale_ = true;
+  std::erase_if(renderPoses_, [&](const RenderPose& r) { return r.object == doomed->object; });
+  std::erase(touched_, doomed.get());
   // Its colliders now belong to a body further up, or become static geometry, in creation order.
   std::vector<ColliderRecord*> orphans = doomed->colliders;
   orphans.insert(orphans.end(), doomed->triggers.begin(), doomed->triggers.end());
@@ -253,6 +250,7 @@ void BulletPhysics::UpdateMassProperties(BodyRecord& b) {
 
 void BulletPhysics::CenterOfMassChanged(BodyRecord& b) {
   FlushRebuilds();
+  Touch(b);
   const bool custom = PhysicsRecordAccess::HasCustomCenterOfMass(*b.component);
   if (!custom) {
     RebuildBody(b);
@@ -346,30 +344,21 @@ void BulletPhysics::ApplySettings(BodyRecord& b, float dt) {
   b.configured = true;
 }
 
-// Game code wrote the object's transform (or an ancestor's): the body jumps there. Of a pose
-// that shows an interpolated state, the parts the game left alone return to the true state.
+// Game code wrote the object's transform (or an ancestor's): the body jumps there.
 void BulletPhysics::SyncTeleport(BodyRecord& b) {
   const uint64_t revision = ChainRevision(b.object);
   if (revision == b.chainRevision) return;
   b.chainRevision = revision;
-  Vec3 p = b.object->position();
-  Quat q = b.object->rotation();
+  const Vec3 p = b.object->position();
+  const Quat q = b.object->rotation();
   if (!Finite(p) || !Finite(q)) {
     ReportOnce(b, detail::kNonFiniteTransform,
                "transform set to a non-finite value; the body stays where it was");
     PhysicsTransformAccess::SetWorldPose(*b.object, b.truePosition, b.trueRotation);
-    b.writtenPosition = b.truePosition;
-    b.writtenRotation = b.trueRotation;
     return;
   }
-  if (b.showsInterpolated) {
-    if (Near(p, b.writtenPosition)) p = b.truePosition;
-    if (Near(q, b.writtenRotation)) q = b.trueRotation;
-    PhysicsTransformAccess::SetWorldPose(*b.object, p, q);
-    b.showsInterpolated = false;
-  }
-  b.truePosition = b.previousPosition = b.writtenPosition = p;
-  b.trueRotation = b.previousRotation = b.writtenRotation = q;
+  b.truePosition = b.previousPosition = p;
+  b.trueRotation = b.previousRotation = q;
   const btTransform t = ToBt(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(b.centerOfMass));
   b.body->setWorldTransform(t);
   // Kinematic bodies keep their old interpolation pose so Bullet derives their velocity.
@@ -414,6 +403,8 @@ void BulletPhysics::ApplyAccumulated(BodyRecord& b) {
   b.force = b.torque = b.impulse = b.torqueImpulse = zero;
   b.angularAcceleration = b.angularVelocityChange = zero;
   b.activeBeforeStep = body.isActive();
+  // Also on Bullet's object, where the contact pass reads it without visiting the record.
+  body.setUserIndex2(b.activeBeforeStep);
   b.preStepVelocity = body.getLinearVelocity();
   b.preStepAngularVelocity = body.getAngularVelocity();
 }
@@ -440,45 +431,62 @@ void BulletPhysics::RecoverFromBlowUp(BodyRecord& b) {
   b.body->clearForces();
 }
 
-void BulletPhysics::WritePoses() {
-  for (auto& b : bodies_) {
-    if (b->kinematic) continue;
-    b->previousPosition = b->truePosition;
-    b->previousRotation = b->trueRotation;
-    if (!b->body->isActive()) continue;
-    if (!SimulationFinite(*b->body)) RecoverFromBlowUp(*b);
-    const btTransform t = b->ObjectPose();
-    b->truePosition = b->writtenPosition = ToVec3(t.getOrigin());
-    b->trueRotation = b->writtenRotation = ToQuat(t.getRotation());
-    PhysicsTransformAccess::SetWorldPose(*b->object, b->truePosition, b->trueRotation);
-    b->showsInterpolated = false;
-  }
+void BulletPhysics::WritePose(BodyRecord& b) {
+  if (b.kinematic) return;
+  b.previousPosition = b.truePosition;
+  b.previousRotation = b.trueRotation;
+  if (!b.body->isActive()) return;
+  if (!SimulationFinite(*b.body)) RecoverFromBlowUp(b);
+  const btTransform t = b.ObjectPose();
+  b.truePosition = ToVec3(t.getOrigin());
+  b.trueRotation = ToQuat(t.getRotation());
+  PhysicsTransformAccess::SetWorldPose(*b.object, b.truePosition, b.trueRotation);
 }
 
+// The poses drawn this frame, between the last two steps by the frame's leftover fraction of a
+// step (or guessed ahead of the last one). Objects keep the simulated pose: game code and traces
+// never see these.
 void BulletPhysics::AfterPhysicsSteps(float alpha) {
-  for (auto& b : bodies_) {
-    const RigidBodyInterpolation mode = b->component->interpolation;
-    if (mode == RigidBodyInterpolation::None || b->kinematic || !b->body->isActive()) continue;
-    if (ChainRevision(b->object) != b->chainRevision) continue;  // the game moved it
-    Vec3 p;
-    Quat q;
+  RefreshSlots();
+  renderPoses_.clear();
+  const std::size_t n = bodySlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(bodySlots_[i + 8].body);
+    if (!bodySlots_[i].body->isActive()) continue;
+    const BodyRecord& b = *bodySlots_[i].record;
+    const RigidBodyInterpolation mode = b.component->interpolation;
+    if (mode == RigidBodyInterpolation::None || b.kinematic) continue;
+    const uint64_t revision = ChainRevision(b.object);
+    if (revision != b.chainRevision) continue;  // the game moved it since the step
+    RenderPose& r = renderPoses_.emplace_back();
+    r.object = b.object;
+    r.chainRevision = revision;
     if (mode == RigidBodyInterpolation::Interpolate) {
-      p = Lerp(b->previousPosition, b->truePosition, alpha);
-      q = Nlerp(b->previousRotation, b->trueRotation, alpha);
-    } else {
-      const float ahead = alpha * lastDt_;
-      const btVector3 w = b->body->getAngularVelocity();
-      const btScalar angle = w.length() * ahead;
-      const btQuaternion turn =
-          angle > 1e-6f ? btQuaternion(w.normalized(), angle) : btQuaternion::getIdentity();
-      p = b->truePosition + ToVec3(b->body->getLinearVelocity()) * ahead;
-      q = ToQuat(turn * ToBt(b->trueRotation));
+      r.position = Lerp(b.previousPosition, b.truePosition, alpha);
+      r.rotation = Nlerp(b.previousRotation, b.trueRotation, alpha);
+      continue;
     }
-    PhysicsTransformAccess::SetWorldPose(*b->object, p, q);
-    b->writtenPosition = p;
-    b->writtenRotation = q;
-    b->showsInterpolated = true;
+    const float ahead = alpha * lastDt_;
+    const btVector3 w = b.body->getAngularVelocity();
+    const btScalar angle = w.length() * ahead;
+    const btQuaternion turn =
+        angle > 1e-6f ? btQuaternion(w.normalized(), angle) : btQuaternion::getIdentity();
+    r.position = b.truePosition + ToVec3(b.body->getLinearVelocity()) * ahead;
+    r.rotation = ToQuat(turn * ToBt(b.trueRotation));
   }
+  std::sort(renderPoses_.begin(), renderPoses_.end(),
+            [](const RenderPose& x, const RenderPose& y) { return x.object < y.object; });
+}
+
+bool BulletPhysics::RenderPoseOf(const Object& o, Vec3& position, Quat& rotation) const {
+  auto it = std::lower_bound(renderPoses_.begin(), renderPoses_.end(), &o,
+                             [](const RenderPose& r, const Object* x) { return r.object < x; });
+  if (it == renderPoses_.end() || it->object != &o) return false;
+  // Moved by the game after the poses were taken: it is drawn where it was put.
+  if (ChainRevision(&o) != it->chainRevision) return false;
+  position = it->position;
+  rotation = it->rotation;
+  return true;
 }
 
 }  // namespace bg

@@ -32,6 +32,7 @@ void BulletPhysics::Add(Collider& component) {
   }
   PhysicsRecordAccess::SetRecord(component, &c);
   colliders_.push_back(std::move(rec));
+  slotsStale_ = true;
   BodyRecord* owner = FindOwnerBody(*c.object);
   if (owner && c.kind == ColliderKind::Mesh) {
     ReportBadCollider(c, "is a static triangle mesh and cannot move with a rigid body");
@@ -64,6 +65,7 @@ void BulletPhysics::Remove(Collider& component) {
                          [&](const auto& p) { return p.get() == c; });
   std::unique_ptr<ColliderRecord> doomed = std::move(*it);
   colliders_.erase(it);
+  slotsStale_ = true;
   if (body && !doomed->trigger) RequestRebuild(*body);
 }
 
@@ -111,6 +113,7 @@ void BulletPhysics::MoveCollider(ColliderRecord& c, BodyRecord* body) {
     c.object3d.reset();
   }
   BodyRecord* old = c.body;
+  slotsStale_ = true;
   if (old) {
     auto& list = c.trigger ? old->triggers : old->colliders;
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
@@ -172,11 +175,6 @@ void BulletPhysics::PlaceStaticObject(ColliderRecord& c) {
   }
   c.chainRevision = ChainRevision(c.object);
   if (c.object3d->getBroadphaseHandle()) world_->updateSingleAabb(c.object3d.get());
-}
-
-void BulletPhysics::SyncColliders() {
-  for (std::size_t i = 0; i < colliders_.size(); ++i)
-    SyncCollider(*colliders_[i]);
 }
 
 // Follows run-time edits of a collider: trigger flag, shape values, its object's pose and scale.

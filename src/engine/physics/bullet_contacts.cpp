@@ -54,15 +54,11 @@ void SortAndMerge(std::vector<Pair>& pairs) {
 
 namespace {
 
-// Asleep through the whole step, or static: Bullet left its contacts as they were.
+// Asleep through the whole step, or static: Bullet left its contacts as they were. Whether a
+// body was awake before the step is kept on Bullet's object (user index 2).
 bool Resting(const btCollisionObject* o) {
   if (o->getUserIndex() != int(RecordKind::Body)) return !IsTriggerObject(o);
-  auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
-  return !b->activeBeforeStep && !b->body->isActive();
-}
-
-bool Resting(const ColliderRecord& c) {
-  return c.body ? !c.body->activeBeforeStep && !c.body->body->isActive() : !c.trigger;
+  return !o->getUserIndex2() && !o->isActive();
 }
 
 }  // namespace
@@ -82,12 +78,14 @@ void BulletPhysics::CollectEvents() {
   }
   SortAndMerge(contactPairs_);
   SortAndMerge(triggerPairs_);
-  // Both lists are sorted: one merge walk finds new, kept and ended pairs.
+  // All lists are sorted: a merge walk and a search find the pairs that are new.
   std::size_t old = 0;
   for (const PairEntry& p : contactPairs_) {
     while (old < previousContactPairs_.size() && previousContactPairs_[old] < p)
       ++old;
-    if (old >= previousContactPairs_.size() || !previousContactPairs_[old].SamePair(p))
+    const bool wasMoving =
+        old < previousContactPairs_.size() && previousContactPairs_[old].SamePair(p);
+    if (!wasMoving && !std::binary_search(restingPairs_.begin(), restingPairs_.end(), p))
       EmitContactBegin(p);
   }
   KeepRestingPairs();
@@ -105,22 +103,25 @@ void BulletPhysics::CollectEvents() {
   triggerPairs_.swap(previousTriggerPairs_);
 }
 
-// Pairs between resting sides are the previous step's, already sorted: they stay where they
-// are in that list, and the freshly gathered pairs are merged in from the back, so that a
-// settled pile costs little here. The previous list is consumed.
+// Pairs between resting sides are carried over from step to step in a list of their own: a
+// settled pile's thousands of them are left alone unless a body among them woke up. Pairs of
+// bodies that fell asleep join them; the previous step's moving pairs are consumed.
 void BulletPhysics::KeepRestingPairs() {
-  std::vector<PairEntry>& kept = previousContactPairs_;
-  std::erase_if(kept, [](const PairEntry& p) { return !Resting(*p.a) || !Resting(*p.b); });
-  std::size_t i = kept.size(), j = contactPairs_.size(), k = i + j;
-  kept.resize(k);
+  const auto moving = [](const PairEntry& p) { return !Resting(p.objectA) || !Resting(p.objectB); };
+  if (restingSideWoke_) std::erase_if(restingPairs_, moving);
+  restingSideWoke_ = false;
+  std::erase_if(previousContactPairs_, moving);
+  std::vector<PairEntry>& joining = previousContactPairs_;
+  std::size_t i = restingPairs_.size(), j = joining.size(), k = i + j;
+  if (j == 0) return;
+  restingPairs_.resize(k);
   while (j > 0) {
-    if (i > 0 && contactPairs_[j - 1] < kept[i - 1]) {
-      kept[--k] = kept[--i];
+    if (i > 0 && joining[j - 1] < restingPairs_[i - 1]) {
+      restingPairs_[--k] = restingPairs_[--i];
     } else {
-      kept[--k] = contactPairs_[--j];
+      restingPairs_[--k] = joining[--j];
     }
   }
-  contactPairs_.swap(kept);
 }
 
 void BulletPhysics::AddContactPair(const btPersistentManifold& m) {
@@ -140,6 +141,10 @@ void BulletPhysics::AddContactPair(const btPersistentManifold& m) {
       entry = &contactPairs_.emplace_back();
       entry->a = zeroFirst ? c0 : c1;
       entry->b = zeroFirst ? c1 : c0;
+      entry->aId = entry->a->id;
+      entry->bId = entry->b->id;
+      entry->objectA = zeroFirst ? m.getBody0() : m.getBody1();
+      entry->objectB = zeroFirst ? m.getBody1() : m.getBody0();
       entry->aIsBody0 = zeroFirst;
     }
     if (entry->count >= Collision::kMaxContacts) continue;
@@ -162,7 +167,12 @@ void BulletPhysics::AddTriggerPair(const btPersistentManifold& m) {
   PairEntry entry;
   entry.a = ColliderAt(trigger, -1);
   entry.b = ColliderAt(other, zeroIsTrigger ? pt.m_index1 : pt.m_index0);
-  if (entry.a && entry.b) triggerPairs_.push_back(entry);
+  if (!entry.a || !entry.b) return;
+  entry.aId = entry.a->id;
+  entry.bId = entry.b->id;
+  entry.objectA = trigger;
+  entry.objectB = other;
+  triggerPairs_.push_back(entry);
 }
 
 namespace {
@@ -219,6 +229,7 @@ void BulletPhysics::ScrubPairs(const ColliderRecord& c) {
     if (touches(p)) EmitTrigger(kLeave, p);
   std::erase_if(previousTriggerPairs_, touches);
   std::erase_if(previousContactPairs_, touches);
+  std::erase_if(restingPairs_, touches);
 }
 
 namespace {

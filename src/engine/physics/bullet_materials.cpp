@@ -66,13 +66,9 @@ struct PairMaterial {
 
 }  // namespace
 
-void BulletPhysics::BeforeSolve() {
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
-    // The solver skips a manifold between sleeping or static objects, as Bullet's islands do.
-    if (m.getBody0()->isActive() || m.getBody1()->isActive()) ResolveMaterials(m);
-  }
+void BulletPhysics::BeforeSolve(btPersistentManifold** manifolds, int count) {
+  for (int i = 0; i < count; ++i)
+    ResolveMaterials(*manifolds[i]);
 }
 
 // Bullet has one friction value per contact: static friction while the surfaces stick, dynamic

@@ -64,7 +64,7 @@ BulletPhysics::BulletPhysics() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<PairFilter>(*this);
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<BulletWorld::Solver>(*this);
   world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                          configuration_.get(), *this);
   world_->setGravity(ToBt(gravity_));
@@ -75,10 +75,13 @@ BulletPhysics::BulletPhysics() {
   // Steady steps must not allocate: give the event lists room up front.
   contactPairs_.reserve(256);
   previousContactPairs_.reserve(256);
+  restingPairs_.reserve(256);
   triggerPairs_.reserve(64);
   previousTriggerPairs_.reserve(64);
   contactEvents_.reserve(64);
   triggerEvents_.reserve(64);
+  touched_.reserve(64);
+  renderPoses_.reserve(64);
   queryStack_.reserve(btDbvt::SIMPLE_STACKSIZE);
 }
 
@@ -152,38 +155,20 @@ void BulletPhysics::ReportOnce(detail::BodyRecord& b, detail::BodyProblem proble
 
 // ---- stepping ----
 
-void BulletPhysics::BeforePhysicsStep(float) {
-  // Per-step code sees true body poses, never interpolated ones.
-  for (auto& b : bodies_) {
-    if (!b->showsInterpolated || ChainRevision(b->object) != b->chainRevision) continue;
-    PhysicsTransformAccess::SetWorldPose(*b->object, b->truePosition, b->trueRotation);
-    b->writtenPosition = b->truePosition;
-    b->writtenRotation = b->trueRotation;
-    b->showsInterpolated = false;
-  }
-}
-
 void BulletPhysics::Simulate(float dt) {
   if (dt <= 0) return;
   FlushRebuilds();
   deferRebuilds_ = false;  // the step's own edits take effect before it runs
-  BeforePhysicsStep(dt);
   lastDt_ = dt;
-  int iterations = defaultIterations_;
-  for (auto& b : bodies_) {
-    ApplySettings(*b, dt);
-    SyncTeleport(*b);
-    iterations =
-        std::max(iterations, detail::ClampSolverIterations(b->component->solverIterations));
-  }
-  SyncColliders();
+  RefreshSlots();
+  const int iterations = SweepBodies(dt);
+  SweepColliders();
   // After the game's moves and shape edits: new joints take their rest pose from them.
   BuildPendingJoints();
   for (auto& j : joints_)
     if (j->constraint) SyncJoint(*j, dt);
   world_->getSolverInfo().m_numIterations = iterations;
-  for (auto& b : bodies_)
-    ApplyAccumulated(*b);
+  ApplyAccumulatedForces();
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   WritePoses();
@@ -194,9 +179,13 @@ void BulletPhysics::Simulate(float dt) {
 // Bullet integrates at most pi/4 of rotation per step; faster spins are integrated exactly
 // here, and each body's own angular speed limit applies.
 void BulletPhysics::BeforeIntegrate(btScalar dt) {
-  for (auto& b : bodies_) {
+  const std::size_t n = bodySlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(bodySlots_[i + 8].body);
+    if (!bodySlots_[i].body->isActive()) continue;
+    detail::BodyRecord* b = bodySlots_[i].record;
+    if (b->kinematic) continue;
     btRigidBody& body = *b->body;
-    if (b->kinematic || !body.isActive()) continue;
     btVector3 w = body.getAngularVelocity();
     const btScalar speed = w.length();
     const float limit = b->component->maxAngularVelocity;
@@ -211,8 +200,8 @@ void BulletPhysics::BeforeIntegrate(btScalar dt) {
 }
 
 void BulletPhysics::AfterIntegrate(btScalar dt) {
-  for (std::size_t i = 0; anyFastSpin_ && i < bodies_.size(); ++i) {
-    detail::BodyRecord* b = bodies_[i].get();
+  for (std::size_t i = 0; anyFastSpin_ && i < bodySlots_.size(); ++i) {
+    detail::BodyRecord* b = bodySlots_[i].record;
     if (!b->fastSpin) continue;
     b->fastSpin = false;
     btRigidBody& body = *b->body;
@@ -258,8 +247,14 @@ void BulletPhysics::ReleaseAll() {
   }
   bodies_.clear();
   colliders_.clear();
+  bodySlots_.clear();
+  colliderSlots_.clear();
+  renderPoses_.clear();
+  touched_.clear();
+  slotsStale_ = true;
   contactPairs_.clear();
   previousContactPairs_.clear();
+  restingPairs_.clear();
   triggerPairs_.clear();
   previousTriggerPairs_.clear();
   contactEvents_.clear();

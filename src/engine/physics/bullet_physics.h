@@ -46,6 +46,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
                      std::vector<Collider*>& out) override;
   int OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
                  std::vector<Collider*>& out) override;
+  bool RenderPoseOf(const Object& o, Vec3& position, Quat& rotation) const override;
   Vec3 gravity() const override;
   void setGravity(Vec3 g) override;
   uint32_t defaultRaycastLayers() const override { return rayLayers_; }
@@ -63,7 +64,6 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void Remove(ConfigurableJoint& joint) override;
 
   // EngineHook
-  void BeforePhysicsStep(float dt) override;
   void Simulate(float dt) override;
   void DeliverStepEvents() override;
   void AfterPhysicsSteps(float alpha) override;
@@ -80,12 +80,15 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Report() the first time this body has this problem; later times stay silent.
   void ReportOnce(detail::BodyRecord& body, detail::BodyProblem problem, std::string_view what);
   void JointNeedsReconfigure(ConfigurableJoint& joint);
+  // Game code acted on this body between steps (a force, a velocity, sleep or wake): the next
+  // step visits it in full even if it rests.
+  void Touch(detail::BodyRecord& body);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }
   int worldSolverIterations() const;
 
   // BulletWorld::StepListener: called from inside Bullet's step.
-  void BeforeSolve() override;
+  void BeforeSolve(btPersistentManifold** manifolds, int count) override;
   void BeforeIntegrate(btScalar dt) override;
   void AfterIntegrate(btScalar dt) override;
 
@@ -94,12 +97,15 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   struct PairEntry {
     detail::ColliderRecord* a = nullptr;  // lower id
     detail::ColliderRecord* b = nullptr;
+    // Copied here so that sorting and the resting test of a settled pile's thousands of pairs
+    // need not visit the records.
+    uint64_t aId = 0, bId = 0;
+    const btCollisionObject* objectA = nullptr;  // Bullet's object of each side
+    const btCollisionObject* objectB = nullptr;
     bool aIsBody0 = true;
     ContactPoint points[Collision::kMaxContacts];
     int count = 0;
-    bool operator<(const PairEntry& o) const {
-      return a->id != o.a->id ? a->id < o.a->id : b->id < o.b->id;
-    }
+    bool operator<(const PairEntry& o) const { return aId != o.aId ? aId < o.aId : bId < o.bId; }
     bool SamePair(const PairEntry& o) const { return a == o.a && b == o.b; }
   };
   struct ContactEvent {
@@ -124,7 +130,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   void ApplySettings(detail::BodyRecord& body, float dt);
   void SyncTeleport(detail::BodyRecord& body);
   void ApplyAccumulated(detail::BodyRecord& body);
-  void WritePoses();
+  void WritePose(detail::BodyRecord& body);
   void RecoverFromBlowUp(detail::BodyRecord& body);
 
   // Colliders (bullet_colliders.cpp).
@@ -171,6 +177,13 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // World (bullet_physics.cpp).
   void ReleaseAll();
 
+  // Which bodies and colliders a step visits in full (bullet_slots.cpp).
+  void RefreshSlots();
+  int SweepBodies(float dt);  // returns the solver iterations the bodies ask for
+  void SweepColliders();
+  void ApplyAccumulatedForces();
+  void WritePoses();
+
   // Queries (bullet_queries.cpp).
   void RefreshAabbs();
   bool Cast(const btConvexShape& shape, const btTransform& start, Vec3 direction, float maxDistance,
@@ -196,7 +209,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;  // registered on dispatcher_
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<PairFilter> filter_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<BulletWorld::Solver> solver_;
   std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<btEmptyShape> emptyShape_;
   std::unique_ptr<btRigidBody> fixedBody_;  // the world side of joints without a connected body
@@ -207,11 +220,27 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::unordered_map<const Object*, detail::BodyRecord*> bodyOf_;  // the body on each object
   std::vector<std::pair<detail::BodyRecord*, uint64_t>> pendingRebuilds_;  // with the request
 
-  std::vector<PairEntry> contactPairs_, previousContactPairs_;
+  std::vector<PairEntry> contactPairs_, previousContactPairs_;  // of moving bodies
+  std::vector<PairEntry> restingPairs_;  // both sides resting: the previous step's too
+  bool restingSideWoke_ = true;          // a body among restingPairs_ may have woken
   std::vector<PairEntry> triggerPairs_, previousTriggerPairs_;
   std::vector<ContactEvent> contactEvents_;
   std::vector<TriggerEvent> triggerEvents_;
   btAlignedObjectArray<const btDbvtNode*> queryStack_;  // kept between overlap tests
+
+  // Parallel to bodies_ and colliders_ while !slotsStale_.
+  std::vector<detail::BodySlot> bodySlots_;
+  std::vector<detail::ColliderSlot> colliderSlots_;
+  std::vector<detail::BodyRecord*> touched_;
+  struct RenderPose {
+    const Object* object;
+    uint64_t chainRevision;
+    Vec3 position;
+    Quat rotation;
+  };
+  std::vector<RenderPose> renderPoses_;  // by object address
+  bool slotsStale_ = true;
+  float sweptDt_ = -1;  // the step length the slots' settings were pushed with
 };
 
 }  // namespace bg

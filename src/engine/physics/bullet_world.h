@@ -1,6 +1,6 @@
-// Bullet's discrete world with two points inside its step opened up: after collision detection
-// (materials are resolved per contact there) and around integration (angular speed limits,
-// exact integration of fast spins, joint projection).
+// Bullet's discrete world with points inside its step opened up: the manifolds of each batch of
+// awake islands before the solver takes them (materials are resolved per contact there) and
+// around integration (angular speed limits, exact integration of fast spins, joint projection).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -11,12 +11,30 @@ class BulletWorld : public btDiscreteDynamicsWorld {
  public:
   class StepListener {
    public:
-    virtual void BeforeSolve() = 0;
+    virtual void BeforeSolve(btPersistentManifold** manifolds, int count) = 0;
     virtual void BeforeIntegrate(btScalar dt) = 0;
     virtual void AfterIntegrate(btScalar dt) = 0;
 
    protected:
     ~StepListener() = default;
+  };
+
+  // Sees only the manifolds Bullet solves, so that a settled pile's contacts cost nothing here.
+  class Solver : public btSequentialImpulseConstraintSolver {
+   public:
+    explicit Solver(StepListener& listener) : listener_(listener) {}
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override {
+      listener_.BeforeSolve(manifolds, numManifolds);
+      return btSequentialImpulseConstraintSolver::solveGroup(
+          bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+          debugDrawer, dispatcher);
+    }
+
+   private:
+    StepListener& listener_;
   };
 
   BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -26,10 +44,6 @@ class BulletWorld : public btDiscreteDynamicsWorld {
         listener_(listener) {}
 
  protected:
-  void solveConstraints(btContactSolverInfo& info) override {
-    listener_.BeforeSolve();
-    btDiscreteDynamicsWorld::solveConstraints(info);
-  }
   void integrateTransforms(btScalar dt) override {
     listener_.BeforeIntegrate(dt);
     btDiscreteDynamicsWorld::integrateTransforms(dt);

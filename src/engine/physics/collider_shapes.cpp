@@ -168,36 +168,8 @@ ColliderKind KindOf(const Collider& collider) {
   return ColliderKind::Unknown;
 }
 
-// Runs every step for every collider: the kind is known, so no dynamic_cast here.
 ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
-  ShapeKey key;
-  key.center = c.collider->center;
-  key.scale = scale;
-  switch (c.kind) {
-    case ColliderKind::Sphere:
-      key.dims = Vec3(static_cast<const SphereCollider*>(c.collider)->radius, 0, 0);
-      break;
-    case ColliderKind::Box:
-      key.dims = static_cast<const BoxCollider*>(c.collider)->size;
-      break;
-    case ColliderKind::Capsule: {
-      auto* capsule = static_cast<const CapsuleCollider*>(c.collider);
-      key.dims = Vec3(capsule->radius, capsule->height, 0);
-      key.extra = int(capsule->direction);
-      break;
-    }
-    case ColliderKind::Mesh: {
-      auto* m = static_cast<const MeshCollider*>(c.collider);
-      key.dims = m->size;
-      // Vertex edits after start are not followed; the shape kind and size are.
-      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size()) +
-                  (m->smoothEdges ? 500009 : 0);
-      break;
-    }
-    case ColliderKind::Unknown:
-      break;
-  }
-  return key;
+  return ShapeKeyOf(c.kind, *c.collider, scale);
 }
 
 bool BuildShape(ColliderRecord& c) {

@@ -12,6 +12,38 @@ detail::ColliderKind KindOf(const Collider& collider);
 // The values of c's collider that decide its shape, with the object's world scale.
 detail::ShapeKey ShapeKeyOf(const detail::ColliderRecord& c, Vec3 scale);
 
+// Runs every step for every resting collider: inline, and the kind is known (no dynamic_cast).
+inline detail::ShapeKey ShapeKeyOf(ColliderKind kind, const Collider& collider, Vec3 scale) {
+  detail::ShapeKey key;
+  key.center = collider.center;
+  key.scale = scale;
+  switch (kind) {
+    case ColliderKind::Sphere:
+      key.dims = Vec3(static_cast<const SphereCollider&>(collider).radius, 0, 0);
+      break;
+    case ColliderKind::Box:
+      key.dims = static_cast<const BoxCollider&>(collider).size;
+      break;
+    case ColliderKind::Capsule: {
+      auto* capsule = &static_cast<const CapsuleCollider&>(collider);
+      key.dims = Vec3(capsule->radius, capsule->height, 0);
+      key.extra = int(capsule->direction);
+      break;
+    }
+    case ColliderKind::Mesh: {
+      auto* m = &static_cast<const MeshCollider&>(collider);
+      key.dims = m->size;
+      // Vertex edits after start are not followed; the shape kind and size are.
+      key.extra = int(m->shape) * 1000003 + int(m->vertices.size()) * 7 + int(m->indices.size()) +
+                  (m->smoothEdges ? 500009 : 0);
+      break;
+    }
+    case ColliderKind::Unknown:
+      break;
+  }
+  return key;
+}
+
 // Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.
 // Returns false for data that cannot make a shape (the shape is then empty).
 bool BuildShape(detail::ColliderRecord& c);

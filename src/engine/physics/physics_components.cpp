@@ -185,6 +185,7 @@ void RigidBody::setVelocity(Vec3 v) {
     record_->owner->ReportOnce(*record_, detail::kNonFiniteVelocity, "non-finite velocity ignored");
     return;
   }
+  record_->owner->Touch(*record_);
   btRigidBody& body = *record_->body;
   body.setLinearVelocity(Frozen(body, ToBt(v), false));
   if (v.SqrLength() > 0) body.activate(true);
@@ -204,6 +205,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
                                "non-finite angular velocity ignored");
     return;
   }
+  record_->owner->Touch(*record_);
   btRigidBody& body = *record_->body;
   body.setAngularVelocity(Frozen(body, ToBt(w), true));
   if (w.SqrLength() > 0) body.activate(true);
@@ -254,6 +256,7 @@ Vec3 RigidBody::inertiaTensor() const {
 
 void RigidBody::AddForce(Vec3 force, ForceMode mode) {
   if (!record_ || record_->kinematic) return;
+  record_->owner->Touch(*record_);
   const btVector3 f = ToBt(force);
   switch (mode) {
     case ForceMode::Force:
@@ -277,6 +280,7 @@ void RigidBody::AddRelativeForce(Vec3 localForce, ForceMode mode) {
 
 void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
   if (!record_ || record_->kinematic) return;
+  record_->owner->Touch(*record_);
   const btVector3 t = ToBt(torque);
   switch (mode) {
     case ForceMode::Force:
@@ -314,6 +318,7 @@ bool RigidBody::IsSleeping() const {
 
 void RigidBody::Sleep() {
   if (!record_ || record_->kinematic) return;
+  record_->owner->Touch(*record_);
   btRigidBody& body = *record_->body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -322,6 +327,7 @@ void RigidBody::Sleep() {
 
 void RigidBody::WakeUp() {
   if (!record_) return;
+  record_->owner->Touch(*record_);
   if (record_->body->getActivationState() == ISLAND_SLEEPING) {
     record_->body->forceActivationState(sleepThreshold > 0 ? ACTIVE_TAG : DISABLE_DEACTIVATION);
   }

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -96,13 +97,10 @@ struct BodyRecord {
   int constraints = -1;
   bool kinematic = false, gravity = true, configured = false;
 
-  // Pose bookkeeping: what we last wrote to the object, to tell game writes from ours.
+  // Pose bookkeeping: the chain revision after our last write, to tell game writes from ours.
   uint64_t chainRevision = 0;
-  Vec3 writtenPosition;
-  Quat writtenRotation;
   Vec3 truePosition, previousPosition;  // object poses after and before the last step
   Quat trueRotation, previousRotation;
-  bool showsInterpolated = false;
 
   btVector3 preStepVelocity{0, 0, 0}, preStepAngularVelocity{0, 0, 0};
   bool activeBeforeStep = true;  // set just before Bullet's step, for contact bookkeeping
@@ -110,6 +108,8 @@ struct BodyRecord {
   bool fastSpin = false;
   uint32_t reported = 0;        // BodyProblem bits already in the log
   uint64_t rebuildRequest = 0;  // the latest deferred rebuild asked for; 0 when none waits
+  int slot = -1;                // index in the layer's body slots while they are current
+  bool touched = false;         // game calls since the last step (forces, velocities, sleep)
 
   btTransform ObjectPose() const;
 };
@@ -136,6 +136,54 @@ struct JointRecord {
   };
   LimitKey limits{};
   bool limitsValid = false;
+};
+
+// A body's settings as plain words, so that one compare tells whether game code edited any of
+// them (floats bitwise: a NaN setting stays unchanged).
+struct BodySettings {
+  float mass, drag, angularDrag, maxAngularVelocity, sleepThreshold;
+  int solverIterations, constraints, interpolation, flags;
+  static BodySettings Of(const RigidBody& r) {
+    return {r.mass,
+            r.drag,
+            r.angularDrag,
+            r.maxAngularVelocity,
+            r.sleepThreshold,
+            r.solverIterations,
+            r.constraints,
+            int(r.interpolation),
+            int(r.useGravity) | int(r.isKinematic) << 1};
+  }
+  bool operator==(const BodySettings& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+// What a step needs to tell a resting body from one to simulate, in one array in body order:
+// a settled pile is checked by streaming through it, not by visiting every record.
+struct BodySlot {
+  BodyRecord* record = nullptr;
+  const RigidBody* component = nullptr;
+  const Object* object = nullptr;
+  const btRigidBody* body = nullptr;
+  uint64_t chainRevision = 0;  // the record's, as of the last full visit
+  uint64_t revisionNow = 0;    // the object's chain revision at this step's check
+  BodySettings settings{};     // as pushed to Bullet at the last full visit
+  bool full = true;            // visited in full this step
+  bool visitNext = false;      // awake before this step: the next one settles its records
+  bool touched = false;
+  bool resting = false;  // asleep through the last step, as the contact pass sees it
+};
+
+// The same for colliders, in creation order. Those of resting bodies and static geometry are
+// checked here; the full per-collider sync runs only for edited ones and those of moving bodies.
+struct ColliderSlot {
+  ColliderRecord* record = nullptr;
+  const Collider* component = nullptr;
+  const Object* object = nullptr;
+  int bodySlot = -1;  // -1: static geometry
+  ColliderKind kind = ColliderKind::Unknown;
+  bool trigger = false;
+  ShapeKey key;
+  uint64_t worldRevision = 0;
 };
 
 }  // namespace detail

@@ -219,6 +219,11 @@ bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                static_cast<std::size_t>(size));
   };
+  // The fastest deflate level and one row filter (the "up" filter suits rendered frames): a
+  // 1280x720 frame encodes in a fraction of the 150 ms that trying every filter at level 8 takes,
+  // which a screenshot taken mid-run would add to its frame.
+  stbi_write_png_compression_level = 1;
+  stbi_write_force_png_filter = 2;
   if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(stride))) {
     error = "screenshot " + OneLine(path) + ": could not encode the image";
     return false;

@@ -6,6 +6,7 @@
 
 #include "engine/render/camera_list.h"
 #include "engine/render/shaders.h"
+#include "platform/physics.h"
 
 namespace bg {
 namespace {
@@ -205,7 +206,7 @@ void Renderer::AddItem(const MeshRenderer& r) {
   const HeightField* field = shape == MeshShape::HeightField ? r.heightField : nullptr;
   const uint32_t mesh = MeshIndex(shape, steps, false, field);
   const uint32_t coarseMesh = MeshIndex(shape, steps, true, field);
-  const Object::WorldTransform world = o.worldTransform();
+  const Object::WorldTransform world = RenderTransformOf(o);
   Vec3 scale = Scale(world.scale, shapeScale);
   const bool mirrored = scale.x * scale.y * scale.z < 0;
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
@@ -244,8 +245,9 @@ Renderer::View Renderer::MakeView(const Object* cameraObject, const Camera* came
                                   float aspect) const {
   View v;
   if (cameraObject) {
-    v.position = cameraObject->position();
-    v.rotation = cameraObject->rotation().Normalized();
+    const Object::WorldTransform shown = RenderTransformOf(*cameraObject);
+    v.position = shown.position;
+    v.rotation = shown.rotation.Normalized();
   } else {
     // No camera: look at the origin from behind and above, so that something shows.
     v.position = {0, 5, -10};

@@ -1,0 +1,155 @@
+// Which bodies and colliders a step visits in full. Most of a large world rests: its bodies
+// sleep and nothing edits them. Those are told apart by streaming through compact slots
+// (settings, transform revisions, activation) instead of visiting every record, and only the
+// rest get the per-body work of a step.
+#include <algorithm>
+#include <bit>
+
+#include "engine/physics/bullet_physics.h"
+#include "engine/physics/collider_shapes.h"
+#include "engine/physics/object_pose.h"
+
+namespace bg {
+
+using detail::BodyRecord;
+using detail::BodySettings;
+using detail::BodySlot;
+using detail::ChainRevision;
+using detail::ColliderRecord;
+using detail::ColliderSlot;
+
+namespace {
+
+// Slots ahead whose records are fetched while this one is checked: the records are scattered
+// over the heap, and waiting for each in turn is what a settled pile would cost otherwise.
+constexpr std::size_t kAhead = 16;
+
+void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+void PrefetchBody(const BodySlot& s) {
+  Prefetch(s.component);
+  Prefetch(s.object);
+  Prefetch(s.body);
+}
+
+}  // namespace
+
+void BulletPhysics::Touch(BodyRecord& b) {
+  if (b.touched) return;
+  b.touched = true;
+  touched_.push_back(&b);
+}
+
+void BulletPhysics::RefreshSlots() {
+  if (!slotsStale_) return;
+  bodySlots_.resize(bodies_.size());
+  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    BodyRecord& b = *bodies_[i];
+    b.slot = int(i);
+    BodySlot& s = bodySlots_[i] = BodySlot{};
+    s.record = &b;
+    s.component = b.component;
+    s.object = b.object;
+    s.body = b.body.get();
+    s.chainRevision = b.chainRevision;  // full: the first step after this visits it anyway
+  }
+  colliderSlots_.resize(colliders_.size());
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    ColliderRecord& c = *colliders_[i];
+    colliderSlots_[i] = {&c,     c.collider, c.object, c.body ? c.body->slot : -1,
+                         c.kind, c.trigger,  c.key,    c.worldRevision};
+  }
+  slotsStale_ = false;
+  restingSideWoke_ = true;
+}
+
+// Settings and teleports of every body that moves, was edited or touched; the others only
+// count towards the solver iterations.
+int BulletPhysics::SweepBodies(float dt) {
+  const bool all = std::bit_cast<uint32_t>(dt) != std::bit_cast<uint32_t>(sweptDt_);
+  sweptDt_ = dt;
+  for (BodyRecord* b : touched_) {
+    b->touched = false;
+    bodySlots_[std::size_t(b->slot)].touched = true;
+  }
+  touched_.clear();
+  int iterations = defaultIterations_;
+  const std::size_t n = bodySlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) PrefetchBody(bodySlots_[i + kAhead]);
+    BodySlot& s = bodySlots_[i];
+    const BodySettings now = BodySettings::Of(*s.component);
+    iterations = std::max(iterations, detail::ClampSolverIterations(now.solverIterations));
+    // Activity is not asked here: settings and teleports of an unedited body are no-ops.
+    s.revisionNow = ChainRevision(s.object);
+    s.full = s.full || s.visitNext || s.touched || all || !(now == s.settings) ||
+             s.revisionNow != s.chainRevision;
+    s.touched = false;
+    if (!s.full) continue;
+    ApplySettings(*s.record, dt);
+    SyncTeleport(*s.record);
+    s.settings = now;
+    s.chainRevision = s.record->chainRevision;
+  }
+  return iterations;
+}
+
+// A collider is synced when its values or its object's transform changed; a trigger on a body
+// also while the body moves, which it follows.
+void BulletPhysics::SweepColliders() {
+  const std::size_t n = colliderSlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      Prefetch(colliderSlots_[i + kAhead].component);
+      Prefetch(colliderSlots_[i + kAhead].object);
+    }
+    ColliderSlot& s = colliderSlots_[i];
+    const BodySlot* body = s.bodySlot >= 0 ? &bodySlots_[std::size_t(s.bodySlot)] : nullptr;
+    const bool follows = s.trigger && body && body->body->isActive();
+    // A collider on its body's own object: that revision was just taken, and nothing since
+    // writes transforms other than silently.
+    const uint64_t revision =
+        body && body->object == s.object ? body->revisionNow : ChainRevision(s.object);
+    if (!follows && s.component->isTrigger == s.trigger && revision == s.worldRevision &&
+        ShapeKeyOf(s.kind, *s.component, s.key.scale) == s.key)
+      continue;
+    ColliderRecord& c = *s.record;
+    SyncCollider(c);
+    s.trigger = c.trigger;
+    s.key = c.key;
+    s.worldRevision = c.worldRevision;
+  }
+}
+
+// Also for bodies that a moving static collider woke after their settings were checked.
+void BulletPhysics::ApplyAccumulatedForces() {
+  const std::size_t n = bodySlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
+    BodySlot& s = bodySlots_[i];
+    if (!s.full && !s.body->isActive()) continue;
+    s.full = true;
+    ApplyAccumulated(*s.record);
+    s.visitNext = s.record->activeBeforeStep;
+  }
+}
+
+// Bodies visited in full, and those Bullet woke during the step.
+void BulletPhysics::WritePoses() {
+  const std::size_t n = bodySlots_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
+    BodySlot& s = bodySlots_[i];
+    const bool active = s.body->isActive();
+    if (s.full || active) WritePose(*s.record);
+    // A body not visited in full was asleep before the step too (see SweepBodies).
+    const bool resting = !active && !(s.full && s.body->getUserIndex2());
+    s.full = false;
+    restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
+    s.resting = resting;
+  }
+}
+
+}  // namespace bg
