@@ -13,11 +13,14 @@ constexpr uint32_t kRagdollLayer = 8;
 
 // Where the camera may stand on the way from the point it looks at to where it wants to be: in
 // front of the first wall between them, so that it never looks at the target from inside one.
-Vec3 Unobstructed(Physics* physics, Vec3 lookAt, Vec3 desired) {
+// The target's own layer does not count: a walking character's capsule would put the camera in
+// its head.
+Vec3 Unobstructed(Physics* physics, Vec3 lookAt, Vec3 desired, int targetLayer) {
   const Vec3 way = desired - lookAt;
   const float length = way.Length();
   if (!physics || length < 1e-3f) return desired;
-  const uint32_t mask = physics->defaultRaycastLayers() & ~(1u << kRagdollLayer);
+  const uint32_t mask =
+      physics->defaultRaycastLayers() & ~(1u << kRagdollLayer) & ~(1u << targetLayer);
   RaycastHit hit;
   if (!physics->SphereCast(lookAt, kClearance, way, length, mask, hit)) return desired;
   return lookAt + way * (hit.distance / length);
@@ -78,7 +81,8 @@ void BicycleCamera::OnAfterFrame() {
   desiredPosition =
       desiredPosition + Quat::AngleAxis(currentYaw, Vec3::Up()) * Vec3{0, 0, -currentDistance};
   const Vec3 lookAt = targetPosition + lookAtOffset;
-  self.setPosition(Unobstructed(engine().services().physics, lookAt, desiredPosition));
+  self.setPosition(
+      Unobstructed(engine().services().physics, lookAt, desiredPosition, target->layer()));
   const Vec3 view = lookAt - self.position();
   if (view.Length() > 1e-5f) self.setRotation(Quat::LookRotation(view, Vec3::Up()));
   lookAtOffset = {0, lookAtHeight, 0};

@@ -25,7 +25,8 @@ void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
   using T = ControlsTutorial;
   f("commands", &T::commands)("currentMessage", &T::currentMessage);
   f("showMessage", &T::showMessage)("labelWidth", &T::labelWidth).Min(0);
-  f("labelHeight", &T::labelHeight).Min(0)("labelRect", &T::labelRect);
+  f("labelHeight", &T::labelHeight).Min(0)("labelTop", &T::labelTop).Min(0);
+  f("labelRect", &T::labelRect);
   f("labelStyle", &T::labelStyle)("labelColor", &T::labelColor);
   f("airborneFlyPresses", &T::airborneFlyPresses);
 }
@@ -36,7 +37,7 @@ void ControlsTutorial::OnCreate() {
   labelStyle = TextStyle{TextAnchor::MiddleCenter, 36, true, {1, 1, 1, 1}};
   labelColor = {1, 1, 1, 0};
   const int x = (ScreenWidth(engine()) - labelWidth) / 2;
-  labelRect = {static_cast<float>(x), 0, static_cast<float>(labelWidth),
+  labelRect = {static_cast<float>(x), static_cast<float>(labelTop), static_cast<float>(labelWidth),
                static_cast<float>(labelHeight)};
 }
 

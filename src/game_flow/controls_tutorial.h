@@ -20,6 +20,7 @@ class ControlsTutorial : public Component {
   bool showMessage = false;  // fade in (true) or out (false)
   int labelWidth = 550;      // screen pixels
   int labelHeight = 100;
+  int labelTop = 0;  // screen pixels above the label: room for a banner at the top
 
   void SetMessage(std::string_view text) { currentMessage = text; }
   void SetShowMsg(bool show) { showMessage = show; }

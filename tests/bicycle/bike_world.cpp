@@ -13,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "platform/walking.h"
 #include "rider/register_rider_types.h"
 
 namespace bg::test {
@@ -30,6 +31,7 @@ void RegisterTypesOnce() {
     RegisterCameraTypes(components);
     RegisterGameFlowTypes(components);  // the bicycle's reset and fall guard
     RegisterAnimationTypes(components);
+    RegisterWalkingTypes(components);  // the lab's walking character
     return true;
   }();
   (void)registered;
@@ -66,7 +68,7 @@ std::string BikeWorld::WriteLab(const std::string& bicycleTemplate,
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
   nlohmann::json scene = nlohmann::json::parse(in);
   for (auto& entry : scene["objects"]) {
-    if (!entry.contains("template")) continue;
+    if (!entry.contains("template") || entry["template"] == "walker") continue;
     entry["template"] = bicycleTemplate;
     entry["position"] = {position.x, position.y, position.z};
     entry["euler"] = {euler.x, euler.y, euler.z};

@@ -66,7 +66,7 @@ bool Riding(const json& f) {
 
 // The spawn point of the ride scene; the walking character stands a hair above the ground.
 void ExpectAtSpawn(const json& position) {
-  const double spawn[] = {1.4, 0, 0.4};
+  const double spawn[] = {-2.5, 0, 0};
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(position[i].get<double>(), spawn[i], 0.01) << position.dump();
 }
@@ -132,8 +132,9 @@ TEST(RideScenario, PausePanelSettingsAndReload) {
   EXPECT_EQ(prefs.GetInt(pref_keys::kQuality), 5);
 }
 
-// Walking up the path crosses the three hint zones: each shows its message while the character
-// is inside and is gone once it has left. The help button shows the commands while held.
+// Walking up the kicker lane from the spawn crosses four hint zones: each shows its message while
+// the character is inside and is gone once it has left. The help button shows the commands while
+// held.
 TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
   GameRunner g;
   g.WriteFile("input.json", R"([
@@ -143,7 +144,7 @@ TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
   const Ride ride =
       RunRide(g, {"--seconds", "11", "--touch", "--input", g.Path("input.json"), "--watch",
                   "ControlsTutorial.showMessage", "--watch", "ControlsTutorial.currentMessage",
-                  "--watch", "@CommandsPanel.active", "--watch", "@HintRide.active"});
+                  "--watch", "@CommandsPanel.active", "--watch", "@HintWalk.active"});
   std::vector<std::string> shown;
   bool wasShowing = false;
   for (const json& f : ride.frames) {
@@ -151,12 +152,13 @@ TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
     if (showing && !wasShowing) shown.push_back(f["ControlsTutorial.currentMessage"]);
     wasShowing = showing;
   }
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].rfind("Walk along the path", 0), 0u) << shown[0];
-  EXPECT_EQ(shown[1].rfind("Press Mount", 0), 0u) << shown[1];
-  EXPECT_EQ(shown[2].rfind("The ramp ahead", 0), 0u) << shown[2];
-  EXPECT_TRUE(At(ride, 1.0)["@HintRide.active"] == true);
-  EXPECT_TRUE(ride.frames.back()["@HintRide.active"].is_null()) << "the zone is gone";
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].rfind("Walk with", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1].rfind("Pedal with", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2].rfind("Bunny hop", 0), 0u) << shown[2];
+  EXPECT_EQ(shown[3].rfind("Kicker ahead", 0), 0u) << shown[3];
+  EXPECT_TRUE(At(ride, 1.0)["@HintWalk.active"] == true);
+  EXPECT_TRUE(ride.frames.back()["@HintWalk.active"].is_null()) << "the zone is gone";
   EXPECT_EQ(At(ride, 9.9)["@CommandsPanel.active"], false);
   EXPECT_EQ(At(ride, 10.2)["@CommandsPanel.active"], true);
   EXPECT_EQ(ride.frames.back()["@CommandsPanel.active"], false);

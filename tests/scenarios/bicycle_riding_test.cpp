@@ -57,7 +57,7 @@ std::string LabVariant(const GameRunner& g, const std::string& overrides, double
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
   json scene = json::parse(in);
   for (json& entry : scene["objects"]) {
-    if (!entry.contains("template")) continue;
+    if (!entry.contains("template") || entry["template"] == "walker") continue;
     entry["template"] = bicycle;
     entry["overrides"] = json::parse(overrides);
     entry["euler"] = {0, yaw, 0};

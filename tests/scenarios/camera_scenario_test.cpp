@@ -71,5 +71,29 @@ TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
   }
 }
 
+// Off the bicycle the follow camera follows the walking character from behind; the character's
+// own capsule must not count as a wall between them (it put the camera in the walker's head).
+TEST(CameraScenario, FollowsTheWalkerOffTheBicycleFromItsDistance) {
+  GameRunner g;
+  g.WriteFile("walk.json", R"([{"t": 1.0, "key": "Return", "down": true},
+                               {"t": 1.1, "key": "Return", "down": false},
+                               {"t": 3.0, "key": "W", "down": true},
+                               {"t": 4.0, "key": "W", "down": false}])");
+  const RunResult r =
+      g.Run({"--headless", "--scene", "BikeLab", "--seconds", "5", "--input", g.Path("walk.json"),
+             "--trace", g.Path("t.jsonl"), "--trace-every", "30", "--watch",
+             "@FollowCamera.position", "--watch", "@Walker.position", "--watch", "@Walker.active"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int walking = 0;
+  for (const std::string& line : g.ReadLines("t.jsonl")) {
+    const json f = json::parse(line);
+    if (f["time"].get<double>() < 3 || !f["@Walker.active"].get<bool>()) continue;
+    ++walking;
+    EXPECT_GT(Horizontal(f["@FollowCamera.position"], f["@Walker.position"]), 2.5)
+        << "at " << f["time"];
+  }
+  EXPECT_GT(walking, 2) << "the walker should be out and walking";
+}
+
 }  // namespace
 }  // namespace bg::testing

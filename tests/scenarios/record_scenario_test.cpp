@@ -62,7 +62,7 @@ TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {
   recording["name"] = "Ride";
   scene["assets"].push_back(recording);
   for (json& entry : scene["objects"]) {
-    if (!entry.contains("template")) continue;
+    if (entry["name"] != "Bike") continue;
     entry["overrides"] = json::parse(R"({"BicycleController": {"wayPointSystem":
         {"recordingState": "Playback", "recording": "Ride"}}})");
   }

@@ -1,0 +1,114 @@
+// The whole game from one input script: the menu, a bicycle picked and played, walking, mounting,
+// a ride down the park's kicker lane, a reset, getting off, the pause panel and its settings, and
+// back to the menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLoop = R"([
+  {"t": 1.0, "click": "RightArrow"}, {"t": 1.5, "click": "LeftArrow"},
+  {"t": 2.0, "click": "SelectButton"}, {"t": 2.5, "click": "PlayButton"},
+  {"t": 4.5, "key": "Up", "down": true}, {"t": 5.5, "key": "Up", "down": false},
+  {"t": 6.0, "click": "MountButton"},
+  {"t": 6.5, "key": "Up", "down": true}, {"t": 6.5, "key": "Shift", "down": true},
+  {"t": 15.0, "key": "Up", "down": false}, {"t": 15.0, "key": "Shift", "down": false},
+  {"t": 15.5, "key": "R", "down": true}, {"t": 15.6, "key": "R", "down": false},
+  {"t": 18.0, "key": "Return", "down": true}, {"t": 18.1, "key": "Return", "down": false},
+  {"t": 20.0, "click": "PauseButton"},
+  {"t": 21.0, "choose": "ShadowDropdown", "option": 1},
+  {"t": 22.0, "click": "BackToMenuButton"}
+])";
+
+double Distance(const json& a, const json& b) {
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = a[i].get<double>() - b[i].get<double>();
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+class GameLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_.WriteFile("loop.json", kLoop);
+    const RunResult r = g_.Run({"--headless",
+                                "--seconds",
+                                "24",
+                                "--size",
+                                "320x180",
+                                "--input",
+                                g_.Path("loop.json"),
+                                "--trace",
+                                g_.Path("t.jsonl"),
+                                "--trace-every",
+                                "30",
+                                "--watch",
+                                "@Walker.position",
+                                "--watch",
+                                "@Walker.active",
+                                "--watch",
+                                "@PausePanel.active",
+                                "--watch",
+                                "BicycleController.position",
+                                "--watch",
+                                "BicycleController.velocity",
+                                "--watch",
+                                "BicycleStatus.onBike",
+                                "--watch",
+                                "BicycleReset.resets"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const std::string& line : g_.ReadLines("t.jsonl"))
+      frames_.push_back(json::parse(line));
+    ASSERT_EQ(frames_.size(), 48u);
+  }
+  // The sample at `seconds` (one every half second from 0.5 s).
+  const json& At(double seconds) const {
+    return frames_.at(static_cast<std::size_t>(std::lround(seconds * 2)) - 1);
+  }
+
+  GameRunner g_;
+  std::vector<json> frames_;
+};
+
+TEST_F(GameLoop, MenuRideWalkMountResetDismountPauseAndBackToTheMenu) {
+  EXPECT_EQ(At(2.5)["scene"], "Menu");
+  ASSERT_EQ(At(3.0)["scene"], "Ride") << "Play loads the ride park";
+
+  // On foot at the spawn point, then a walk forward.
+  EXPECT_TRUE(At(4.5)["@Walker.active"].get<bool>());
+  EXPECT_GT(Distance(At(6.0)["@Walker.position"], At(4.5)["@Walker.position"]), 3);
+
+  // Mounted: the walker is put away and the bicycle rides down the lane, over its kickers.
+  EXPECT_FALSE(At(7.0)["@Walker.active"].get<bool>());
+  EXPECT_GT(At(15.0)["BicycleController.position"][2].get<double>(), 50);
+
+  // Reset: standing still again, back on the lane where it last rode.
+  EXPECT_EQ(At(15.0)["BicycleReset.resets"], 0);
+  EXPECT_EQ(At(16.0)["BicycleReset.resets"], 1);
+  EXPECT_LT(Distance(At(17.5)["BicycleController.velocity"], json{0, 0, 0}), 0.05);
+  EXPECT_NEAR(At(17.5)["BicycleController.position"][1].get<double>(), 0.33, 0.05);
+
+  // Return at a standstill: off the bicycle, the walker beside it.
+  EXPECT_TRUE(At(17.5)["BicycleStatus.onBike"].get<bool>());
+  EXPECT_FALSE(At(19.5)["BicycleStatus.onBike"].get<bool>());
+  EXPECT_TRUE(At(19.5)["@Walker.active"].get<bool>());
+  EXPECT_LT(Distance(At(19.5)["@Walker.position"], At(19.5)["BicycleController.position"]), 2);
+
+  EXPECT_FALSE(At(19.5)["@PausePanel.active"].get<bool>());
+  EXPECT_TRUE(At(21.5)["@PausePanel.active"].get<bool>());
+  EXPECT_EQ(At(24.0)["scene"], "Menu") << "back to the menu from the pause panel";
+}
+
+}  // namespace
+}  // namespace bg::testing
