@@ -1,9 +1,14 @@
 #include "game_flow/ad_manager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "game_flow/dinheiro_carteira.h"
+#include "game_flow/pref_keys.h"
 #include "game_flow/select_moto.h"
 #include "game_flow/stored_values.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
 
 namespace bg {
 namespace {
@@ -111,10 +116,20 @@ void AdManager::OnRewardEarned(const AdEvent&) {
   if (DinheiroCarteira* wallet = DinheiroCarteira::dinheiro()) {
     wallet->Dinheiro(kRewardMoney);
   } else {
-    LogFrom(*this, kType, "a reward was earned with no wallet in the scene; no money added");
+    PayIntoTheStore();
   }
   if (PAINELCOMPRA && PAINELCOMPRA->alive()) PAINELCOMPRA->SetActive(false);
   if (SelectMotoSt && SelectMotoSt->alive()) SelectMotoSt->UnlockedMoto();
+}
+
+// A scene without a wallet (the ride) still owes the player the reward: it goes straight into
+// the stored balance, which the next wallet to start reads, logged as the wallet would.
+void AdManager::PayIntoTheStore() {
+  Prefs* prefs = engine().services().prefs;
+  if (!prefs) return;
+  const long long sum = static_cast<long long>(prefs->GetInt(pref_keys::kMoney)) + kRewardMoney;
+  prefs->SetInt(pref_keys::kMoney, static_cast<int>(std::min<long long>(sum, INT_MAX)));
+  Log("comprou" + std::to_string(kRewardMoney));
 }
 
 void AdManager::Log(std::string_view line) const {

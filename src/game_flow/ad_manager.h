@@ -59,6 +59,7 @@ class AdManager : public Component {
  private:
   void LoadTopBanner();
   void LoadInterstitial();
+  void PayIntoTheStore();
   void Log(std::string_view line) const;
   Ads* Service() const;
 

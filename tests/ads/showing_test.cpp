@@ -119,6 +119,35 @@ TEST(Rewarded, CountsDownThenRewardsThenClosesOnTheButton) {
   EXPECT_FALSE(ad->IsLoaded());
 }
 
+// Escape for one frame, as a key press in an input script.
+void PressEscape(AdsWorld& world) {
+  world.input.BeginFrame();
+  world.input.SetKey(Key::Escape, true);
+  world.Frame();
+  world.input.BeginFrame();
+  world.input.SetKey(Key::Escape, false);
+}
+
+TEST(Rewarded, EscapeClosesOnlyWhatTheCloseButtonWouldAndHoldsTheKeyMeanwhile) {
+  AdsWorld world;
+  world.network().rewardSeconds = 1;
+  auto ad = world.ads.CreateRewarded("unit");
+  LoadNow(world, *ad);
+  EXPECT_FALSE(world.input.claimed(Key::Escape));
+
+  ad->Show();
+  world.Frame();
+  EXPECT_TRUE(world.input.claimed(Key::Escape)) << "Escape must not quit the program now";
+  PressEscape(world);  // during the countdown: no close button yet
+  EXPECT_TRUE(ad->isShowing());
+
+  world.FramesUntil([&] { return world.Visible("AdCloseButton"); });
+  PressEscape(world);
+  EXPECT_FALSE(ad->isShowing());
+  world.Frame();
+  EXPECT_FALSE(world.input.claimed(Key::Escape));
+}
+
 TEST(Banner, ShowsWhenLoadedOpensAPageAndGoesWithItsObject) {
   AdsWorld world;
   auto banner = world.ads.CreateBanner("unit", AdSize::Banner, AdPosition::Top);

@@ -103,6 +103,18 @@ TEST_F(AdManagerTest, RewardWithoutABikeMenuStillPaysAndHidesThePanel) {
   EXPECT_FALSE(world.prefs().HasKey(pref_keys::kIdUnlockLength));
 }
 
+TEST_F(AdManagerTest, RewardInASceneWithoutAWalletGoesIntoTheStoredBalance) {
+  world.prefs().SetInt(pref_keys::kMoney, 40);
+  world.WriteScene("Menu", R"({"objects": [{"name": "Ads", "components": [{"type": "AdManager",
+    "bannerUnitId": "b", "interstitialUnitId": "i", "rewardedUnitId": "r"}]}]})");
+  world.Start("Menu");
+  world.Frame();
+  ASSERT_EQ(DinheiroCarteira::dinheiro(), nullptr);
+  WatchWholeRewardedAd();
+  EXPECT_EQ(world.prefs().GetInt(pref_keys::kMoney), 140);
+  EXPECT_EQ(Count("comprou100"), 1);
+}
+
 TEST_F(AdManagerTest, RewardOnAnUnlockedBikeStoresTheFlagsAgainAndShowsTheButtonForAFrame) {
   Start();  // bicycle 0 is unlocked
   ads().OnRewardEarned({});

@@ -8,6 +8,7 @@
 #include "engine/ads/ads_frame_hook.h"
 #include "engine/ads/simulated_full_screen_ad.h"
 #include "platform/device.h"
+#include "platform/input.h"
 
 namespace bg {
 namespace {
@@ -180,6 +181,7 @@ void SimulatedAds::Queue(uint64_t slot, AdEvent event, std::string headline) {
 }
 
 void SimulatedAds::DeliverEvents() {
+  CloseByKey();
   AdvanceCountdowns(engine_.time().unscaledDeltaTime());
   CollectLoads();
   ShowBannerStrips();
@@ -187,6 +189,30 @@ void SimulatedAds::DeliverEvents() {
   for (const Pending& pending : delivering_)
     Dispatch(pending);
   delivering_.clear();
+}
+
+// Escape (a gamepad's Start) does what the close button does, so that a player without a
+// pointer is never left behind a page; while a page is up the key is claimed, so that it does
+// not also quit the program.
+void SimulatedAds::CloseByKey() {
+  Input* input = engine_.services().input;
+  if (!input) return;
+  uint64_t closable = 0;
+  bool pageUp = false;
+  for (const auto& slot : slots_) {
+    if (!slot->page.present()) continue;
+    pageUp = true;
+    if (!slot->rewardPending) closable = slot->id;
+  }
+  if (closable != 0 && escapeClaimed_ && input->GetKeyDown(Key::Escape)) ClosePage(closable);
+  if (pageUp != escapeClaimed_) {
+    if (pageUp) {
+      input->ClaimKey(Key::Escape);
+    } else {
+      input->UnclaimKey(Key::Escape);
+    }
+    escapeClaimed_ = pageUp;
+  }
 }
 
 void SimulatedAds::AdvanceCountdowns(float dt) {

@@ -64,6 +64,7 @@ class SimulatedAds final : public Ads {
   AdErrorCode DecideOutcome(const SimulatedAdNetwork& network, const std::string& unitId);
   bool Chance(float probability);
   void Queue(uint64_t slot, AdEvent event, std::string headline = {});
+  void CloseByKey();
   void AdvanceCountdowns(float dt);
   void AdvanceCountdown(AdSlot& slot, float dt);
   void CollectLoads();
@@ -88,6 +89,7 @@ class SimulatedAds final : public Ads {
   const SimulatedAdNetwork* reported_ = nullptr;
   std::string reportedProblems_;
   const Scene* checkedScene_ = nullptr;
+  bool escapeClaimed_ = false;
 };
 
 }  // namespace bg
