@@ -276,6 +276,8 @@ class Object {
   Component* Attach(Component* c, const ComponentType* type);
   void UpdateActiveInHierarchy(bool parentActive);
   void SetWorldPoseSilently(Vec3 p, Quat q);
+  const WorldTransform& CachedWorld() const;
+  void InvalidateWorld();
 
   Scene* scene_;
   Object* parent_ = nullptr;
@@ -292,6 +294,9 @@ class Object {
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
   uint64_t transformRevision_ = 0;
+  // World pose computed on read; a dirty object's descendants are dirty too.
+  mutable WorldTransform world_;
+  mutable bool worldDirty_ = true;
   friend class PhysicsTransformAccess;
 };
 

@@ -62,6 +62,24 @@ TEST(Animator, RotationsInterpolateBetweenKeys) {
   EXPECT_NEAR(std::fabs(Yaw(world.find("Root/B"))), 0, 1e-3f);  // looped back to the start
 }
 
+TEST(Animator, BoneWorldPosesFollowTheClipAndTheObjectAbove) {
+  AnimWorld world;
+  world.LoadOrFail(
+      OneBoneScene(R"({"type": "Animator", "states": [{"name": "S", "clip": "turn"}]})"));
+  Object& root = world.find("Root");
+  Object& bone = world.find("Root/B");
+  root.setLocalPosition({3, 0, 0});
+  root.setLocalRotation(Quat::Euler(0, 90, 0));
+  Vec3 last = bone.position();
+  for (int i = 0; i < 3; ++i) {
+    world.Frame(0.25f);
+    EXPECT_EQ(bone.position().x, root.TransformPoint(bone.localPosition()).x) << "frame " << i;
+    EXPECT_EQ(bone.position().z, root.TransformPoint(bone.localPosition()).z) << "frame " << i;
+    EXPECT_GT(Distance(bone.position(), last), 0.1f) << "frame " << i;
+    last = bone.position();
+  }
+}
+
 TEST(Animator, SpeedParameterScalesPlayback) {
   AnimWorld world;
   world.LoadOrFail(OneBoneScene(R"({"type": "Animator",

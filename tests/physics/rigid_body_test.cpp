@@ -21,6 +21,27 @@ TEST_F(RigidBodyTest, FallsFreelyForOneSecond) {
   EXPECT_EQ(ball->position(), Body(ball).position());
 }
 
+TEST_F(RigidBodyTest, PosesReadBetweenStepsFollowTheSimulation) {
+  // A body hanging below a turned, scaled holder, with a marker below the body: the poses are
+  // read before each step, so a world pose kept from before the step would show.
+  Object* holder = engine.scene().CreateObject("Holder");
+  holder->setLocalRotation(Quat::Euler(0, 90, 0));
+  holder->setLocalScale({2, 2, 2});
+  Object* box = Box("Box", {0, 20, 0});
+  box->SetParent(holder, true);
+  Object* marker = engine.scene().CreateObject("Marker", box);
+  marker->setLocalPosition({0, 0, 1});
+  float lastY = box->position().y;
+  for (int i = 0; i < 10; ++i) {
+    (void)marker->position();
+    Run(1);
+    ASSERT_LT(box->position().y, lastY) << "step " << i;
+    lastY = box->position().y;
+    EXPECT_EQ(marker->position().y, box->TransformPoint({0, 0, 1}).y) << "step " << i;
+    EXPECT_NEAR(box->position().y, holder->TransformPoint(box->localPosition()).y, 1e-4f);
+  }
+}
+
 TEST_F(RigidBodyTest, GravityOffAndKinematicBodiesStayPut) {
   Object* floating = Ball("Floating", {0, 10, 0});
   Body(floating).useGravity = false;

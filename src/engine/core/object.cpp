@@ -13,15 +13,6 @@ Vec3 SafeDivide(Vec3 v, Vec3 s) {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
-// World pose by one walk up the chain (no caching: hierarchies here are shallow).
-Pose WorldPose(const Object& o) {
-  Pose local{o.localPosition(), o.localRotation(), o.localScale()};
-  if (!o.parent()) return local;
-  Pose p = WorldPose(*o.parent());
-  return {p.position + p.rotation * Scale(p.scale, local.position), p.rotation * local.rotation,
-          Scale(p.scale, local.scale)};
-}
-
 }  // namespace
 
 Object::Object(Scene& scene) : scene_(&scene) {}
@@ -30,30 +21,55 @@ Object::~Object() = default;
 void Object::setLocalPosition(Vec3 p) {
   localPosition_ = p;
   ++transformRevision_;
+  InvalidateWorld();
 }
 
 void Object::setLocalRotation(Quat q) {
   localRotation_ = q.Normalized();
   ++transformRevision_;
+  InvalidateWorld();
 }
 
 void Object::setLocalScale(Vec3 s) {
   localScale_ = s;
   ++transformRevision_;
+  InvalidateWorld();
+}
+
+// A clean object has a clean parent, so a dirty one needs no walk below it.
+void Object::InvalidateWorld() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Object* c : children_)
+    c->InvalidateWorld();
+}
+
+const Object::WorldTransform& Object::CachedWorld() const {
+  // A destroyed object has left its parent's children, so no change above it would reach it.
+  if (!worldDirty_ && !destroyed_) return world_;
+  if (parent_) {
+    const Pose& p = parent_->CachedWorld();
+    world_ = {p.position + p.rotation * Scale(p.scale, localPosition_), p.rotation * localRotation_,
+              Scale(p.scale, localScale_)};
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  worldDirty_ = false;
+  return world_;
 }
 
 Object::WorldTransform Object::worldTransform() const {
-  return WorldPose(*this);
+  return CachedWorld();
 }
 
 Vec3 Object::position() const {
-  return WorldPose(*this).position;
+  return CachedWorld().position;
 }
 Quat Object::rotation() const {
-  return WorldPose(*this).rotation;
+  return CachedWorld().rotation;
 }
 Vec3 Object::lossyScale() const {
-  return WorldPose(*this).scale;
+  return CachedWorld().scale;
 }
 
 void Object::setPosition(Vec3 p) {
@@ -71,33 +87,35 @@ void Object::SetPositionAndRotation(Vec3 p, Quat q) {
 
 void Object::SetWorldPoseSilently(Vec3 p, Quat q) {
   if (parent_) {
-    Pose pp = WorldPose(*parent_);
+    const Pose& pp = parent_->CachedWorld();
     localPosition_ = SafeDivide(pp.rotation.Inverse() * (p - pp.position), pp.scale);
     localRotation_ = (pp.rotation.Inverse() * q).Normalized();
   } else {
     localPosition_ = p;
     localRotation_ = q.Normalized();
   }
+  InvalidateWorld();
 }
 
 Vec3 Object::TransformPoint(Vec3 local) const {
-  Pose w = WorldPose(*this);
+  const Pose& w = CachedWorld();
   return w.position + w.rotation * Scale(w.scale, local);
 }
 
 Vec3 Object::InverseTransformPoint(Vec3 world) const {
-  Pose w = WorldPose(*this);
+  const Pose& w = CachedWorld();
   return SafeDivide(w.rotation.Inverse() * (world - w.position), w.scale);
 }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   assert(!parent || !parent->IsChildOf(*this));
-  Pose world = WorldPose(*this);
+  Pose world = CachedWorld();
   auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
   std::erase(siblings, this);
   parent_ = parent;
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+  InvalidateWorld();
   if (keepWorld) {
     setPosition(world.position);
     setRotation(world.rotation);
