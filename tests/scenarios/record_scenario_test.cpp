@@ -85,7 +85,7 @@ TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {
              g.Path("ride.rec.json"), "--trace", g.Path("played.jsonl"), "--watch",
              "BicycleController.position"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(g.ReadLines("played.jsonl"), g.ReadLines("replayed.jsonl"));
+  EXPECT_EQ(Positions(g, "played.jsonl"), replayed);
 }
 
 // A recording that cannot be played is refused before the run, naming the file and the fault; a
@@ -95,7 +95,7 @@ TEST(RecordScenario, APlaybackFileThatIsNoRecordingIsRefusedInOneLine) {
   g.WriteFile("text.json", "not json");
   g.WriteFile("list.json", "[1, 2]");
   g.WriteFile("empty.json", "{}");
-  g.WriteFile("short.json", R"({"movementInstructionSet": [[0, 1], [0, 1]],
+  g.WriteFile("short.json", R"({"movementInstructionSet": [{"x": 0, "y": 1}, {"x": 0, "y": 1}],
     "bicyclePositionTransform": [[0, 0, 0]]})");
   g.WriteFile("typed.json", R"({"bHopInstructionSet": "often"})");
   g.WriteFile("step.json", R"({"frameIncrement": 0})");
@@ -152,6 +152,37 @@ TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
   EXPECT_GT(Distance(recorded.front(), recorded[recorded.size() / 2]), 80);
   EXPECT_LT(worst, 0.6) << "measured 0.41 m, along the track on the rollers";
   EXPECT_LT(Distance(played.back(), recorded.back()), 0.1) << "measured 3 cm";
+}
+
+// The demo's ride: Ride keeps its bicycle out of the run until the mount and the crash takes it
+// out again; --playback of the file recorded there follows the ride through both, crash included.
+TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
+  GameRunner g;
+  const RunResult r =
+      g.Run({"--headless", "--scene", "Ride", "--seconds", "12.5", "--playback",
+             BG_SOURCE_DIR "/content/recordings/ride_demo.json", "--input",
+             BG_SOURCE_DIR "/scripts/ride_demo_playback_input.json", "--trace", g.Path("t.jsonl"),
+             "--watch", "BicycleController.position", "--watch", "BicycleStatus.dislodged"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded =
+      ReadJson(BG_SOURCE_DIR "/content/recordings/ride_demo.json")["bicyclePositionTransform"];
+  const std::vector<std::string> lines = g.ReadLines("t.jsonl");
+  ASSERT_EQ(lines.size(), recorded.size());
+  double worst = 0;
+  int crashedFrames = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const json frame = json::parse(lines[i]);
+    // While the rider lies thrown off the recording holds no positions of its own.
+    if (frame["BicycleStatus.dislodged"].get<bool>()) {
+      ++crashedFrames;
+      continue;
+    }
+    worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
+  }
+  EXPECT_GT(Distance(recorded.front(), recorded.back()), 60);
+  EXPECT_LT(worst, 0.1) << "measured 3 cm";
+  EXPECT_GT(crashedFrames, 60) << "thrown off on the landing for two seconds";
+  EXPECT_FALSE(json::parse(lines.back())["BicycleStatus.dislodged"].get<bool>()) << "back on";
 }
 
 }  // namespace
