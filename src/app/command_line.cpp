@@ -88,7 +88,8 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
-  if (v.empty() && (opt == "--scene" || opt == "--input" || opt == "--trace" || opt == "--record"))
+  if (v.empty() && (opt == "--scene" || opt == "--input" || opt == "--trace" || opt == "--record" ||
+                    opt == "--playback"))
     return in.Fail(opt, "\"\"", opt == "--scene" ? "a scene name, build index or file" : "a file");
   if (opt == "--scene") {
     o.scene = v;
@@ -115,6 +116,8 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.traceFile = v;
   } else if (opt == "--record") {
     o.recordFile = v;
+  } else if (opt == "--playback") {
+    o.playbackFile = v;
   } else if (opt == "--trace-every") {
     if (!ParseInt(v, o.traceEvery) || o.traceEvery <= 0)
       return in.Fail(opt, v, "a positive whole number");
@@ -138,10 +141,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",   "--touch",   "--version",     "--help",     "-h",
-      "--scene",      "--seconds", "--frames",      "--frame-dt", "--fixed-dt",
-      "--input",      "--trace",   "--trace-every", "--watch",    "--data-dir",
-      "--screenshot", "--size",    "--seed",        "--stats",    "--record"};
+      "--headless",    "--touch",  "--version",  "--help",       "-h",      "--scene",
+      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input", "--trace",
+      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",  "--seed",
+      "--stats",       "--record", "--playback"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -165,6 +168,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
     error = "--seconds and --frames are alternatives; give one";
     return false;
   }
+  // Both would switch the same bicycles, to opposite states.
+  if (!options.recordFile.empty() && !options.playbackFile.empty()) {
+    error = "--record and --playback are alternatives; give one";
+    return false;
+  }
   if (options.headless && !options.seconds && !options.frames && !options.help &&
       !options.version) {
     error = "--headless needs --seconds or --frames to know when to stop";
@@ -178,7 +186,7 @@ const char* UsageText() {
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--screenshot FILE@SECONDS]... [--size WxH] [--seed N] [--touch]\n"
-         "                [--stats] [--record FILE] [--version] [--help]\n"
+         "                [--stats] [--record FILE | --playback FILE] [--version] [--help]\n"
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
          "the peak memory.\n"
@@ -186,7 +194,9 @@ const char* UsageText() {
          "scene data plays back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
          "\"file\": \"recordings/NAME.json\"} named by the controller's\n"
          "wayPointSystem.recording, with recordingState Playback. Playback counts frames from\n"
-         "the start of the run, so record from the start of the scene it plays in.\n";
+         "the start of the run, so record from the start of the scene it plays in.\n"
+         "--playback plays such a recording on the bicycles of the scene instead of live input\n"
+         "(in a ride scene, on the bicycle it activates), with no scene file naming it.\n";
 }
 
 }  // namespace bg

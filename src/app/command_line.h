@@ -28,7 +28,8 @@ struct Options {
   float fixedDt = 0.02f;
   std::string inputFile;
   std::string traceFile;
-  std::string recordFile;  // the ride's recording, for scene data to play back
+  std::string recordFile;    // the ride's recording, for scene data to play back
+  std::string playbackFile;  // a recording that the scene's bicycles play instead of live input
   int traceEvery = 1;
   std::vector<std::string> watches;
   std::optional<std::string> dataDir;

@@ -10,6 +10,7 @@
 #include "app/input_script.h"
 #include "app/live_input.h"
 #include "app/output_guard.h"
+#include "app/ride_playback.h"
 #include "app/ride_recorder.h"
 #include "app/stats_report.h"
 #include "app/trace.h"
@@ -106,6 +107,7 @@ struct Game::Impl {
   std::unique_ptr<JsonSceneSource> scenes;
   std::unique_ptr<SceneChangeHook> sceneHook;
   std::unique_ptr<RideRecorder> recorder;  // --record
+  std::unique_ptr<RidePlayback> playback;  // --playback
   std::unique_ptr<BulletPhysics> physics;
   std::unique_ptr<AnimationSystem> animation;
   std::unique_ptr<UiSystem> ui;
@@ -257,6 +259,7 @@ int Game::Impl::GuardOutputs() {
     // An unknown build index: the load reports it.
   }
   guard.AddInput(opt.inputFile, "the input script");
+  guard.AddInput(opt.playbackFile, "the playback recording");
   std::string error;
   auto check = [&](const char* option, const std::string& file) {
     if (!guard.AddOutput(option, file, error)) return false;
@@ -279,6 +282,11 @@ int Game::Impl::SetupInputAndTrace() {
   if (!opt.inputFile.empty()) {
     if (!script.Load(opt.inputFile, error)) return Fail(kExitBadInput, error);
     hasScript = true;
+  }
+  if (!opt.playbackFile.empty()) {
+    playback = std::make_unique<RidePlayback>();
+    if (!playback->Load(opt.playbackFile, error)) return Fail(kExitBadInput, error);
+    EngineInternals::Of(engine).AddHook(playback.get());
   }
   std::vector<Watch> watches;
   for (const std::string& text : opt.watches) {

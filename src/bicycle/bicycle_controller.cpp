@@ -215,17 +215,27 @@ void BicycleController::SampleHopInput() {
 void BicycleController::RecordSample() {
   WayPointSystem& w = wayPointSystem;
   const int64_t every = std::max(1, w.frameIncrement);
-  if (FramesSinceStart(engine()) % every != 0) return;
+  const int64_t frame = FramesSinceStart(engine());
+  if (frame % every != 0) return;
+  // Playback indexes samples by the frame counter: frames this bicycle sat out (inactive before
+  // the ride scene handed it over, or while its rider lay crashed) get this sample too, so the
+  // ones after them stay on their frames.
+  const auto due = static_cast<std::size_t>(frame / every) + 1;
+  const std::size_t copies =
+      std::max<std::size_t>(1, due - std::min(due, w.movementInstructionSet.size()));
   const Vec3 p = object().position();
   auto round2 = [](float v) { return RoundHalfEven(v * 100.0f) * 0.01f; };
-  w.bicyclePositionTransform.push_back({round2(p.x), round2(p.y), round2(p.z)});
-  w.bicycleRotationTransform.push_back(object().rotation());
   const Input& in = engine().input();
-  w.movementInstructionSet.push_back(
-      {static_cast<int>(in.GetAxisRaw("Horizontal")), static_cast<int>(in.GetAxisRaw("Vertical"))});
-  w.sprintInstructionSet.push_back(sprintInput);
-  w.sprintInstructionSet2.push_back(sprintCramInput);
-  w.bHopInstructionSet.push_back(bunnyHopInputState);
+  const Vector2Int move = {static_cast<int>(in.GetAxisRaw("Horizontal")),
+                           static_cast<int>(in.GetAxisRaw("Vertical"))};
+  w.bicyclePositionTransform.insert(w.bicyclePositionTransform.end(), copies,
+                                    {round2(p.x), round2(p.y), round2(p.z)});
+  w.bicycleRotationTransform.insert(w.bicycleRotationTransform.end(), copies, object().rotation());
+  w.movementInstructionSet.insert(w.movementInstructionSet.end(), copies, move);
+  w.sprintInstructionSet.insert(w.sprintInstructionSet.end(), copies, RecordedFlag(sprintInput));
+  w.sprintInstructionSet2.insert(w.sprintInstructionSet2.end(), copies,
+                                 RecordedFlag(sprintCramInput));
+  w.bHopInstructionSet.insert(w.bHopInstructionSet.end(), copies, bunnyHopInputState);
 }
 
 void BicycleController::PlayBackSample() {

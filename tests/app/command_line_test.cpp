@@ -36,7 +36,9 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "--seed",
                                    "7",
                                    "--touch",
-                                   "--stats"};
+                                   "--stats",
+                                   "--playback",
+                                   "ride.json"};
   ASSERT_TRUE(ParseCommandLine(args, o, error)) << error;
   EXPECT_EQ(o.scene, "BikeLab");
   EXPECT_TRUE(o.headless && o.touch && o.stats);
@@ -52,6 +54,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.height, 360);
   EXPECT_EQ(*o.dataDir, "d");
   EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.playbackFile, "ride.json");
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
@@ -73,6 +76,8 @@ TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
       {{"--headless"}, "--headless needs --seconds or --frames"},
       {{"--frames", "3", "--seconds", "1"}, "alternatives"},
       {{"--stats=1"}, "unknown argument --stats=1"},
+      {{"--playback", ""}, "--playback \"\": expected a file"},
+      {{"--record", "a.json", "--playback", "b.json"}, "--record and --playback are alternatives"},
   };
   for (const Case& c : cases) {
     Options o;

@@ -158,6 +158,34 @@ TEST(BicycleRecording, SamplesEveryNthFrameWithPositionsRoundedHalfToEven) {
   EXPECT_EQ(wp.bHopInstructionSet.size(), expected);
 }
 
+// A ride scene keeps the bicycle inactive until it hands it over, and a crash takes it out for a
+// while: the samples after such a gap must still sit at their frame's index for playback.
+TEST(BicycleRecording, FramesTheBicycleSatOutKeepTheLaterSamplesOnTheirFrames) {
+  BikeWorld w;
+  w.LoadLab("bicycle_allround",
+            std::string("{") + kParked +
+                R"(, "BicycleController": {"wayPointSystem": {"recordingState": "Record"}}})");
+  BicycleController& bike = w.bike();
+  for (int i = 0; i < 3; ++i)
+    w.Frame(kFrame);
+  bike.object().SetActive(false);
+  for (int i = 0; i < 4; ++i)
+    w.Frame(kFrame);
+  bike.object().SetActive(true);
+  w.Hold(Key::Right);
+  w.Frame(kFrame);
+  w.Frame(kFrame);
+  const WayPointSystem& wp = w.bike().wayPointSystem;
+  ASSERT_EQ(wp.movementInstructionSet.size(),
+            static_cast<std::size_t>(w.engine.time().frameCount()));
+  for (std::size_t i = 0; i < wp.movementInstructionSet.size(); ++i)
+    EXPECT_EQ(wp.movementInstructionSet[i].x, i < 3 ? 0 : 1) << "sample " << i;
+  for (const std::size_t size : {wp.bicyclePositionTransform.size(),
+                                 wp.bicycleRotationTransform.size(), wp.sprintInstructionSet.size(),
+                                 wp.sprintInstructionSet2.size(), wp.bHopInstructionSet.size()})
+    EXPECT_EQ(size, wp.movementInstructionSet.size());
+}
+
 TEST(BicycleRecording, PlaybackFollowsTheFrameCounterAndStopsOneSampleEarly) {
   BikeWorld w;
   w.LoadLab("bicycle_allround", std::string("{") + kParked + R"(, "BicycleController":

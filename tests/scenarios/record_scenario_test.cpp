@@ -79,6 +79,48 @@ TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {
   EXPECT_GT(Distance(ridden.front(), ridden.back()), 20) << "a ride, not a standstill";
   // Measured 5 cm: the hop's landing amplifies the centimetre rounding of the positions.
   EXPECT_LT(worst, 0.1);
+
+  // The file given on the command line plays on the scene as it is, exactly like the asset.
+  r = g.Run({"--headless", "--scene", "BikeLab", "--seconds", "6", "--playback",
+             g.Path("ride.rec.json"), "--trace", g.Path("played.jsonl"), "--watch",
+             "BicycleController.position"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Positions(g, "played.jsonl"), replayed);
+}
+
+// A recording that cannot be played is refused before the run, naming the file and the fault; a
+// run that would write over it is refused as for any other input.
+TEST(RecordScenario, APlaybackFileThatIsNoRecordingIsRefusedInOneLine) {
+  GameRunner g;
+  g.WriteFile("text.json", "not json");
+  g.WriteFile("list.json", "[1, 2]");
+  g.WriteFile("empty.json", "{}");
+  g.WriteFile("short.json", R"({"movementInstructionSet": [{"x": 0, "y": 1}, {"x": 0, "y": 1}],
+    "bicyclePositionTransform": [[0, 0, 0]]})");
+  g.WriteFile("typed.json", R"({"bHopInstructionSet": "often"})");
+  g.WriteFile("step.json", R"({"frameIncrement": 0})");
+  struct Case {
+    std::vector<std::string> extra;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"--playback", g.Path("none.json")}, "none.json: No such file or directory"},
+      {{"--playback", g.Path("text.json")}, "text.json: not valid JSON"},
+      {{"--playback", g.Path("list.json")}, "list.json: expected an object"},
+      {{"--playback", g.Path("empty.json")}, "empty.json: the recording holds no samples"},
+      {{"--playback", g.Path("short.json")}, "short.json: /bicyclePositionTransform: expected 2"},
+      {{"--playback", g.Path("typed.json")}, "typed.json: /bHopInstructionSet"},
+      {{"--playback", g.Path("step.json")}, "step.json: /frameIncrement"},
+      {{"--playback", g.Path("empty.json"), "--trace", g.Path("empty.json")},
+       "--trace " + g.Path("empty.json")},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = g.Run(SandboxArgs(c.extra));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
+  }
+  EXPECT_EQ(g.ReadLines("empty.json"), std::vector<std::string>{"{}"}) << "left as it was";
 }
 
 TEST(RecordScenario, ARunWithoutABicycleToRecordFailsAndWritesNothing) {
@@ -110,6 +152,37 @@ TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
   EXPECT_GT(Distance(recorded.front(), recorded[recorded.size() / 2]), 80);
   EXPECT_LT(worst, 0.6) << "measured 0.41 m, along the track on the rollers";
   EXPECT_LT(Distance(played.back(), recorded.back()), 0.1) << "measured 3 cm";
+}
+
+// The demo's ride: Ride keeps its bicycle out of the run until the mount and the crash takes it
+// out again; --playback of the file recorded there follows the ride through both, crash included.
+TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
+  GameRunner g;
+  const RunResult r =
+      g.Run({"--headless", "--scene", "Ride", "--seconds", "12.5", "--playback",
+             BG_SOURCE_DIR "/content/recordings/ride_demo.json", "--input",
+             BG_SOURCE_DIR "/scripts/ride_demo_playback_input.json", "--trace", g.Path("t.jsonl"),
+             "--watch", "BicycleController.position", "--watch", "BicycleStatus.dislodged"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json recorded =
+      ReadJson(BG_SOURCE_DIR "/content/recordings/ride_demo.json")["bicyclePositionTransform"];
+  const std::vector<std::string> lines = g.ReadLines("t.jsonl");
+  ASSERT_EQ(lines.size(), recorded.size());
+  double worst = 0;
+  int crashedFrames = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const json frame = json::parse(lines[i]);
+    // While the rider lies thrown off the recording holds no positions of its own.
+    if (frame["BicycleStatus.dislodged"].get<bool>()) {
+      ++crashedFrames;
+      continue;
+    }
+    worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
+  }
+  EXPECT_GT(Distance(recorded.front(), recorded.back()), 60);
+  EXPECT_LT(worst, 0.1) << "measured 3 cm";
+  EXPECT_GT(crashedFrames, 60) << "thrown off on the landing for two seconds";
+  EXPECT_FALSE(json::parse(lines.back())["BicycleStatus.dislodged"].get<bool>()) << "back on";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "game_flow/fall_guard.h"
+
 namespace bg::test {
 namespace {
 
@@ -31,6 +33,26 @@ TEST_F(WalkLabTest, TheWalkerKeepsTheSceneContract) {
   const Vec3 view = camera->object().position() - player->position();
   EXPECT_LT(view.z, -2);
   EXPECT_GT(view.y, 1.8f);
+}
+
+// Pushed through the floor (a gap in a level, a teleport gone wrong), the walker is put back
+// where it started, standing, instead of falling for ever.
+TEST_F(WalkLabTest, AWalkerBelowTheWorldComesBackToItsStart) {
+  ASSERT_TRUE(loaded_);
+  auto* walker = engine.scene().FindObjectOfType<WalkingCharacter>();
+  auto* guard = walker->GetComponent<FallGuard>();
+  ASSERT_NE(guard, nullptr) << "the walker template carries the fall guard";
+  Frames(10);
+  const Vec3 start = walker->object().position();
+  walker->object().setPosition({start.x + 3, guard->minimumHeight - 1, start.z});
+  Frames(30);
+  EXPECT_EQ(guard->falls, 1);
+  EXPECT_LT((walker->object().position() - start).Length(), 0.05f);
+  EXPECT_TRUE(walker->IsGrounded());
+  input.SetKey(Key::W, true);
+  Frames(60);
+  EXPECT_GT(walker->object().position().z, start.z + 2) << "walks on from there";
+  EXPECT_EQ(guard->falls, 1);
 }
 
 TEST_F(WalkLabTest, RunsUpTheKickerAndOverIt) {

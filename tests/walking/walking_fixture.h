@@ -10,6 +10,7 @@
 #include "engine/core/engine_internals.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/bullet_physics.h"
+#include "game_flow/register_game_flow_types.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -23,7 +24,8 @@ namespace bg::test {
 inline constexpr float kFrame = 1.0f / 60;
 
 // The component types these tests use, with their execution orders (the touch controls' edge
-// flags move on after the character has read them), registered once per program.
+// flags move on after the character has read them), registered once per program. The game-flow
+// types are there for the walker template's fall guard.
 inline void RegisterWalkingTestTypes() {
   static const bool registered = [] {
     ComponentRegistry& components = ComponentRegistry::Get();
@@ -34,6 +36,7 @@ inline void RegisterWalkingTestTypes() {
     RegisterTouchInputTypes(components);
     RegisterWalkingTypes(components);
     RegisterAnimationTypes(components);
+    RegisterGameFlowTypes(components);
     return true;
   }();
   (void)registered;
