@@ -84,7 +84,9 @@ void CyclistAnimController::OnFrame() {
 
 void CyclistAnimController::HandleMountKey() {
   if (!cyclist || !externalCharacter) return;
-  if (bicycleStatus && engine().input().GetKeyDown(Key::Return) &&
+  // A thrown rider is a ragdoll: parking the bicycle under it would turn the wreck upright with
+  // its wheels' colliders coming back, wedging the wheels in the ground.
+  if (bicycleStatus && !bicycleStatus->dislodged && engine().input().GetKeyDown(Key::Return) &&
       ForwardSpeed() <= kMountSpeedLimit && mountCooldown == 0) {
     mountCooldown = kMountCooldown;
     PlaceWalker();

@@ -191,6 +191,23 @@ TEST(Crash, HidesTheModelAndEndsTwoSecondsAfterItWasFirstSeen) {
   EXPECT_TRUE(w.world.bike().enabled());
 }
 
+// A thrown rider cannot get off: parking the wreck would stand it up on its wheels' colliders as
+// they come back, wedging the wheels in the ground.
+TEST(Crash, ReturnDuringTheCrashIsIgnoredAndWorksOnceTheRiderIsBack) {
+  RiderWorld w;
+  w.HoldBicycle();
+  w.world.Frame();
+  w.status().dislodged = true;
+  w.world.Frame();
+  w.Press(Key::Return);
+  EXPECT_TRUE(w.status().onBike);
+  while (w.status().dislodged)
+    w.world.Frame();
+  w.world.Frame();
+  w.Press(Key::Return);
+  EXPECT_FALSE(w.status().onBike);
+}
+
 TEST(Crash, OfTheParkedBicycleLeavesTheRidingModelHidden) {
   RiderWorld w;
   w.world.Frame();
