@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace bg {
 namespace {
@@ -82,6 +84,59 @@ TEST(MeshBuilder, AHeightFieldMeshHasItsSamplesInPlaceOrNothingWhenItsGridIsShor
   HeightField shortGrid = bump;
   shortGrid.heights.pop_back();
   EXPECT_TRUE(BuildHeightField(shortGrid).vertices.empty());
+}
+
+// Tiles must cover the field exactly once, with the whole mesh's vertices, or the ground shows
+// holes, doubled faces (z-fighting) or lighting seams at tile edges.
+TEST(MeshBuilder, HeightFieldTilesTogetherAreTheWholeMesh) {
+  HeightField field;
+  field.size = {12, 0, 8};
+  field.columns = 7;
+  field.rows = 5;
+  for (int i = 0; i < field.columns * field.rows; ++i)
+    field.heights.push_back(std::sin(static_cast<float>(i) * 0.7f));
+  auto triangles = [](const MeshData& m) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      std::string t;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const MeshVertex& v = m.vertices[m.indices[i + k]];
+        for (float f :
+             {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z})
+          t += std::to_string(f) + " ";
+      }
+      out.push_back(t);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> whole = triangles(BuildHeightField(field));
+  struct Case {
+    int cells, across, along;
+  };
+  // Tiles that divide the grid, that leave a partial last tile, and one larger than the field.
+  for (const Case c : {Case{2, 3, 2}, Case{4, 2, 1}, Case{5, 2, 1}, Case{9, 1, 1}}) {
+    SCOPED_TRACE(c.cells);
+    ASSERT_EQ(HeightFieldTilesX(field, c.cells), c.across);
+    ASSERT_EQ(HeightFieldTilesZ(field, c.cells), c.along);
+    MeshData joined;
+    for (int z = 0; z < c.along; ++z) {
+      for (int x = 0; x < c.across; ++x) {
+        const MeshData tile = BuildHeightFieldTile(field, x * c.cells, z * c.cells, c.cells);
+        ASSERT_FALSE(tile.indices.empty());
+        const auto base = static_cast<uint32_t>(joined.vertices.size());
+        joined.vertices.insert(joined.vertices.end(), tile.vertices.begin(), tile.vertices.end());
+        for (uint32_t i : tile.indices)
+          joined.indices.push_back(base + i);
+        Vec3 centre;
+        float radius = 0;
+        tile.BoxBounds(centre, radius);
+        for (const MeshVertex& v : tile.vertices)
+          ASSERT_LE((v.position - centre).Length(), radius + 1e-4f);
+      }
+    }
+    EXPECT_EQ(triangles(joined), whole);
+  }
 }
 
 }  // namespace

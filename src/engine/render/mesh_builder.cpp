@@ -82,6 +82,26 @@ float MeshData::BoundingRadius() const {
   return std::sqrt(r2);
 }
 
+void MeshData::BoxBounds(Vec3& centre, float& radius) const {
+  if (vertices.empty()) {
+    centre = Vec3::Zero();
+    radius = 0;
+    return;
+  }
+  Vec3 low = vertices[0].position, high = low;
+  for (const MeshVertex& v : vertices) {
+    low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y),
+           std::min(low.z, v.position.z)};
+    high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y),
+            std::max(high.z, v.position.z)};
+  }
+  centre = (low + high) * 0.5f;
+  float r2 = 0;
+  for (const MeshVertex& v : vertices)
+    r2 = std::max(r2, (v.position - centre).SqrLength());
+  radius = std::sqrt(r2);
+}
+
 MeshData BuildBox() {
   MeshData m;
   const Vec3 x = Vec3::Right(), y = Vec3::Up(), z = Vec3::Forward();
@@ -147,30 +167,46 @@ MeshData BuildTorus(float tubeRadius, int rings, int sides) {
   return m;
 }
 
-MeshData BuildHeightField(const HeightField& field) {
+MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells) {
   MeshData m;
   if (!field.complete()) return m;
   const int columns = field.columns, rows = field.rows;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
+  const int lastColumn = std::min(column + cells, columns - 1);
+  const int lastRow = std::min(row + cells, rows - 1);
+  if (column >= lastColumn || row >= lastRow) return m;
+  for (int r = row; r <= lastRow; ++r) {
+    for (int c = column; c <= lastColumn; ++c) {
       // Central differences (one-sided at the border) give a smooth normal.
-      const Vec3 left = field.Vertex(std::max(column - 1, 0), row);
-      const Vec3 right = field.Vertex(std::min(column + 1, columns - 1), row);
-      const Vec3 back = field.Vertex(column, std::max(row - 1, 0));
-      const Vec3 ahead = field.Vertex(column, std::min(row + 1, rows - 1));
+      const Vec3 left = field.Vertex(std::max(c - 1, 0), r);
+      const Vec3 right = field.Vertex(std::min(c + 1, columns - 1), r);
+      const Vec3 back = field.Vertex(c, std::max(r - 1, 0));
+      const Vec3 ahead = field.Vertex(c, std::min(r + 1, rows - 1));
       const Vec3 normal = Cross(ahead - back, right - left).Normalized();
-      m.vertices.push_back({field.Vertex(column, row), normal});
+      m.vertices.push_back({field.Vertex(c, r), normal});
     }
   }
-  for (int row = 0; row + 1 < rows; ++row) {
-    for (int column = 0; column + 1 < columns; ++column) {
-      const auto a = Index(static_cast<std::size_t>(row * columns + column));
-      const uint32_t b = a + 1, c = a + static_cast<uint32_t>(columns), d = c + 1;
-      for (uint32_t v : {a, c, d, a, d, b})
+  const auto stride = static_cast<uint32_t>(lastColumn - column + 1);
+  for (uint32_t r = 0; r < static_cast<uint32_t>(lastRow - row); ++r) {
+    for (uint32_t c = 0; c + 1 < stride; ++c) {
+      const uint32_t a = r * stride + c;
+      const uint32_t b = a + 1, d = a + stride, e = d + 1;
+      for (uint32_t v : {a, d, e, a, e, b})
         m.indices.push_back(v);
     }
   }
   return m;
+}
+
+MeshData BuildHeightField(const HeightField& field) {
+  return BuildHeightFieldTile(field, 0, 0, std::max(field.columns, field.rows));
+}
+
+int HeightFieldTilesX(const HeightField& field, int cells) {
+  return std::max(1, (field.columns - 2) / cells + 1);
+}
+
+int HeightFieldTilesZ(const HeightField& field, int cells) {
+  return std::max(1, (field.rows - 2) / cells + 1);
 }
 
 }  // namespace bg

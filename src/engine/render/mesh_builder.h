@@ -21,6 +21,9 @@ struct MeshData {
   std::vector<uint32_t> indices;
   // Radius of a sphere about the origin holding every vertex.
   float BoundingRadius() const;
+  // Centre of the vertices' box and the radius about it that holds every vertex: the tighter
+  // bound for a mesh far from its origin (a tile of a height field).
+  void BoxBounds(Vec3& centre, float& radius) const;
 };
 
 // Unit shapes, scaled by the renderer: a cube of edge 1, a sphere of radius 1, a cylinder and a
@@ -37,5 +40,11 @@ MeshData BuildTorus(float tubeRadius, int rings = 32, int sides = 12);
 // The surface of a height field in its own metres, split into triangles as its collider is;
 // empty when the field's heights do not fill its grid.
 MeshData BuildHeightField(const HeightField& field);
+// The part of that surface over cells [column, column + cells) x [row, row + cells), cut at the
+// field's edge; its vertices and normals are the whole mesh's, so tiles meet without seams.
+MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells);
+// Tiles of `cells` a side needed along x and z.
+int HeightFieldTilesX(const HeightField& field, int cells);
+int HeightFieldTilesZ(const HeightField& field, int cells);
 
 }  // namespace bg

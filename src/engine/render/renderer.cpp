@@ -12,6 +12,11 @@ namespace bg {
 namespace {
 
 constexpr int kProportionSteps = 64;
+// Cells a side of a height field's tile: small enough that most of a park's tiles fall outside
+// the view or the shadow distance, large enough that a view needs a few dozen draws.
+constexpr int kFieldTileCells = 8;
+// Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
+constexpr float kHuge = 50;
 // Shadow taps of each lit program variant, in the order of Renderer::lit_.
 constexpr int kLitShadowTaps[] = {0, 1, 4};
 // Shadows fade out over the last part of the shadow distance instead of ending on a line.
@@ -141,7 +146,6 @@ bool Renderer::Init(std::string& error) {
 
 void Renderer::UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced) {
   mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-  mesh.boundingRadius = data.BoundingRadius();
   glGenVertexArrays(1, &mesh.vao);
   glGenBuffers(1, &mesh.vertexBuffer);
   glGenBuffers(1, &mesh.indexBuffer);
@@ -173,26 +177,43 @@ void Renderer::DeleteMesh(GpuMesh& mesh) {
   mesh.vao = mesh.vertexBuffer = mesh.indexBuffer = 0;
 }
 
-// A height field's mesh is made once per asset (edits to its heights after that are not
-// followed) and serves both tessellations.
-uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse,
-                             const HeightField* field) {
-  if (shape == MeshShape::HeightField) coarse = false;
-  for (std::size_t i = 0; i < meshes_.size(); ++i) {
+uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse) {
+  for (uint32_t i : shapeMeshes_) {
     const GpuMesh& m = meshes_[i];
-    if (m.shape == shape && m.proportion == proportion && m.coarse == coarse && m.field == field) {
-      return static_cast<uint32_t>(i);
+    if (m.shape == shape && m.proportion == proportion && m.coarse == coarse) return i;
+  }
+  const MeshData data = BuildShape(
+      shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps), coarse);
+  GpuMesh mesh{shape, proportion, coarse};
+  UploadMesh(data, mesh, true);
+  mesh.boundingRadius = data.BoundingRadius();
+  meshes_.push_back(mesh);
+  shapeMeshes_.push_back(static_cast<uint32_t>(meshes_.size() - 1));
+  return shapeMeshes_.back();
+}
+
+// A height field's tiles are made once per asset (edits to its heights after that are not
+// followed) and serve both tessellations.
+const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field) {
+  for (const FieldTiles& t : fieldMeshes_) {
+    if (t.field == &field) return t;
+  }
+  const int across = HeightFieldTilesX(field, kFieldTileCells);
+  const int along = HeightFieldTilesZ(field, kFieldTileCells);
+  FieldTiles tiles{&field, static_cast<uint32_t>(meshes_.size()), 0};
+  for (int z = 0; z < along; ++z) {
+    for (int x = 0; x < across; ++x) {
+      const MeshData data =
+          BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells, kFieldTileCells);
+      GpuMesh mesh{MeshShape::HeightField, 0, false, &field};
+      UploadMesh(data, mesh, true);
+      data.BoxBounds(mesh.centre, mesh.boundingRadius);
+      meshes_.push_back(mesh);
+      ++tiles.count;
     }
   }
-  const MeshData data =
-      shape == MeshShape::HeightField
-          ? BuildHeightField(*field)
-          : BuildShape(shape, static_cast<float>(proportion) / static_cast<float>(kProportionSteps),
-                       coarse);
-  GpuMesh mesh{shape, proportion, coarse, field};
-  UploadMesh(data, mesh, true);
-  meshes_.push_back(mesh);
-  return static_cast<uint32_t>(meshes_.size() - 1);
+  fieldMeshes_.push_back(tiles);
+  return fieldMeshes_.back();
 }
 
 void Renderer::AddItem(const MeshRenderer& r) {
@@ -203,25 +224,36 @@ void Renderer::AddItem(const MeshRenderer& r) {
   // Scene data always names a field for this shape; code that left it out draws a box.
   const MeshShape shape =
       r.mesh == MeshShape::HeightField && !r.heightField ? MeshShape::Box : r.mesh;
-  const HeightField* field = shape == MeshShape::HeightField ? r.heightField : nullptr;
-  const uint32_t mesh = MeshIndex(shape, steps, false, field);
-  const uint32_t coarseMesh = MeshIndex(shape, steps, true, field);
   const Object::WorldTransform world = RenderTransformOf(o);
   Vec3 scale = Scale(world.scale, shapeScale);
   const bool mirrored = scale.x * scale.y * scale.z < 0;
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
   const Material& m = r.material ? *r.material : DefaultMaterial();
   DrawItem item{};
-  item.bucket = mesh * 2 + (mirrored ? 1 : 0);
-  item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
-  item.radius = meshes_[mesh].boundingRadius * MaxAbs(scale);
   item.castShadows = r.castShadows;
   item.instance = {world.position,
                    scale,
                    world.rotation.Normalized(),
                    m.color,
                    {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)}};
-  items_.push_back(item);
+  auto add = [&](uint32_t mesh, uint32_t coarseMesh) {
+    const GpuMesh& g = meshes_[mesh];
+    item.bucket = mesh * 2 + (mirrored ? 1 : 0);
+    item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
+    item.centre = item.instance.position + item.instance.rotation * Scale(scale, g.centre);
+    item.radius = g.boundingRadius * MaxAbs(scale);
+    item.layer = shape == MeshShape::HeightField                    ? 2
+                 : shape == MeshShape::Plane || item.radius > kHuge ? 1
+                                                                    : 0;
+    items_.push_back(item);
+  };
+  if (shape != MeshShape::HeightField) {
+    add(MeshIndex(shape, steps, false), MeshIndex(shape, steps, true));
+    return;
+  }
+  const FieldTiles& tiles = TilesOf(*r.heightField);
+  for (uint32_t t = tiles.first; t < tiles.first + tiles.count; ++t)
+    add(t, t);
 }
 
 void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
@@ -284,7 +316,7 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
   const float cy = 1 / std::sqrt(1 + view.tanHalfY * view.tanHalfY);
   const float cx = 1 / std::sqrt(1 + view.tanHalfX * view.tanHalfX);
   for (DrawItem& item : items_) {
-    const Vec3 d = item.instance.position - view.position;
+    const Vec3 d = item.centre - view.position;
     const float z = Dot(d, forward), x = Dot(d, right), y = Dot(d, up), r = item.radius;
     if (z + r < view.nearClip || z - r > view.farClip) continue;
     if ((std::fabs(x) - z * view.tanHalfX) * cx > r) continue;
@@ -295,14 +327,14 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
     item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
     visible_.push_back(&item);
   }
-  // One draw per mesh and program, near instances first; huge meshes (ground, terrain) go last
-  // so that early depth rejection skips the ground hidden under everything else.
-  constexpr float kHuge = 50;
+  // Shadow receivers first (one program switch), then per layer: objects, the flat cover lying on
+  // the ground, the terrain. Ground goes last so that early depth rejection skips what lies under
+  // everything else; objects take one draw per mesh, near instances first; terrain tiles, one
+  // mesh each, go near to far.
   auto order = [](const DrawItem* a, const DrawItem* b) {
-    const bool hugeA = a->radius > kHuge, hugeB = b->radius > kHuge;
-    if (hugeA != hugeB) return hugeB;
     if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
-    if (a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
+    if (a->layer != b->layer) return a->layer < b->layer;
+    if (a->layer < 2 && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
     return a->depth < b->depth;
   };
   std::sort(visible_.begin(), visible_.end(), order);
@@ -346,7 +378,7 @@ void Renderer::CullForShadow(const ShadowFrame& f) {
   casters_.clear();
   for (DrawItem& item : items_) {
     if (!item.castShadows) continue;
-    const Vec3 d = item.instance.position - f.centre;
+    const Vec3 d = item.centre - f.centre;
     const float r = item.radius;
     if (std::fabs(Dot(d, f.right)) > f.halfSize + r || std::fabs(Dot(d, f.up)) > f.halfSize + r) {
       continue;

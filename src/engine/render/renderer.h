@@ -65,14 +65,24 @@ class Renderer {
     const HeightField* field = nullptr;  // the source of a height-field mesh
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
+    Vec3 centre{};  // of the bounding sphere, in the mesh's own units (off the origin for tiles)
     float boundingRadius = 1;
+  };
+  // A height field is drawn as tiles, so that culling, the shadow distance and depth order work
+  // on the part in view rather than on one mesh spanning the whole park.
+  struct FieldTiles {
+    const HeightField* field;
+    uint32_t first;  // index of the first tile in meshes_; the others follow it
+    uint32_t count;
   };
   struct DrawItem {
     uint32_t bucket;        // mesh index * 2 + 1 when mirrored by a negative scale
     uint32_t coarseBucket;  // the same for the coarse tessellation
     uint32_t drawBucket;    // the one chosen for this frame's view
-    float radius;           // world bounding sphere about the position
-    float depth;            // along the view axis, for front-to-back order
+    uint8_t layer;          // draw order class: objects, then flat ground cover, then terrain
+    Vec3 centre;            // world bounding sphere
+    float radius;
+    float depth;  // along the view axis, for front-to-back order
     bool castShadows;
     bool receivesShadow;  // starts within this frame's shadow distance
     Instance instance;
@@ -106,8 +116,8 @@ class Renderer {
   void Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
               const Light*& light);
   void AddItem(const MeshRenderer& renderer);
-  uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse,
-                     const HeightField* field = nullptr);
+  uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse);
+  const FieldTiles& TilesOf(const HeightField& field);
   static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
   static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
@@ -142,6 +152,8 @@ class Renderer {
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   std::vector<GpuMesh> meshes_;
+  std::vector<uint32_t> shapeMeshes_;  // the entries of meshes_ that are unit shapes
+  std::vector<FieldTiles> fieldMeshes_;
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_, casters_;
   std::vector<Instance> upload_;
