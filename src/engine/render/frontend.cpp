@@ -3,7 +3,6 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/device/atomic_output_file.h"
 #include "engine/device/one_line.h"
 #include "engine/render/offscreen_surface.h"
+#include "engine/render/png_writer.h"
 #include "engine/render/window_surface.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -204,27 +204,10 @@ bool Frontend::SaveScreenshot(const std::string& path, std::string& error) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.id());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL rows run bottom up; PNG rows top down. Alpha is forced opaque: the frame has no holes.
-  std::vector<unsigned char> flipped(pixels.size());
-  for (int y = 0; y < h; ++y) {
-    std::copy_n(&pixels[static_cast<std::size_t>(h - 1 - y) * stride], stride,
-                &flipped[static_cast<std::size_t>(y) * stride]);
-  }
-  for (std::size_t i = 3; i < flipped.size(); i += 4)
-    flipped[i] = 255;
   // Encoded in memory and written through AtomicOutputFile: every write is checked and a kill
   // never leaves a torn image in place of an earlier one.
   std::string png;
-  auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-  };
-  // The fastest deflate level and one row filter (the "up" filter suits rendered frames): a
-  // 1280x720 frame encodes in a fraction of the 150 ms that trying every filter at level 8 takes,
-  // which a screenshot taken mid-run would add to its frame.
-  stbi_write_png_compression_level = 1;
-  stbi_write_force_png_filter = 2;
-  if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), static_cast<int>(stride))) {
+  if (!EncodeFramePng(pixels.data(), w, h, png)) {
     error = "screenshot " + OneLine(path) + ": could not encode the image";
     return false;
   }
