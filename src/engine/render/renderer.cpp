@@ -122,8 +122,9 @@ Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
 }  // namespace
 
 Renderer::~Renderer() {
-  for (GpuMesh& m : meshes_)
-    DeleteMesh(m);
+  for (GpuMesh& m : meshes_) {
+    if (m.ownsBuffers) DeleteMesh(m);
+  }
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   DeleteMesh(skyGrid_);
 }
@@ -201,16 +202,31 @@ const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field) {
   const int across = HeightFieldTilesX(field, kFieldTileCells);
   const int along = HeightFieldTilesZ(field, kFieldTileCells);
   FieldTiles tiles{&field, static_cast<uint32_t>(meshes_.size()), 0};
+  // One buffer for the whole field, tile after tile, so that neighbouring tiles draw as one range.
+  MeshData joined;
   for (int z = 0; z < along; ++z) {
     for (int x = 0; x < across; ++x) {
       const MeshData data =
           BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells, kFieldTileCells);
       GpuMesh mesh{MeshShape::HeightField, 0, false, &field};
-      UploadMesh(data, mesh, true);
+      mesh.firstIndex = static_cast<GLsizei>(joined.indices.size());
+      mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+      mesh.ownsBuffers = tiles.count == 0;
       data.BoxBounds(mesh.centre, mesh.boundingRadius);
+      const auto base = static_cast<uint32_t>(joined.vertices.size());
+      joined.vertices.insert(joined.vertices.end(), data.vertices.begin(), data.vertices.end());
+      for (uint32_t i : data.indices)
+        joined.indices.push_back(base + i);
       meshes_.push_back(mesh);
       ++tiles.count;
     }
+  }
+  GpuMesh shared{MeshShape::HeightField, 0, false, &field};
+  UploadMesh(joined, shared, true);
+  for (uint32_t t = tiles.first; t < tiles.first + tiles.count; ++t) {
+    meshes_[t].vao = shared.vao;
+    meshes_[t].vertexBuffer = shared.vertexBuffer;
+    meshes_[t].indexBuffer = shared.indexBuffer;
   }
   fieldMeshes_.push_back(tiles);
   return fieldMeshes_.back();
@@ -230,6 +246,7 @@ void Renderer::AddItem(const MeshRenderer& r) {
   scale = {NonZero(scale.x), NonZero(scale.y), NonZero(scale.z)};
   const Material& m = r.material ? *r.material : DefaultMaterial();
   DrawItem item{};
+  item.source = &r;
   item.castShadows = r.castShadows;
   item.instance = {world.position,
                    scale,
@@ -329,12 +346,14 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
   }
   // Shadow receivers first (one program switch), then per layer: objects, the flat cover lying on
   // the ground, the terrain. Ground goes last so that early depth rejection skips what lies under
-  // everything else; objects take one draw per mesh, near instances first; terrain tiles, one
-  // mesh each, go near to far.
+  // everything else; objects take one draw per mesh, near instances first. Terrain tiles under
+  // shadow go near to far; those beyond it in their buffer's order, so that neighbours join into
+  // one draw.
   auto order = [](const DrawItem* a, const DrawItem* b) {
     if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
     if (a->layer != b->layer) return a->layer < b->layer;
-    if (a->layer < 2 && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
+    const bool byDepth = a->layer == 2 && a->receivesShadow;
+    if (!byDepth && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
     return a->depth < b->depth;
   };
   std::sort(visible_.begin(), visible_.end(), order);
@@ -420,6 +439,9 @@ void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begi
     while (end < finish && items[end]->*bucketOf == bucket)
       ++end;
     const GpuMesh& mesh = meshes_[bucket / 2];
+    const auto instances = static_cast<GLsizei>(end - start);
+    const GLsizei indices =
+        instances == 1 ? JoinTiles(items, start, finish, bucketOf, end) : mesh.indexCount;
     // A mirroring scale reverses the winding.
     glFrontFace(bucket % 2 ? GL_CCW : GL_CW);
     glBindVertexArray(mesh.vao);
@@ -433,12 +455,31 @@ void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begi
     attribute(4, 4, offsetof(Instance, rotation));
     attribute(5, 4, offsetof(Instance, color));
     attribute(6, 4, offsetof(Instance, emission));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - start));
+    const auto offset = static_cast<std::size_t>(mesh.firstIndex) * sizeof(uint32_t);
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(offset), instances);
     ++stats_.drawCalls;
     start = end;
   }
   glBindVertexArray(0);
+}
+
+// Neighbouring tiles of one field, drawn for one renderer, go as one range of indices: extends
+// `end` over the items that continue the range of items[start] and returns its length.
+GLsizei Renderer::JoinTiles(const std::vector<DrawItem*>& items, std::size_t start,
+                            std::size_t finish, uint32_t DrawItem::*bucketOf,
+                            std::size_t& end) const {
+  const uint32_t bucket = items[start]->*bucketOf;
+  const GpuMesh& first = meshes_[bucket / 2];
+  GLsizei indices = first.indexCount;
+  while (first.field && end < finish && items[end]->source == items[start]->source) {
+    const uint32_t next = items[end]->*bucketOf;
+    const GpuMesh& tile = meshes_[next / 2];
+    if (next % 2 != bucket % 2 || tile.firstIndex != first.firstIndex + indices) break;
+    indices += tile.indexCount;
+    ++end;
+  }
+  return indices;
 }
 
 bool Renderer::ShadowMapStale(const ShadowFrame& frame, int mapSize) const {

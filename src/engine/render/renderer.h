@@ -65,6 +65,8 @@ class Renderer {
     const HeightField* field = nullptr;  // the source of a height-field mesh
     GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
+    GLsizei firstIndex = 0;   // tiles of a field share its buffers, each a range of indices
+    bool ownsBuffers = true;  // false for every tile but a field's first
     Vec3 centre{};  // of the bounding sphere, in the mesh's own units (off the origin for tiles)
     float boundingRadius = 1;
   };
@@ -79,8 +81,9 @@ class Renderer {
     uint32_t bucket;        // mesh index * 2 + 1 when mirrored by a negative scale
     uint32_t coarseBucket;  // the same for the coarse tessellation
     uint32_t drawBucket;    // the one chosen for this frame's view
-    uint8_t layer;          // draw order class: objects, then flat ground cover, then terrain
-    Vec3 centre;            // world bounding sphere
+    const MeshRenderer* source;
+    uint8_t layer;  // draw order class: objects, then flat ground cover, then terrain
+    Vec3 centre;    // world bounding sphere
     float radius;
     float depth;  // along the view axis, for front-to-back order
     bool castShadows;
@@ -130,6 +133,8 @@ class Renderer {
   // Draws items[begin, finish), whose instances start at `firstInstance` in the buffer.
   void DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begin, std::size_t finish,
                    uint32_t DrawItem::*bucketOf, std::size_t firstInstance);
+  GLsizei JoinTiles(const std::vector<DrawItem*>& items, std::size_t start, std::size_t finish,
+                    uint32_t DrawItem::*bucketOf, std::size_t& end) const;
   void SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun,
                       const ShadowFrame* shadow, const SkyMaterial& sky);
   // False when the casters, the light frame and the map size match the last pass.
