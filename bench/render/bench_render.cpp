@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/render/frontend.h"
 #include "platform/engine.h"
+#include "platform/height_field.h"
 #include "platform/render.h"
 
 namespace bg {
@@ -88,6 +90,66 @@ std::vector<Object*> BuildRideScene(Scene& scene) {
   sun->setEulerAngles({50, 30, 0});
   sun->AddComponent<Light>();
   return riders;
+}
+
+// The park's shape: a height field of 91 x 91 samples over 360 m, a plaza and a lane lying
+// on it, trees and lamp posts, the chase camera at the plaza looking down the lane.
+std::vector<Object*> BuildParkScene(Scene& scene) {
+  auto field = std::make_unique<HeightField>();
+  field->size = {360, 0, 360};
+  field->columns = field->rows = 91;
+  for (int row = 0; row < field->rows; ++row) {
+    for (int column = 0; column < field->columns; ++column) {
+      const float x = static_cast<float>(column), z = static_cast<float>(row);
+      // Flat under the plaza and the lane, hills from 40 m out.
+      const float hills = Clamp01((std::fabs(x - 45) * 4 - 40) / 40);
+      field->heights.push_back(3 * hills * std::sin(x * 0.21f) * std::cos(z * 0.17f) - 0.02f);
+    }
+  }
+  HeightField* heights = field.get();
+  scene.AddAsset(std::move(field));
+  MeshRenderer* terrain =
+      AddMesh(scene, MeshShape::HeightField, {0, 0, 0}, AddMaterial(scene, {0.3f, 0.5f, 0.25f, 1}));
+  terrain->heightField = heights;
+  terrain->castShadows = false;
+  MeshRenderer* plaza =
+      AddMesh(scene, MeshShape::Plane, {0, 0.05f, -15}, AddMaterial(scene, {0.6f, 0.6f, 0.55f, 1}));
+  plaza->size = {60, 1, 50};
+  plaza->castShadows = false;
+  MeshRenderer* lane =
+      AddMesh(scene, MeshShape::Plane, {0, 0.06f, 75}, AddMaterial(scene, {0.2f, 0.2f, 0.25f, 1}));
+  lane->size = {7, 1, 160};
+  lane->castShadows = false;
+  Random random(11);
+  Material* bark = AddMaterial(scene, {0.4f, 0.28f, 0.18f, 1});
+  Material* leaves = AddMaterial(scene, {0.2f, 0.5f, 0.2f, 1});
+  for (int i = 0; i < 60; ++i) {
+    const Vec3 at{random.Range(-150.0f, 150.0f), 1.5f, random.Range(-150.0f, 150.0f)};
+    MeshRenderer* trunk = AddMesh(scene, MeshShape::Cylinder, at + Vec3{0, 1.5f, 0}, bark);
+    trunk->radius = 0.2f;
+    trunk->height = 3;
+    MeshRenderer* crown = AddMesh(scene, MeshShape::Cone, at + Vec3{0, 4.5f, 0}, leaves);
+    crown->radius = 1.5f;
+    crown->height = 4;
+  }
+  Material* pole = AddMaterial(scene, {0.15f, 0.15f, 0.15f, 1});
+  for (int i = 0; i < 16; ++i) {
+    MeshRenderer* post = AddMesh(
+        scene, MeshShape::Cylinder,
+        {-5.0f + static_cast<float>(i % 2) * 10, 3, 10.0f * static_cast<float>(i / 2)}, pole);
+    post->radius = 0.08f;
+    post->height = 6;
+  }
+  MeshRenderer* body =
+      AddMesh(scene, MeshShape::Capsule, {0, 1.2f, -1}, AddMaterial(scene, {0.8f, 0.4f, 0.1f, 1}));
+  body->height = 1.7f;
+  Object* camera = scene.CreateObject("Camera");
+  camera->SetPositionAndRotation({0, 2.4f, -5.5f}, Quat::Euler(12, 0, 0));
+  camera->AddComponent<Camera>();
+  Object* sun = scene.CreateObject("Sun");
+  sun->setEulerAngles({50, 30, 0});
+  sun->AddComponent<Light>();
+  return {&body->object(), camera};
 }
 
 // The least a shadowed frame draws: a ground, one box riding along and the chase camera. The
@@ -167,12 +229,20 @@ void BM_RideFrame(benchmark::State& state) {
 void BM_StillFrame(benchmark::State& state) {
   RunFrames(state, false);
 }
+void BM_ParkFrame(benchmark::State& state) {
+  RunFrames(state, true, BuildParkScene);
+}
 void BM_MinimalFrame(benchmark::State& state) {
   RunFrames(state, true, BuildMinimalScene);
 }
 // Arguments: shadow mode (0 none, 1 hard, 2 soft), quality level.
 BENCHMARK(BM_RideFrame)
     ->ArgsProduct({{0, 1, 2}, {0, 2, 3, 5}})
+    ->ArgNames({"shadows", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ParkFrame)
+    ->Args({2, 3})
     ->ArgNames({"shadows", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
