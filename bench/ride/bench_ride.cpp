@@ -65,7 +65,7 @@ class FrameClock final : public EngineHook {
   }
   void EndFrame() override {
     const Clock::time_point now = Clock::now();
-    const long allocations = test::AllocationCounter::count();
+    const long allocations = Allocations();
     const bool counted = started_ && counts_(engine_);
     if (counted != collecting_) {
       CALLGRIND_TOGGLE_COLLECT;
@@ -80,7 +80,7 @@ class FrameClock final : public EngineHook {
     started_ = true;
     // Read again: the filter's own work stays out of the next frame's time.
     last_ = Clock::now();
-    lastAllocations_ = test::AllocationCounter::count();
+    lastAllocations_ = Allocations();
   }
   double GameSecondsPerWallSecond() const {
     const double wall = std::chrono::duration<double>(wall_).count();
@@ -90,6 +90,10 @@ class FrameClock final : public EngineHook {
   double gameSeconds() const { return gameSeconds_; }
 
  private:
+  // The routine pool's slabs come from malloc, which the counter does not see.
+  static long Allocations() {
+    return test::AllocationCounter::count() + long(RoutinePool::heapAllocations());
+  }
   Engine& engine_;
   Filter counts_;
   bool started_ = false, collecting_ = false;
