@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +155,10 @@ class WallRider final : public LiveInput {
     const bool reversing = now < reverseUntil_;
     const bool steer = !dislodged && !reversing;
     const Vec3 to = Flat((away_ ? back_ : wall_) - bike.position());
-    const float side = Dot(to, bike.right());
+    // A point straight behind is as much to one side as the other: turn right for it.
+    const bool behind = Dot(to, bike.forward()) < 0;
+    const float side =
+        behind ? std::max(Dot(to, bike.right()), 2 * kDeadZone) : Dot(to, bike.right());
     const RigidBody* body = bike.GetComponent<RigidBody>();
     const bool slow = body && body->velocity().Length() < kAwaySpeed;
     input.SetKey(Key::Down, !dislodged && reversing);
@@ -166,11 +170,11 @@ class WallRider final : public LiveInput {
 
  private:
   static Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-  static constexpr double kSetOff = 2.5;          // s: mounted by then
-  static constexpr double kReverseSeconds = 1.5;  // s of backing off the wall
-  static constexpr float kAwaySpeed = 4;          // m/s at most on the way back
-  static constexpr float kTurnRadius = 4;         // m from the point back where the next run starts
-  static constexpr float kDeadZone = 0.5f;        // m to either side that count as straight ahead
+  static constexpr double kSetOff = 2.5;        // s: mounted by then
+  static constexpr double kReverseSeconds = 3;  // s of backing off the wall
+  static constexpr float kAwaySpeed = 4;        // m/s at most on the way back
+  static constexpr float kTurnRadius = 4;       // m from the point back where the next run starts
+  static constexpr float kDeadZone = 0.5f;      // m to either side that count as straight ahead
   Engine& engine_;
   Vec3 wall_, back_;
   BicycleStatus* status_ = nullptr;
@@ -308,7 +312,7 @@ void BM_RideRiding(benchmark::State& state) {
          8);
 }
 void BM_RideCrashed(benchmark::State& state) {
-  Crashed(state, {RideWall(), std::string("[") + kMount + "]"}, true, 4);
+  Crashed(state, {RideWall(), std::string("[") + kMount + "]", 90}, true, 4);
 }
 void BM_RideWalking(benchmark::State& state) {
   Steady(state, {"Ride", R"([{"t": 0.3, "key": "W", "down": true},
