@@ -104,11 +104,6 @@ class FrameClock final : public EngineHook {
   long allocations_ = 0, lastAllocations_ = 0, frames_ = 0;
 };
 
-// Steady frames from `from` seconds of game time on.
-FrameClock::Filter After(double from) {
-  return [from](Engine& e) { return e.time().time() >= from; };
-}
-
 // A rider thrown off for `settle` seconds or more, the ragdoll lying; counts the throws.
 class CrashWatch {
  public:
@@ -272,10 +267,29 @@ void Report(benchmark::State& state, double rate, double allocations, double cou
   state.counters["counted_game_s"] = counted;
 }
 
-void Steady(benchmark::State& state, const Run& run, double from) {
+// Frames from `from` s of game time on, of a run in which nobody is thrown and someone is on a
+// bicycle at the end exactly when `riding`.
+void Steady(benchmark::State& state, const Run& run, double from, bool riding) {
   double rate = 0, allocations = 0, counted = 0;
-  for (auto _ : state)
-    if (!Play(state, run, After(from), nullptr, rate, allocations, counted)) return;
+  for (auto _ : state) {
+    CrashWatch watch(0);
+    BicycleStatus* status = nullptr;
+    auto counts = [&](Engine& e) {
+      watch(e);
+      if (!status && e.time().time() > 1) status = ActiveBicycle(e);
+      return e.time().time() >= from;
+    };
+    if (!Play(state, run, counts, nullptr, rate, allocations, counted)) return;
+    if (watch.throws() > 0) {
+      state.SkipWithError("the rider was thrown off");
+      return;
+    }
+    const bool onBike = status && status->onBike;  // WalkLab has no bicycle
+    if (onBike != riding) {
+      state.SkipWithError(riding ? "the rider is not on the bicycle" : "the walker mounted");
+      return;
+    }
+  }
   Report(state, rate, allocations, counted);
 }
 
@@ -309,7 +323,7 @@ void BM_RideRiding(benchmark::State& state) {
            {"t": 4.0, "key": "Up", "down": true},
            {"t": 4.0, "key": "Shift", "down": true},
            {"t": 5.0, "key": "Right", "down": true}])"},
-         8);
+         8, true);
 }
 void BM_RideCrashed(benchmark::State& state) {
   Crashed(state, {RideWall(), std::string("[") + kMount + "]", 90}, true, 4);
@@ -318,13 +332,13 @@ void BM_RideWalking(benchmark::State& state) {
   Steady(state, {"Ride", R"([{"t": 0.3, "key": "W", "down": true},
                              {"t": 0.3, "key": "D", "down": true},
                              {"t": 0.3, "key": "Shift", "down": true}])"},
-         3);
+         3, false);
 }
 void BM_BikeLabRiding(benchmark::State& state) {
   Steady(state, {"BikeLab", R"([{"t": 0.3, "key": "Up", "down": true},
                                 {"t": 0.3, "key": "Right", "down": true},
                                 {"t": 0.3, "key": "Shift", "down": true}])"},
-         3);
+         3, true);
 }
 void BM_BikeLabCrashed(benchmark::State& state) {
   Crashed(state, {BikeLabWall(), R"([{"t": 0.3, "key": "Up", "down": true}])"}, false, 1);
@@ -334,7 +348,7 @@ void BM_WalkLabWalking(benchmark::State& state) {
   Steady(state, {"WalkLab", R"([{"t": 0.3, "key": "W", "down": true},
                                 {"t": 0.3, "key": "D", "down": true},
                                 {"t": 0.3, "key": "Shift", "down": true}])"},
-         3);
+         3, false);
 }
 BENCHMARK(BM_RideRiding)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RideCrashed)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
