@@ -38,15 +38,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The bicycle in play: the loader switches the other two of the ride scene off at the start.
-BicycleStatus* ActiveBicycle(Engine& engine) {
-  BicycleStatus* found = nullptr;
-  engine.scene().ForEachObject([&](Object& o) {
-    if (found || !o.alive() || !o.activeInHierarchy()) return;
-    if (auto* s = o.GetComponent<BicycleStatus>(); s && s->isActiveAndEnabled()) found = s;
-  });
-  return found;
-}
+// The bicycle in play (the loader switches the other two of the ride scene off at the start),
+// looked for once a second from 1 s on until found: a scene walk each frame would cost more
+// than some frames it watches.
+class ActiveBicycle {
+ public:
+  BicycleStatus* Get(Engine& engine) {
+    const double now = engine.time().time();
+    if (found_ || now < nextLook_) return found_;
+    nextLook_ = now + 1;
+    engine.scene().ForEachObject([&](Object& o) {
+      if (found_ || !o.alive() || !o.activeInHierarchy()) return;
+      if (auto* s = o.GetComponent<BicycleStatus>(); s && s->isActiveAndEnabled()) found_ = s;
+    });
+    return found_;
+  }
+
+ private:
+  BicycleStatus* found_ = nullptr;
+  double nextLook_ = 1;
+};
 
 // Sums the wall time, game time and allocations of the frames that `counts` accepts; each frame
 // is timed from the end of the frame before. Under `valgrind --tool=callgrind --collect-atstart=no`
@@ -109,8 +120,8 @@ class CrashWatch {
  public:
   explicit CrashWatch(double settle) : settle_(settle) {}
   bool operator()(Engine& e) {
-    if (!status_ && e.time().time() > 1) status_ = ActiveBicycle(e);
-    const bool dislodged = status_ && status_->dislodged;
+    BicycleStatus* status = bicycle_.Get(e);
+    const bool dislodged = status && status->dislodged;
     const double now = e.time().time();
     if (dislodged && !wasDislodged_) {
       thrownAt_ = now;
@@ -123,7 +134,7 @@ class CrashWatch {
 
  private:
   double settle_;
-  BicycleStatus* status_ = nullptr;
+  ActiveBicycle bicycle_;
   bool wasDislodged_ = false;
   double thrownAt_ = 0;
   // Shared: std::function keeps a copy of the watch.
@@ -137,10 +148,10 @@ class WallRider final : public LiveInput {
   WallRider(Engine& engine, Vec3 wall, Vec3 back) : engine_(engine), wall_(wall), back_(back) {}
   void Apply(double now, InputState& input, ScriptTarget&) override {
     if (now < kSetOff) return;
-    if (!status_) status_ = ActiveBicycle(engine_);
-    if (!status_) return;
-    const bool dislodged = status_->dislodged;
-    const Object& bike = status_->object();
+    BicycleStatus* status = bicycle_.Get(engine_);
+    if (!status) return;
+    const bool dislodged = status->dislodged;
+    const Object& bike = status->object();
     if (wasDislodged_ && !dislodged) {
       away_ = true;
       reverseUntil_ = now + kReverseSeconds;
@@ -172,7 +183,7 @@ class WallRider final : public LiveInput {
   static constexpr float kDeadZone = 0.5f;      // m to either side that count as straight ahead
   Engine& engine_;
   Vec3 wall_, back_;
-  BicycleStatus* status_ = nullptr;
+  ActiveBicycle bicycle_;
   bool wasDislodged_ = false, away_ = false;
   double reverseUntil_ = 0;
 };
@@ -273,10 +284,11 @@ void Steady(benchmark::State& state, const Run& run, double from, bool riding) {
   double rate = 0, allocations = 0, counted = 0;
   for (auto _ : state) {
     CrashWatch watch(0);
+    ActiveBicycle bicycle;
     BicycleStatus* status = nullptr;
     auto counts = [&](Engine& e) {
       watch(e);
-      if (!status && e.time().time() > 1) status = ActiveBicycle(e);
+      status = bicycle.Get(e);
       return e.time().time() >= from;
     };
     if (!Play(state, run, counts, nullptr, rate, allocations, counted)) return;
