@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,10 +60,11 @@ class ActiveBicycle {
   double nextLook_ = 1;
 };
 
-// Sums the wall time, game time and allocations of the frames that `counts` accepts; each frame
-// is timed from the end of the frame before. Under `valgrind --tool=callgrind --collect-atstart=no`
-// it collects the frames that follow a counted one: the same frames but for the first, since
-// whether a frame counts is known only at its end.
+// Sums the wall time, the thread's processor time, game time and allocations of the frames that
+// `counts` accepts; each frame is timed from the end of the frame before. Processor time leaves
+// out the time the thread waited for a core, which on a loaded machine the wall clock counts. Under
+// `valgrind --tool=callgrind --collect-atstart=no` it collects the frames that follow a counted
+// one: the same frames but for the first, since whether a frame counts is known only at its end.
 class FrameClock final : public EngineHook {
  public:
   using Filter = std::function<bool(Engine&)>;
@@ -77,6 +79,7 @@ class FrameClock final : public EngineHook {
   }
   void EndFrame() override {
     const Clock::time_point now = Clock::now();
+    const double cpu = ThreadSeconds();
     const long allocations = Allocations();
     const bool counted = started_ && counts_(engine_);
     if (counted != collecting_) {
@@ -85,6 +88,7 @@ class FrameClock final : public EngineHook {
     }
     if (counted) {
       wall_ += now - last_;
+      cpuSeconds_ += cpu - lastCpu_;
       gameSeconds_ += engine_.time().deltaTime();
       allocations_ += allocations - lastAllocations_;
       ++frames_;
@@ -92,16 +96,25 @@ class FrameClock final : public EngineHook {
     started_ = true;
     // Read again: the filter's own work stays out of the next frame's time.
     last_ = Clock::now();
+    lastCpu_ = ThreadSeconds();
     lastAllocations_ = Allocations();
   }
   double GameSecondsPerWallSecond() const {
     const double wall = std::chrono::duration<double>(wall_).count();
     return wall > 0 ? gameSeconds_ / wall : 0;
   }
+  double GameSecondsPerCpuSecond() const {
+    return cpuSeconds_ > 0 ? gameSeconds_ / cpuSeconds_ : 0;
+  }
   double AllocationsPerFrame() const { return frames_ ? double(allocations_) / frames_ : 0; }
   double gameSeconds() const { return gameSeconds_; }
 
  private:
+  static double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+  }
   // The routine pool's slabs come from malloc, which the counter does not see.
   static long Allocations() {
     return test::AllocationCounter::count() + long(RoutinePool::heapAllocations());
@@ -111,7 +124,7 @@ class FrameClock final : public EngineHook {
   bool started_ = false, collecting_ = false;
   Clock::time_point last_;
   Clock::duration wall_{};
-  double gameSeconds_ = 0;
+  double gameSeconds_ = 0, cpuSeconds_ = 0, lastCpu_ = 0;
   long allocations_ = 0, lastAllocations_ = 0, frames_ = 0;
 };
 
@@ -243,10 +256,15 @@ struct Run {
   double seconds = 60;
 };
 
+// What one run measured over its counted frames.
+struct Figures {
+  double perWallSecond = 0, perCpuSecond = 0;  // game seconds
+  double allocationsPerFrame = 0, countedSeconds = 0;
+};
+
 // One run; `setUp` may add a live player to the game. Returns false (and says why) on failure.
 bool Play(benchmark::State& state, const Run& run, FrameClock::Filter counts,
-          const std::function<void(Game&)>& setUp, double& rate, double& allocations,
-          double& counted) {
+          const std::function<void(Game&)>& setUp, Figures& figures) {
   const std::string input = Scratch() + "/input.json";
   std::ofstream(input) << run.script;
   Options options;
@@ -266,22 +284,22 @@ bool Play(benchmark::State& state, const Run& run, FrameClock::Filter counts,
     state.SkipWithError("the run failed");
     return false;
   }
-  rate = clock.GameSecondsPerWallSecond();
-  allocations = clock.AllocationsPerFrame();
-  counted = clock.gameSeconds();
+  figures = {clock.GameSecondsPerWallSecond(), clock.GameSecondsPerCpuSecond(),
+             clock.AllocationsPerFrame(), clock.gameSeconds()};
   return true;
 }
 
-void Report(benchmark::State& state, double rate, double allocations, double counted) {
-  state.counters["game_s_per_wall_s"] = rate;
-  state.counters["allocs_per_frame"] = allocations;
-  state.counters["counted_game_s"] = counted;
+void Report(benchmark::State& state, const Figures& f) {
+  state.counters["game_s_per_wall_s"] = f.perWallSecond;
+  state.counters["game_s_per_cpu_s"] = f.perCpuSecond;
+  state.counters["allocs_per_frame"] = f.allocationsPerFrame;
+  state.counters["counted_game_s"] = f.countedSeconds;
 }
 
 // Frames from `from` s of game time on, of a run in which nobody is thrown and someone is on a
 // bicycle at the end exactly when `riding`.
 void Steady(benchmark::State& state, const Run& run, double from, bool riding) {
-  double rate = 0, allocations = 0, counted = 0;
+  Figures figures;
   for (auto _ : state) {
     CrashWatch watch(0);
     ActiveBicycle bicycle;
@@ -291,7 +309,7 @@ void Steady(benchmark::State& state, const Run& run, double from, bool riding) {
       status = bicycle.Get(e);
       return e.time().time() >= from;
     };
-    if (!Play(state, run, counts, nullptr, rate, allocations, counted)) return;
+    if (!Play(state, run, counts, nullptr, figures)) return;
     if (watch.throws() > 0) {
       state.SkipWithError("the rider was thrown off");
       return;
@@ -302,14 +320,14 @@ void Steady(benchmark::State& state, const Run& run, double from, bool riding) {
       return;
     }
   }
-  Report(state, rate, allocations, counted);
+  Report(state, figures);
 }
 
 // Frames while a thrown rider's ragdoll lies, from `settle` s after the throw; `minThrows`
 // proves the run crashed as meant.
 void Crashed(benchmark::State& state, const Run& run, bool wallRider, int minThrows) {
   constexpr double kSettle = 0.3;  // s: the ragdoll is instantiated and has landed
-  double rate = 0, allocations = 0, counted = 0;
+  Figures figures;
   int throws = 0;
   for (auto _ : state) {
     CrashWatch watch(kSettle);
@@ -319,14 +337,14 @@ void Crashed(benchmark::State& state, const Run& run, bool wallRider, int minThr
       rider = std::make_unique<WallRider>(game.engine(), kWallPoint, kRunStart);
       game.SetLiveInput(rider.get());
     };
-    if (!Play(state, run, std::ref(watch), setUp, rate, allocations, counted)) return;
+    if (!Play(state, run, std::ref(watch), setUp, figures)) return;
     throws = watch.throws();
     if (throws < minThrows) {
       state.SkipWithError(("the rider was thrown " + std::to_string(throws) + " times").c_str());
       return;
     }
   }
-  Report(state, rate, allocations, counted);
+  Report(state, figures);
   state.counters["throws"] = throws;
 }
 
