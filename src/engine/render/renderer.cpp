@@ -15,6 +15,9 @@ constexpr int kProportionSteps = 64;
 // Cells a side of a height field's tile: small enough that most of a park's tiles fall outside
 // the view or the shadow distance, large enough that a view needs a few dozen draws.
 constexpr int kFieldTileCells = 8;
+// Metres a shadow lookup may land beside its caster's sphere: the normal offset and the filter's
+// texels, with room to spare.
+constexpr float kShadowReach = 1;
 // Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
 constexpr float kHuge = 50;
 // Shadow taps of each lit program variant, in the order of Renderer::lit_.
@@ -344,19 +347,6 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
     item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
     visible_.push_back(&item);
   }
-  // Shadow receivers first (one program switch), then per layer: objects, the flat cover lying on
-  // the ground, the terrain. Ground goes last so that early depth rejection skips what lies under
-  // everything else; objects take one draw per mesh, near instances first. Terrain tiles under
-  // shadow go near to far; those beyond it in their buffer's order, so that neighbours join into
-  // one draw.
-  auto order = [](const DrawItem* a, const DrawItem* b) {
-    if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
-    if (a->layer != b->layer) return a->layer < b->layer;
-    const bool byDepth = a->layer == 2 && a->receivesShadow;
-    if (!byDepth && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
-    return a->depth < b->depth;
-  };
-  std::sort(visible_.begin(), visible_.end(), order);
 }
 
 Renderer::ShadowFrame Renderer::FitShadow(const View& view, const Sun& sun, float distance,
@@ -410,6 +400,40 @@ void Renderer::CullForShadow(const ShadowFrame& f) {
     return a->coarseBucket < b->coarseBucket;
   };
   std::sort(casters_.begin(), casters_.end(), byBucket);
+}
+
+// Only a receiver that some caster's sphere overlaps across the light can be in shadow; the others
+// take the program without the lookup (the map would say lit everywhere on them).
+void Renderer::DropUnshadowedReceivers(const ShadowFrame& f) {
+  shadowFootprints_.clear();
+  for (const DrawItem* c : casters_)
+    shadowFootprints_.push_back({Dot(c->centre, f.right), Dot(c->centre, f.up), c->radius});
+  for (DrawItem* item : visible_) {
+    if (!item->receivesShadow) continue;
+    const float x = Dot(item->centre, f.right), y = Dot(item->centre, f.up);
+    auto overlaps = [&](const Footprint& c) {
+      const float dx = c.x - x, dy = c.y - y, reach = c.radius + item->radius + kShadowReach;
+      return dx * dx + dy * dy < reach * reach;
+    };
+    item->receivesShadow =
+        std::any_of(shadowFootprints_.begin(), shadowFootprints_.end(), overlaps);
+  }
+}
+
+void Renderer::SortVisible() {
+  // Shadow receivers first (one program switch), then per layer: objects, the flat cover lying on
+  // the ground, the terrain. Ground goes last so that early depth rejection skips what lies under
+  // everything else; objects take one draw per mesh, near instances first. Terrain tiles under
+  // shadow go near to far; those beyond it in their buffer's order, so that neighbours join into
+  // one draw.
+  auto order = [](const DrawItem* a, const DrawItem* b) {
+    if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
+    if (a->layer != b->layer) return a->layer < b->layer;
+    const bool byDepth = a->layer == 2 && a->receivesShadow;
+    if (!byDepth && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
+    return a->depth < b->depth;
+  };
+  std::sort(visible_.begin(), visible_.end(), order);
 }
 
 void Renderer::UploadInstances() {
@@ -658,7 +682,9 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   if (shadowsOn) {
     shadow = FitShadow(view, sun, shadowDistance, quality.shadowMapSize);
     CullForShadow(shadow);
+    DropUnshadowedReceivers(shadow);
   }
+  SortVisible();
   UploadInstances();
   stats_.meshesDrawn = static_cast<int>(visible_.size());
   stats_.shadowCasters = static_cast<int>(casters_.size());

@@ -129,6 +129,10 @@ class Renderer {
   // Items starting beyond `shadowDistance` are marked as needing no shadow lookup.
   void CullForView(const View& view, float shadowDistance);
   void CullForShadow(const ShadowFrame& frame);
+  void DropUnshadowedReceivers(const ShadowFrame& frame);
+  // Receivers first, then objects, flat ground cover and terrain, for few program switches and
+  // early depth rejection.
+  void SortVisible();
   void UploadInstances();
   // Draws items[begin, finish), whose instances start at `firstInstance` in the buffer.
   void DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begin, std::size_t finish,
@@ -161,6 +165,10 @@ class Renderer {
   std::vector<FieldTiles> fieldMeshes_;
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_, casters_;
+  struct Footprint {
+    float x, y, radius;  // a caster's bounding sphere seen along the light
+  };
+  std::vector<Footprint> shadowFootprints_;
   std::vector<Instance> upload_;
   std::vector<CasterKey> mapCasters_;  // as drawn into the shadow map
   Mat4 mapLightMatrix_;
