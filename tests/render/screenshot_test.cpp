@@ -78,6 +78,23 @@ TEST_F(RenderFixture, FloatingBoxShadowsTheGroundInEveryShadowMode) {
   EXPECT_NEAR(Shoot().At(x, y).Sum(), unshadowed, 6);
 }
 
+// A shadow can land far from its caster: a small tile well away from a box 6 m up must still
+// take the shadow lookup and show the box's shadow, which lands 3 m along x and z.
+TEST_F(RenderFixture, AShadowFallsOnAReceiverFarFromItsCaster) {
+  BuildKnownScene();
+  const Vec3 spot{-3, 0, 3};
+  AddMesh("Tile", MeshShape::Plane, spot + Vec3{0, 0.02f, 0},
+          NewMaterial("White", {0.9f, 0.9f, 0.9f, 1}));
+  AddMesh("HighBox", MeshShape::Box, spot + Vec3{-3, 6, -3},
+          NewMaterial("Green", {0.1f, 0.8f, 0.1f, 1}));
+  int x = 0, y = 0;
+  ScreenOf(spot, x, y);
+  device_->SetShadowMode(ShadowMode::None);
+  const int unshadowed = Shoot().At(x, y).Sum();
+  device_->SetShadowMode(ShadowMode::Soft);
+  EXPECT_LT(Shoot().At(x, y).Sum(), unshadowed * 3 / 4);
+}
+
 // The map is kept while nothing it depends on changes; any such change must redraw it, or
 // shadows would stay where the casters were.
 TEST_F(RenderFixture, ShadowMapIsReusedOnlyWhileCastersLightAndSizeStayPut) {
