@@ -68,6 +68,11 @@ BulletPhysics::BulletPhysics() {
   world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                          configuration_.get(), *this);
   world_->setGravity(ToBt(gravity_));
+  // Bullet would recompute every bound each step, static geometry's too, which also keeps the
+  // statics in the broadphase's changing tree. Only awake bodies (kinematic ones never sleep)
+  // and triggers are refreshed; whatever moves a static collider or a sleeping body refreshes
+  // its bound where it moves it.
+  world_->setForceUpdateAllAabbs(false);
   btContactSolverInfo& info = world_->getSolverInfo();
   info.m_numIterations = defaultIterations_;
   emptyShape_ = std::make_unique<btEmptyShape>();
