@@ -66,7 +66,11 @@ struct PairMaterial {
 
 }  // namespace
 
-void BulletPhysics::BeforeSolve(btPersistentManifold** manifolds, int count) {
+void BulletPhysics::BeforeSolve(btCollisionObject** bodies, int bodyCount,
+                                btPersistentManifold** manifolds, int count) {
+  for (int i = 0; i < bodyCount; ++i)
+    if (bodies[i]->getUserIndex() == int(RecordKind::Body))
+      solvedBodies_.push_back(static_cast<BodyRecord*>(bodies[i]->getUserPointer()));
   for (int i = 0; i < count; ++i)
     ResolveMaterials(*manifolds[i]);
 }

@@ -86,6 +86,8 @@ BulletPhysics::BulletPhysics() {
   contactEvents_.reserve(64);
   triggerEvents_.reserve(64);
   touched_.reserve(64);
+  fullSlots_.reserve(64);
+  solvedBodies_.reserve(64);
   renderPoses_.reserve(64);
   queryStack_.reserve(btDbvt::SIMPLE_STACKSIZE);
 }
@@ -174,6 +176,7 @@ void BulletPhysics::Simulate(float dt) {
     if (j->constraint) SyncJoint(*j, dt);
   world_->getSolverInfo().m_numIterations = iterations;
   ApplyAccumulatedForces();
+  solvedBodies_.clear();
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   WritePoses();
@@ -184,12 +187,8 @@ void BulletPhysics::Simulate(float dt) {
 // Bullet integrates at most pi/4 of rotation per step; faster spins are integrated exactly
 // here, and each body's own angular speed limit applies.
 void BulletPhysics::BeforeIntegrate(btScalar dt) {
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(bodySlots_[i + 8].body);
-    if (!bodySlots_[i].body->isActive()) continue;
-    detail::BodyRecord* b = bodySlots_[i].record;
-    if (b->kinematic) continue;
+  for (detail::BodyRecord* b : solvedBodies_) {
+    if (!b->body->isActive() || b->kinematic) continue;
     btRigidBody& body = *b->body;
     btVector3 w = body.getAngularVelocity();
     const btScalar speed = w.length();
@@ -205,8 +204,8 @@ void BulletPhysics::BeforeIntegrate(btScalar dt) {
 }
 
 void BulletPhysics::AfterIntegrate(btScalar dt) {
-  for (std::size_t i = 0; anyFastSpin_ && i < bodySlots_.size(); ++i) {
-    detail::BodyRecord* b = bodySlots_[i].record;
+  for (std::size_t i = 0; anyFastSpin_ && i < solvedBodies_.size(); ++i) {
+    detail::BodyRecord* b = solvedBodies_[i];
     if (!b->fastSpin) continue;
     b->fastSpin = false;
     btRigidBody& body = *b->body;
@@ -256,6 +255,8 @@ void BulletPhysics::ReleaseAll() {
   colliderSlots_.clear();
   renderPoses_.clear();
   touched_.clear();
+  fullSlots_.clear();
+  solvedBodies_.clear();
   slotsStale_ = true;
   contactPairs_.clear();
   previousContactPairs_.clear();

@@ -88,7 +88,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   int worldSolverIterations() const;
 
   // BulletWorld::StepListener: called from inside Bullet's step.
-  void BeforeSolve(btPersistentManifold** manifolds, int count) override;
+  void BeforeSolve(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
+                   int count) override;
   void BeforeIntegrate(btScalar dt) override;
   void AfterIntegrate(btScalar dt) override;
 
@@ -232,6 +233,10 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<detail::BodySlot> bodySlots_;
   std::vector<detail::ColliderSlot> colliderSlots_;
   std::vector<detail::BodyRecord*> touched_;
+  // This step's bodies visited in full (slot indices, in slot order), and the bodies of the
+  // islands Bullet solves: together they are every body that can have moved.
+  std::vector<int> fullSlots_;
+  std::vector<detail::BodyRecord*> solvedBodies_;
   struct RenderPose {
     const Object* object;
     uint64_t chainRevision;

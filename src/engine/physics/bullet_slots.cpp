@@ -125,28 +125,38 @@ void BulletPhysics::SweepColliders() {
 
 // Also for bodies that a moving static collider woke after their settings were checked.
 void BulletPhysics::ApplyAccumulatedForces() {
+  fullSlots_.clear();
   const std::size_t n = bodySlots_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
     BodySlot& s = bodySlots_[i];
     if (!s.full && !s.body->isActive()) continue;
     s.full = true;
+    fullSlots_.push_back(int(i));
     ApplyAccumulated(*s.record);
     s.visitNext = s.record->activeBeforeStep;
   }
 }
 
-// Bodies visited in full, and those Bullet woke during the step.
+// Bodies visited in full, and those Bullet woke during the step. Any other body slept through
+// the step and was resting before it: a body awake at the end of a step is visited in full in
+// the next (see SweepBodies), so its slot is already marked resting.
 void BulletPhysics::WritePoses() {
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
-    BodySlot& s = bodySlots_[i];
+  const std::size_t visited = fullSlots_.size();
+  for (const BodyRecord* b : solvedBodies_) {
+    BodySlot& s = bodySlots_[std::size_t(b->slot)];
+    if (s.full || s.woke) continue;
+    s.woke = true;
+    fullSlots_.push_back(b->slot);
+  }
+  // Parents' poses first: bodies are in hierarchy depth order.
+  if (fullSlots_.size() > visited) std::sort(fullSlots_.begin(), fullSlots_.end());
+  for (const int i : fullSlots_) {
+    BodySlot& s = bodySlots_[std::size_t(i)];
     const bool active = s.body->isActive();
     if (s.full || active) WritePose(*s.record);
-    // A body not visited in full was asleep before the step too (see SweepBodies).
     const bool resting = !active && !(s.full && s.body->getUserIndex2());
-    s.full = false;
+    s.full = s.woke = false;
     restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
     s.resting = resting;
   }

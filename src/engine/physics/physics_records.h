@@ -170,6 +170,7 @@ struct BodySlot {
   bool full = true;            // visited in full this step
   bool visitNext = false;      // awake before this step: the next one settles its records
   bool touched = false;
+  bool woke = false;     // asleep before this step, woken by Bullet during it
   bool resting = false;  // asleep through the last step, as the contact pass sees it
 };
 
