@@ -4,6 +4,7 @@
 // rest get the per-body work of a step.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "engine/physics/bullet_physics.h"
 #include "engine/physics/collider_shapes.h"
@@ -48,6 +49,7 @@ void BulletPhysics::RefreshSlots() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord& b = *bodies_[i];
     b.slot = int(i);
+    assert(BodySettings::Covers(*b.component));
     BodySlot& s = bodySlots_[i] = BodySlot{};
     s.record = &b;
     s.component = b.component;
@@ -80,20 +82,20 @@ int BulletPhysics::SweepBodies(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) PrefetchBody(bodySlots_[i + kAhead]);
     BodySlot& s = bodySlots_[i];
-    const BodySettings now = BodySettings::Of(*s.component);
-    iterations = std::max(iterations, detail::ClampSolverIterations(now.solverIterations));
+    const RigidBody& r = *s.component;
+    iterations = std::max(iterations, r.solverIterations);
     // Activity is not asked here: settings and teleports of an unedited body are no-ops.
     s.revisionNow = ChainRevision(s.object);
-    s.full = s.full || s.visitNext || s.touched || all || !(now == s.settings) ||
+    s.full = s.full || s.visitNext || s.touched || all || !s.settings.Matches(r) ||
              s.revisionNow != s.chainRevision;
     s.touched = false;
     if (!s.full) continue;
     ApplySettings(*s.record, dt);
     SyncTeleport(*s.record);
-    s.settings = now;
+    s.settings.Take(r);
     s.chainRevision = s.record->chainRevision;
   }
-  return iterations;
+  return detail::ClampSolverIterations(iterations);  // the clamp of the largest: the largest clamp
 }
 
 // A collider is synced when its values or its object's transform changed; a trigger on a body
