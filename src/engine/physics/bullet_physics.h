@@ -83,6 +83,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Game code acted on this body between steps (a force, a velocity, sleep or wake): the next
   // step visits it in full even if it rests.
   void Touch(detail::BodyRecord& body);
+  void Woken(detail::BodyRecord& body);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }
   int worldSolverIterations() const;
@@ -236,6 +237,8 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // This step's bodies visited in full (slot indices, in slot order), and the bodies of the
   // islands Bullet solves: together they are every body that can have moved.
   std::vector<int> fullSlots_;
+  bool fullSlotsSorted_ = true;
+  bool bodiesSwept_ = false;  // between the sweep and applying the forces: see Woken()
   std::vector<detail::BodyRecord*> solvedBodies_;
   struct RenderPose {
     const Object* object;

@@ -32,7 +32,6 @@ void Prefetch(const void* p) {
 void PrefetchBody(const BodySlot& s) {
   Prefetch(s.component);
   Prefetch(s.object);
-  Prefetch(s.body);
 }
 
 }  // namespace
@@ -77,6 +76,8 @@ int BulletPhysics::SweepBodies(float dt) {
     bodySlots_[std::size_t(b->slot)].touched = true;
   }
   touched_.clear();
+  fullSlots_.clear();
+  fullSlotsSorted_ = true;
   int iterations = defaultIterations_;
   const std::size_t n = bodySlots_.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -90,11 +91,13 @@ int BulletPhysics::SweepBodies(float dt) {
              s.revisionNow != s.chainRevision;
     s.touched = false;
     if (!s.full) continue;
+    fullSlots_.push_back(int(i));
     ApplySettings(*s.record, dt);
     SyncTeleport(*s.record);
     s.settings.Take(r);
     s.chainRevision = s.record->chainRevision;
   }
+  bodiesSwept_ = true;
   return detail::ClampSolverIterations(iterations);  // the clamp of the largest: the largest clamp
 }
 
@@ -125,16 +128,27 @@ void BulletPhysics::SweepColliders() {
   }
 }
 
-// Also for bodies that a moving static collider woke after their settings were checked.
+// The layer woke `b` itself (a new shape, static geometry moving under it): before this step's
+// sweep it is touched like a body game code acted on; after it, it joins the step's full visits.
+void BulletPhysics::Woken(BodyRecord& b) {
+  if (!bodiesSwept_) {
+    Touch(b);
+    return;
+  }
+  BodySlot& s = bodySlots_[std::size_t(b.slot)];
+  if (s.full) return;
+  s.full = true;
+  fullSlots_.push_back(b.slot);
+  fullSlotsSorted_ = false;
+}
+
+// Every body awake now was visited in full by the sweep or woken by the layer since: a body
+// awake at the end of a step is visited in full in the next (see WritePoses).
 void BulletPhysics::ApplyAccumulatedForces() {
-  fullSlots_.clear();
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
-    BodySlot& s = bodySlots_[i];
-    if (!s.full && !s.body->isActive()) continue;
-    s.full = true;
-    fullSlots_.push_back(int(i));
+  bodiesSwept_ = false;
+  if (!fullSlotsSorted_) std::sort(fullSlots_.begin(), fullSlots_.end());
+  for (const int i : fullSlots_) {
+    BodySlot& s = bodySlots_[std::size_t(i)];
     ApplyAccumulated(*s.record);
     s.visitNext = s.record->activeBeforeStep;
   }
@@ -142,7 +156,7 @@ void BulletPhysics::ApplyAccumulatedForces() {
 
 // Bodies visited in full, and those Bullet woke during the step. Any other body slept through
 // the step and was resting before it: a body awake at the end of a step is visited in full in
-// the next (see SweepBodies), so its slot is already marked resting.
+// the next, so its slot is already marked resting.
 void BulletPhysics::WritePoses() {
   const std::size_t visited = fullSlots_.size();
   for (const BodyRecord* b : solvedBodies_) {
@@ -158,6 +172,7 @@ void BulletPhysics::WritePoses() {
     const bool active = s.body->isActive();
     if (s.full || active) WritePose(*s.record);
     const bool resting = !active && !(s.full && s.body->getUserIndex2());
+    s.visitNext = s.visitNext || active;
     s.full = s.woke = false;
     restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
     s.resting = resting;
