@@ -118,7 +118,7 @@ void BulletPhysics::SweepColliders() {
     const uint64_t revision =
         body && body->object == s.object ? body->revisionNow : ChainRevision(s.object);
     if (!follows && s.component->isTrigger == s.trigger && revision == s.worldRevision &&
-        ShapeKeyOf(s.kind, *s.component, s.key.scale) == s.key)
+        SameShape(s.kind, *s.component, s.key))
       continue;
     ColliderRecord& c = *s.record;
     SyncCollider(c);
