@@ -1,12 +1,17 @@
 // The soak of tests/soak for as long as asked: BG_SOAK_MINUTES of game time (default 10) per
 // seed, BG_SOAK_SEEDS seeds (default 1) from BG_SOAK_SEED on, in touch mode if BG_SOAK_TOUCH=1.
 // Reports game seconds per wall second and fails (exit 1) on the first problem the checks find.
+// To look into a failure: BG_SOAK_LOG=1 prints each move with its game time, and BG_SOAK_ARGS
+// adds arguments for the game program, split at spaces ("--trace t.jsonl --watch ...").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "soak/bot/soak_run.h"
 
@@ -15,6 +20,15 @@ namespace {
 double EnvNumber(const char* name, double fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::strtod(v, nullptr) : fallback;
+}
+
+std::vector<std::string> EnvWords(const char* name) {
+  const char* v = std::getenv(name);
+  std::vector<std::string> words;
+  std::istringstream in(v ? v : "");
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
 }
 
 bool gFailed = false;
@@ -37,9 +51,11 @@ void BM_Soak(benchmark::State& state) {
       o.seed = firstSeed + uint64_t(i);
       o.folder = pattern;
       o.touch = EnvNumber("BG_SOAK_TOUCH", 0) != 0;
+      o.logMoves = EnvNumber("BG_SOAK_LOG", 0) != 0;
+      o.extraArguments = EnvWords("BG_SOAK_ARGS");
       const bg::soak::SoakResult r = bg::soak::RunSoak(o);
-      std::string cleanup = std::string("rm -rf ") + pattern;
-      if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", pattern);
+      std::error_code ignored;
+      std::filesystem::remove_all(pattern, ignored);
       std::fprintf(stderr, "seed %llu: %s\n", static_cast<unsigned long long>(o.seed),
                    r.summary.c_str());
       game += o.seconds;

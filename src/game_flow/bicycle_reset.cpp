@@ -54,11 +54,21 @@ void BicycleReset::OnStart() {
 
 void BicycleReset::OnFrame() {
   RememberRiddenPlace();
+  StandUpAfterCrash();
   if (resetPending && !(status_ && status_->dislodged)) {
     resetPending = false;
     ResetBicycle();
   }
   if (engine().input().GetKeyDown(Key::R)) ResetBicycle();
+}
+
+// Where it lies, facing the way it lies; a reset asked for during the crash goes elsewhere anyway.
+void BicycleReset::StandUpAfterCrash() {
+  const bool crashed = status_ && status_->dislodged;
+  const bool ended = wasCrashed_ && !crashed;
+  wasCrashed_ = crashed;
+  if (!ended || resetPending || !controller_) return;
+  PlaceOnGround(object().position(), object().forward());
 }
 
 // Only places where the bicycle was ridden on its wheels count: not in the air, not in a crash,

@@ -40,6 +40,9 @@ class BicycleReset : public Component {
 
  private:
   void RememberRiddenPlace();
+  // At the end of a crash the controller takes the roll out at once, turning the frame about its
+  // origin: a bicycle lying on its side would have its wheels, colliders back on, in the ground.
+  void StandUpAfterCrash();
   // Stands the bicycle on the ground below `place` facing `forward`, its origin midway between
   // the axles; false when no ground is found there.
   bool PlaceOnGround(Vec3 place, Vec3 forward);
@@ -54,6 +57,7 @@ class BicycleReset : public Component {
   Vec3 spawnForward_ = Vec3::Forward();
   Vec3 pendingPosition_, pendingForward_;  // the newest place, not yet old enough
   float pendingAge_ = 0;                   // s of riding since it was taken
+  bool wasCrashed_ = false;
   float wheelRadius_ = 0.33f;
   float halfWheelbase_ = 0.55f;
   std::vector<RigidBody*> bodies_;

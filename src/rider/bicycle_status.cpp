@@ -1,5 +1,6 @@
 #include "rider/bicycle_status.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bicycle/bicycle_controller.h"
@@ -7,9 +8,11 @@
 namespace bg {
 
 namespace {
-constexpr float kSwitchRate = 5;  // fraction per second of the bar turn, roll-out and lean
-constexpr float kParkedLean = 5;  // degrees of roll of a parked bicycle
-constexpr float kLeanDelay = 1;   // seconds between stopping the controller and leaning
+constexpr float kSwitchRate = 5;    // fraction per second of the bar turn, roll-out and lean
+constexpr float kParkedLean = 5;    // degrees of roll of a parked bicycle
+constexpr float kLeanDelay = 1;     // seconds between stopping the controller and leaning
+constexpr float kRestSpeed = 0.3f;  // m/s: slower than this the frame counts as at rest
+constexpr float kParkBrake = 4;     // m/s^2 of braking on a bicycle left rolling
 
 SphereCollider* SphereOn(Object* o) {
   return o ? o->GetComponent<SphereCollider>() : nullptr;
@@ -114,6 +117,12 @@ Routine BicycleStatus::Park() {
   } while (t <= 1);
   if (bicycleController) bicycleController->SetEnabled(false);
   co_await WaitSeconds{kLeanDelay};
+  // Left rolling (the rider got off a bicycle going backwards), the frame would freeze in mid
+  // motion, perhaps on a ramp's face with its wheels pressed into it: it brakes to rest first.
+  while (BrakeWhileRolling()) {
+    co_await NextFrame{};
+    if (onBike || dislodged) co_return;  // ridden again meanwhile: the mount takes over
+  }
   float l = 0;
   do {
     l += kSwitchRate * engine().time().deltaTime();
@@ -124,6 +133,16 @@ Routine BicycleStatus::Park() {
   const Vec3 e = object().eulerAngles();
   object().setRotation(Quat::Euler(e.x, e.y, kParkedLean));
   if (bicycleBody) bicycleBody->constraints = kFreezeAll;
+}
+
+bool BicycleStatus::BrakeWhileRolling() {
+  if (!bicycleBody) return false;
+  const Vec3 v = bicycleBody->velocity();
+  const float speed = v.Length();
+  if (speed <= kRestSpeed) return false;
+  const float slowing = std::min(speed, kParkBrake * engine().time().deltaTime());
+  bicycleBody->AddForce(v * (-slowing / speed), ForceMode::VelocityChange);
+  return true;
 }
 
 }  // namespace bg

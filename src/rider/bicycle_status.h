@@ -38,6 +38,7 @@ class BicycleStatus : public Component {
   void SetWheelColliders(bool enabled);
   Routine MakeReady();
   Routine Park();
+  bool BrakeWhileRolling();  // true while the frame is still moving
 
   bool wasOnBike = false;
   bool wasDislodged = false;

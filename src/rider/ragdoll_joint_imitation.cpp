@@ -12,8 +12,10 @@ namespace {
 constexpr std::string_view kHips = "mixamorig:Hips";
 constexpr std::string_view kAnimationToFollow = "AnimationToFollow";
 constexpr std::string_view kRiderController = "CyclistAnimController";
-constexpr float kProjectionDistance = 5;  // m
-constexpr float kProjectionAngle = 5;     // degrees
+// m. At 5 m (a length no limb could stretch) a limb flung against the ground as the rider is
+// thrown outran the solver by up to 0.3 m for a few steps; 5 cm puts it back on its joint.
+constexpr float kProjectionDistance = 0.05f;
+constexpr float kProjectionAngle = 5;  // degrees
 constexpr int kSolverIterations = 4;
 
 enum class Visit { ActiveOnly, IncludeInactive };

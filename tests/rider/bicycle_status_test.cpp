@@ -137,6 +137,50 @@ TEST_F(CrashFixture, ParkingTurnsTheBarsStopsThenLeansAndFreezes) {
   EXPECT_NEAR(Distance(world.bikeObject().position(), parked), 0, 1e-4f);
 }
 
+// Got off while it rolls backwards (the mount key refuses forward speed only): freezing it in
+// mid motion would press its wheels into whatever it was crossing.
+struct LeftRolling : CrashFixture {
+  void RollBackwards(float speed) {
+    const Vec3 back = world.bikeObject().rotation() * Vec3{0, 0, -speed};
+    for (Object* o : {&world.bikeObject(), world.bike().fPhysicsWheel, world.bike().rPhysicsWheel})
+      o->GetComponent<RigidBody>()->setVelocity(back);
+    status->onBike = false;
+  }
+  float speed() const { return world.bike().rb->velocity().Length(); }
+};
+
+TEST_F(LeftRolling, TheBicycleBrakesToRestBeforeItLeansAndFreezes) {
+  RollBackwards(6);
+  float last = speed(), frozenAt = -1;
+  const float start = world.time();
+  for (int i = 0; i < 400 && frozenAt < 0; ++i) {
+    world.Frame();
+    if (world.bike().rb->constraints == kFreezeAll) {
+      frozenAt = world.time() - start;
+      EXPECT_LT(last, 0.3f) << "frozen while still moving";
+    }
+    EXPECT_LT(speed(), last + 0.1f) << "no longer slowing at " << world.time() - start << " s";
+    last = speed();
+  }
+  // 0.2 s turning the bars, 1 s before the brake, about 1.5 s braking, 0.2 s leaning.
+  EXPECT_GT(frozenAt, 2.5f);
+  EXPECT_LT(frozenAt, 4.5f);
+  const Vec3 parked = world.bikeObject().position();
+  world.Run(2);
+  EXPECT_NEAR(Distance(world.bikeObject().position(), parked), 0, 1e-4f);
+  EXPECT_LT(world.bike().fPhysicsWheel->GetComponent<RigidBody>()->velocity().Length(), 0.05f);
+}
+
+TEST_F(LeftRolling, RiddenAgainWhileItBrakesItIsNeitherLeanedNorFrozen) {
+  RollBackwards(6);
+  world.Run(1.6f);  // braking by now
+  status->onBike = true;
+  world.Run(3);
+  EXPECT_EQ(world.bike().rb->constraints, kFreezeNone);
+  EXPECT_TRUE(world.bike().enabled());
+  EXPECT_NEAR(DeltaAngle(0, world.bikeObject().eulerAngles().z), 0, 3);
+}
+
 TEST_F(CrashFixture, MountingTakesOutTheRollBeforeReleasingTheBicycle) {
   status->onBike = false;
   world.Run(2);

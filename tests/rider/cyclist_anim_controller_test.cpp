@@ -158,6 +158,26 @@ TEST(Dismount, RigFadesOutThenTheWalkerAppearsBesideTheBicycleTurned80Degrees) {
   EXPECT_NEAR(DeltaAngle(bike.eulerAngles().y + 80, w.walker().eulerAngles().y), 0, 0.01f);
 }
 
+// The walker's sweeps pass through the bicycle; so must its body the other way, or walking into
+// the parked bicycle shoves a wheel about under the frozen frame (and reads as a hard impact).
+TEST(Dismount, TheWalkerWalksThroughTheParkedBicycleWithoutMovingAPart) {
+  RiderWorld w({3, 0.33f, 10});
+  w.world.Run(1);
+  w.Press(Key::Return);
+  w.world.Run(3);  // parked and frozen
+  ASSERT_EQ(w.world.bike().rb->constraints, kFreezeAll);
+  const Object& bike = w.world.bikeObject();
+  Object& wheel = *w.world.bike().fPhysicsWheel;
+  const Vec3 wheelAt = wheel.position();
+  // Across the front wheel, side to side, at walking pace.
+  for (float s = -1.5f; s <= 1.5f; s += 0.025f) {
+    w.walker().setPosition(wheelAt + bike.right() * s - Vec3{0, 0.33f, 0});
+    w.world.Frame();
+    ASSERT_LT(Distance(wheel.position(), wheelAt), 0.005f) << "at " << s << " m";
+  }
+  EXPECT_FALSE(w.status().dislodged);
+}
+
 TEST(Mount, ShowsTheModelAtOnceFadesTheRigInAndPutsTheLeftFootDown) {
   RiderWorld w;
   w.world.Run(0.5f);

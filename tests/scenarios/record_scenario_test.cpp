@@ -170,14 +170,16 @@ TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
   ASSERT_EQ(lines.size(), recorded.size());
   double worst = 0;
   int crashedFrames = 0;
+  bool wasDislodged = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const json frame = json::parse(lines[i]);
-    // While the rider lies thrown off the recording holds no positions of its own.
-    if (frame["BicycleStatus.dislodged"].get<bool>()) {
-      ++crashedFrames;
-      continue;
-    }
-    worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
+    // While the rider lies thrown off the recording holds no positions of its own; the flag
+    // clears a frame before the bicycle is stood up again.
+    const bool dislodged = frame["BicycleStatus.dislodged"].get<bool>();
+    crashedFrames += dislodged;
+    if (!dislodged && !wasDislodged)
+      worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
+    wasDislodged = dislodged;
   }
   EXPECT_GT(Distance(recorded.front(), recorded.back()), 60);
   EXPECT_LT(worst, 0.1) << "measured 3 cm";

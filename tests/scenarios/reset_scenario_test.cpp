@@ -121,6 +121,55 @@ TEST(ResetScenario, ResetDuringACrashStandsTheBicycleAtRestWhereItLastRodeOnceTh
   }
 }
 
+// Without a reset the crash ends where the bicycle lies: the controller would take the roll out
+// at once about the frame's origin, so a bicycle on its side (here upside down after the landing
+// over the kicker) would get its wheels back under it in the ground. It is stood on its wheels.
+TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhereItLies) {
+  GameRunner g;
+  g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
+                              {"t": 0.3, "key": "Shift", "down": true},
+                              {"t": 8.5, "key": "Up", "down": false},
+                              {"t": 8.5, "key": "Shift", "down": false}])");
+  std::vector<std::string> args = {"--headless",
+                                   "--scene",
+                                   "BikeLab",
+                                   "--seconds",
+                                   "10.5",
+                                   "--input",
+                                   g.Path("ride.json"),
+                                   "--trace",
+                                   g.Path("t.jsonl"),
+                                   "--watch",
+                                   "@FrontWheel.position",
+                                   "--watch",
+                                   "@RearWheel.position"};
+  args.insert(args.end(), kWatches.begin(), kWatches.end());
+  const RunResult r = g.Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<json> frames = Frames(g, "t.jsonl");
+  std::size_t end = 1;
+  while (end < frames.size() && !(frames[end - 1]["BicycleStatus.dislodged"].get<bool>() &&
+                                  !frames[end]["BicycleStatus.dislodged"].get<bool>()))
+    ++end;
+  ASSERT_LT(end + 60, frames.size()) << "no crash ended";
+  const json& lying = frames[end - 1];
+  ASSERT_GT(OffLevel(lying["BicycleController.euler"][2]), 60) << "not lying over: no case";
+  EXPECT_EQ(frames.back()["BicycleReset.resets"], 0);
+  // The frame after the flag clears the status ends the crash; from then on it stands.
+  for (std::size_t i = end + 1; i < end + 60; ++i) {
+    const json& f = frames[i];
+    ASSERT_LT(OffLevel(f["BicycleController.euler"][0]), 1) << "frame " << i;
+    ASSERT_LT(OffLevel(f["BicycleController.euler"][2]), 1) << "frame " << i;
+    for (const char* wheel : {"@FrontWheel.position", "@RearWheel.position"})
+      ASSERT_NEAR(f[wheel][1].get<double>(), 0.33, 0.01) << wheel << ", frame " << i;
+    const json& p = f["BicycleController.position"];
+    ASSERT_LT(std::hypot(p[0].get<double>() - lying["BicycleController.position"][0].get<double>(),
+                         p[2].get<double>() - lying["BicycleController.position"][2].get<double>()),
+              0.1)
+        << "where it lay, frame " << i;
+  }
+}
+
 TEST(ResetScenario, ResetWhileRidingStopsTheBicycleAtOnceABitBackAlongItsTrack) {
   GameRunner g;
   g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},

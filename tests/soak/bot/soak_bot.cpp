@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/input_script.h"
 #include "engine/core/engine_internals.h"
@@ -202,6 +203,7 @@ void SoakBot::Start(Move move) {
     StartInMenu(move);
   }
   if (counted_) ++moves_[int(move)];
+  if (logMoves_) std::fprintf(stderr, "soak %.3f s: %s\n", now_, MoveName(move));
 }
 
 void SoakBot::StartOnFoot(Move move) {

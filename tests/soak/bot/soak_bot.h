@@ -78,6 +78,7 @@ class SoakBot final : public LiveInput, public EngineHook {
 
   // The first move, where it makes sense then (a crash: straight on into whatever is ahead).
   void OpenWith(Move move) { first_ = move; }
+  void LogMoves(bool on) { logMoves_ = on; }
   const std::array<int, kMoveCount>& moves() const { return moves_; }
   const BotOutcomes& outcomes() const { return outcomes_; }
   // "Pedal 40, Brake 12, ...; crashes 3, ..." for a test's report.
@@ -127,6 +128,7 @@ class SoakBot final : public LiveInput, public EngineHook {
   double now_ = 0, until_ = 0;
   Move move_ = Move::kCount, first_ = Move::kCount;
   bool counted_ = false;
+  bool logMoves_ = false;
   bool crashing_ = false, looking_ = false;
   Key tapAtEnd_ = Key::Unknown;
   std::vector<Key> keys_;

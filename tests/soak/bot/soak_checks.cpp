@@ -203,8 +203,9 @@ void SoakChecks::CountCrash(const Component& c, const ComponentType& type) {
   if (!f || f->type->kind != FieldKind::Bool) return;
   const bool now =
       *static_cast<const bool*>(f->Address(type.fieldOwner(const_cast<Component&>(c))));
-  if (now && !wasDislodged_) ++crashes_;
-  wasDislodged_ = now;
+  bool& was = wasDislodged_[c.object().path()];
+  if (now && !was) ++crashes_;
+  was = now;
 }
 
 void SoakChecks::CheckJoints() {

@@ -121,7 +121,8 @@ class SoakChecks final : public EngineHook {
   double nextSecond_ = 1;
   double baselineMb_ = -1, growthMb_ = 0;
   int crashes_ = 0;
-  bool wasDislodged_ = false;
+  // Each bicycle's flag of the frame before, by object path: a scene may hold several.
+  std::map<std::string, bool> wasDislodged_;
 };
 
 }  // namespace bg::soak

@@ -27,6 +27,7 @@ std::vector<std::string> SoakArguments(const SoakOptions& o) {
                                    "--seed",
                                    std::to_string(o.seed)};
   if (o.touch) args.push_back("--touch");
+  args.insert(args.end(), o.extraArguments.begin(), o.extraArguments.end());
   return args;
 }
 
@@ -43,6 +44,7 @@ SoakResult RunSoak(const SoakOptions& o) {
   {
     SoakChecks checks(game.engine(), o.limits);
     SoakBot bot(game.engine(), o.seed, o.touch);
+    bot.LogMoves(o.logMoves);
     if (o.crashFirst) bot.OpenWith(Move::Crash);
     game.SetLiveInput(&bot);
     const auto start = std::chrono::steady_clock::now();

@@ -20,7 +20,9 @@ struct SoakOptions {
   bool touch = false;       // touch mode: on-screen stick and buttons instead of keys
   double seconds = 600;     // game time
   uint64_t seed = 1;
-  std::string folder;  // scratch: the data folder goes here
+  std::string folder;                       // scratch: the data folder goes here
+  std::vector<std::string> extraArguments;  // for the game program (a trace, say)
+  bool logMoves = false;                    // each move and its game time on standard error
   SoakLimits limits;
 };
 
