@@ -89,8 +89,11 @@ void BulletPhysics::BeforeSolve(btCollisionObject** bodies, int bodyCount,
     if (bodies[i]->getUserIndex() == int(RecordKind::Body))
       solvedBodies_.push_back(static_cast<BodyRecord*>(bodies[i]->getUserPointer()));
   // Most manifolds of a dense pile are empty (their boxes' bounds overlap, the boxes do not).
-  for (int i = 0; i < count; ++i)
-    if (manifolds[i]->getNumContacts() > 0) ResolveMaterials(*manifolds[i]);
+  for (int i = 0; i < count; ++i) {
+    if (manifolds[i]->getNumContacts() == 0) continue;
+    ResolveMaterials(*manifolds[i]);
+    solvedManifolds_.push_back(manifolds[i]);
+  }
 }
 
 // Bullet has one friction value per contact: static friction while the surfaces stick, dynamic

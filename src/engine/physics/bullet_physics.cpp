@@ -88,6 +88,7 @@ BulletPhysics::BulletPhysics() {
   touched_.reserve(64);
   fullSlots_.reserve(64);
   solvedBodies_.reserve(64);
+  solvedManifolds_.reserve(256);
   renderPoses_.reserve(64);
   queryStack_.reserve(btDbvt::SIMPLE_STACKSIZE);
 }
@@ -177,6 +178,7 @@ void BulletPhysics::Simulate(float dt) {
   world_->getSolverInfo().m_numIterations = iterations;
   ApplyAccumulatedForces();
   solvedBodies_.clear();
+  solvedManifolds_.clear();
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   WritePoses();
@@ -257,6 +259,7 @@ void BulletPhysics::ReleaseAll() {
   touched_.clear();
   fullSlots_.clear();
   solvedBodies_.clear();
+  solvedManifolds_.clear();
   slotsStale_ = true;
   contactPairs_.clear();
   previousContactPairs_.clear();

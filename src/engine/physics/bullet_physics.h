@@ -168,6 +168,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Contacts and triggers (bullet_contacts.cpp).
   detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
+  bool SolverSawEveryMovingPair() const;
   void KeepRestingPairs();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
@@ -240,6 +241,10 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   bool fullSlotsSorted_ = true;
   bool bodiesSwept_ = false;  // between the sweep and applying the forces: see Woken()
   std::vector<detail::BodyRecord*> solvedBodies_;
+  std::vector<const btPersistentManifold*> solvedManifolds_;  // with contact points
+  int triggerColliders_ = 0;                                  // as of the last slot refresh
+  bool stepHadKinematic_ = false;                             // among the bodies visited in full
+  bool stepPutBodiesToSleep_ = false;  // a body awake before the step sleeps after it
   struct RenderPose {
     const Object* object;
     uint64_t chainRevision;

@@ -57,8 +57,10 @@ void BulletPhysics::RefreshSlots() {
     s.chainRevision = b.chainRevision;  // full: the first step after this visits it anyway
   }
   colliderSlots_.resize(colliders_.size());
+  triggerColliders_ = 0;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     ColliderRecord& c = *colliders_[i];
+    triggerColliders_ += c.trigger ? 1 : 0;
     colliderSlots_[i] = {&c,     c.collider, c.object, c.body ? c.body->slot : -1,
                          c.kind, c.trigger,  c.key,    c.worldRevision};
   }
@@ -167,11 +169,15 @@ void BulletPhysics::WritePoses() {
   }
   // Parents' poses first: bodies are in hierarchy depth order.
   if (fullSlots_.size() > visited) std::sort(fullSlots_.begin(), fullSlots_.end());
+  stepHadKinematic_ = stepPutBodiesToSleep_ = false;
   for (const int i : fullSlots_) {
     BodySlot& s = bodySlots_[std::size_t(i)];
     const bool active = s.body->isActive();
     if (s.full || active) WritePose(*s.record);
-    const bool resting = !active && !(s.full && s.body->getUserIndex2());
+    const bool sleptIn = !active && s.full && s.body->getUserIndex2();
+    stepPutBodiesToSleep_ = stepPutBodiesToSleep_ || sleptIn;
+    stepHadKinematic_ = stepHadKinematic_ || s.record->kinematic;
+    const bool resting = !active && !sleptIn;
     s.visitNext = s.visitNext || active;
     s.full = s.woke = false;
     restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
