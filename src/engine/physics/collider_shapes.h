@@ -46,6 +46,9 @@ inline detail::ShapeKey ShapeKeyOf(ColliderKind kind, const Collider& collider, 
   return key;
 }
 
+// The rare kinds' compare, kept out of line so that SameShape inlines into the sweep.
+bool SameShapeKey(ColliderKind kind, const Collider& collider, const detail::ShapeKey& key);
+
 // ShapeKeyOf(kind, collider, key.scale) == key, without building the key: the fields of
 // the kind against the key's words (the others are zero in a key of that kind).
 inline bool SameShape(ColliderKind kind, const Collider& collider, const detail::ShapeKey& key) {
@@ -68,7 +71,7 @@ inline bool SameShape(ColliderKind kind, const Collider& collider, const detail:
     case ColliderKind::Unknown:
       break;
   }
-  return ShapeKeyOf(kind, collider, key.scale) == key;
+  return SameShapeKey(kind, collider, key);
 }
 
 // Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.
