@@ -22,8 +22,9 @@ class RoutinePool {
  public:
   static void* Allocate(std::size_t size);
   static void Release(void* block, std::size_t size);
-  // Heap blocks obtained so far (for tests that prove a steady state allocates nothing).
-  static std::size_t heapBlocks();
+  // Heap allocations made so far, a slab of frames counting once (for tests that prove a steady
+  // state allocates nothing).
+  static std::size_t heapAllocations();
 };
 
 class Routine {

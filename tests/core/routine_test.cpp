@@ -2,6 +2,8 @@
 
 #include "engine/core/engine_internals.h"
 #include "platform/engine.h"
+#define BG_ALLOCATION_COUNTER_CLASS_ONLY
+#include "support/allocation_counter.h"
 
 namespace bg {
 namespace {
@@ -89,13 +91,29 @@ TEST_F(RoutineFixture, SteadyRestartsReuseFramesFromThePool) {
     for (int f = 0; f < 4; ++f)
       engine.Tick(1.0f / 60);
   }
-  std::size_t before = RoutinePool::heapBlocks();
+  std::size_t before = RoutinePool::heapAllocations();
   for (int i = 0; i < 50; ++i) {
     waiter->StartRoutine(waiter->WaitThenMark(0.02f));
     for (int f = 0; f < 4; ++f)
       engine.Tick(1.0f / 60);
   }
-  EXPECT_EQ(RoutinePool::heapBlocks(), before);
+  EXPECT_EQ(RoutinePool::heapAllocations(), before);
+}
+
+// A crash starts a two-second wait every frame it lasts: its frames come from the heap in a slab,
+// not one allocation each, and the list of waits has room for them.
+TEST_F(RoutineFixture, ABurstOfConcurrentWaitsTakesItsFramesInOneAllocation) {
+  const std::size_t before = RoutinePool::heapAllocations();
+  test::AllocationCounter::Start();
+  for (int i = 0; i < 200; ++i)
+    waiter->StartRoutine(waiter->WaitThenMark(2));
+  EXPECT_EQ(test::AllocationCounter::Stop(), 0);
+  EXPECT_LE(RoutinePool::heapAllocations() - before, 1u);
+  EXPECT_EQ(EngineInternals::Of(engine).routineCount(), 200u);
+  for (int f = 0; f < 130; ++f)
+    engine.Tick(1.0f / 60);
+  EXPECT_EQ(EngineInternals::Of(engine).routineCount(), 0u);
+  EXPECT_EQ(waiter->phase, 3);
 }
 
 }  // namespace

@@ -85,8 +85,10 @@ EngineInternals::EngineInternals(Engine& engine)
     list.reserve(256);
   lists_->joiners.reserve(64);
   lists_->pendingStart.reserve(256);
-  lists_->waiting.reserve(64);
-  lists_->due.reserve(64);
+  // A crash starts a two-second wait every frame it lasts: about 120 at once, the due ones with
+  // them when they end.
+  lists_->waiting.reserve(256);
+  lists_->due.reserve(256);
 }
 
 EngineInternals::~EngineInternals() = default;
