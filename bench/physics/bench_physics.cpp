@@ -264,6 +264,7 @@ struct RawScene {
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // as the layer sets it
     world.getSolverInfo().m_numIterations = kIterations;
     shapes.push_back(std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200)));
     AddBody(*shapes.back(), 0, btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)),

@@ -334,6 +334,8 @@ TEST_F(RigidBodyTest, EditsOfASleepingBodyTakeEffectAndLeaveItsNeighboursAsleep)
        [](Object& o) { EXPECT_FALSE(Body(&o).IsSleeping()); }},
       {"heavier", [](Object& o) { Body(&o).mass = 4; },
        [](Object& o) { EXPECT_NEAR(Body(&o).inertiaTensor().x, 4.0f / 6, 1e-4f); }},
+      {"more solver iterations", [](Object& o) { Body(&o).solverIterations = 300; },
+       [this](Object&) { EXPECT_EQ(physics->worldSolverIterations(), 255); }},
       {"velocity",
        [](Object& o) {
          Body(&o).setVelocity({0, 3, 0});
@@ -442,6 +444,12 @@ TEST_F(RigidBodyTest, SolverIterationsUseTheLargestAsked) {
   Ball("B", {3, 10, 0})->GetComponent<RigidBody>()->solverIterations = 20;
   Run(1);
   EXPECT_EQ(physics->worldSolverIterations(), 20);
+}
+
+// A resting body's settings are compared with the last ones pushed as one block of the
+// component's memory: a setting declared outside it would be an edit never noticed.
+TEST_F(RigidBodyTest, EverySettingLiesInTheBlockComparedForEdits) {
+  EXPECT_TRUE(detail::BodySettings::Covers(Body(Box("Box", {0, 0.5f, 0}))));
 }
 
 // Set-up rebuilds a body once for a batch of colliders; whatever reads the body right after

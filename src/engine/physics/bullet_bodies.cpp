@@ -206,7 +206,10 @@ void BulletPhysics::RebuildBody(BodyRecord& b) {
   b.body->setInterpolationWorldTransform(t);
   world_->addRigidBody(b.body.get(), -1, -1);
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
-  if (wasAsleep) b.body->activate(true);
+  if (wasAsleep) {
+    b.body->activate(true);
+    Woken(b);
+  }
 }
 
 // A lone collider centred on the centre of mass needs no compound around it (cheaper contacts).

@@ -216,11 +216,16 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
 // Bodies asleep on static geometry that moves would hang where it was.
 void BulletPhysics::WakeBodiesTouching(const btCollisionObject& o) {
   btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  auto wake = [this](btCollisionObject* other) {
+    other->activate();
+    if (other->getUserIndex() == int(RecordKind::Body) && other->isActive())
+      Woken(*static_cast<BodyRecord*>(other->getUserPointer()));
+  };
   for (int i = 0; i < pairs.size(); ++i) {
     auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-    if (a == &o) b->activate();
-    if (b == &o) a->activate();
+    if (a == &o) wake(b);
+    if (b == &o) wake(a);
   }
 }
 

@@ -66,14 +66,19 @@ bool Resting(const btCollisionObject* o) {
 void BulletPhysics::CollectEvents() {
   contactPairs_.clear();
   triggerPairs_.clear();
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
-    if (m.getNumContacts() == 0) continue;
-    if (IsTriggerObject(m.getBody0()) || IsTriggerObject(m.getBody1())) {
-      AddTriggerPair(m);
-    } else if (!Resting(m.getBody0()) || !Resting(m.getBody1())) {
-      AddContactPair(m);
+  if (SolverSawEveryMovingPair()) {
+    for (const btPersistentManifold* m : solvedManifolds_)
+      if (!Resting(m->getBody0()) || !Resting(m->getBody1())) AddContactPair(*m);
+  } else {
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+      if (m.getNumContacts() == 0) continue;
+      if (IsTriggerObject(m.getBody0()) || IsTriggerObject(m.getBody1())) {
+        AddTriggerPair(m);
+      } else if (!Resting(m.getBody0()) || !Resting(m.getBody1())) {
+        AddContactPair(m);
+      }
     }
   }
   SortAndMerge(contactPairs_);
@@ -101,6 +106,15 @@ void BulletPhysics::CollectEvents() {
     EmitTrigger(kLeave, previousTriggerPairs_[old++]);
   contactPairs_.swap(previousContactPairs_);
   triggerPairs_.swap(previousTriggerPairs_);
+}
+
+// The solver is handed the manifolds of every awake island, which are the moving pairs but for
+// triggers (no response), pairs of a kinematic body with geometry that cannot be pushed (none
+// pass the pair filter, but they would join no island) and bodies that Bullet put to sleep in
+// this step's island pass (awake before the step, their manifolds were not solved). Without
+// any of those, the solved manifolds are the moving pairs and the others need no look.
+bool BulletPhysics::SolverSawEveryMovingPair() const {
+  return !slotsStale_ && triggerColliders_ == 0 && !stepHadKinematic_ && !stepPutBodiesToSleep_;
 }
 
 // Pairs between resting sides are carried over from step to step in a list of their own: a

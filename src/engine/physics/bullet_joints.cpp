@@ -315,7 +315,9 @@ void BulletPhysics::Project(JointRecord& j) {
   }
   if (excess.length() > c.projectionDistance)
     t.setOrigin(t.getOrigin() - worldB.getBasis() * excess);
-  if (!(t == a.getCenterOfMassTransform())) a.setCenterOfMassTransform(t);
+  if (t == a.getCenterOfMassTransform()) return;
+  a.setCenterOfMassTransform(t);
+  if (!a.isActive()) world_->updateSingleAabb(&a);  // Bullet refreshes awake bodies' bounds only
 }
 
 }  // namespace bg

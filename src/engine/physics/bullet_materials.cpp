@@ -38,12 +38,29 @@ CombineMode Stronger(CombineMode a, CombineMode b) {
   return a > b ? a : b;
 }
 
-btVector3 PointVelocity(const btCollisionObject* o, const btVector3& point) {
-  if (o->getUserIndex() != int(RecordKind::Body)) return btVector3(0, 0, 0);
-  auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
-  const btVector3 r = point - b->body->getCenterOfMassPosition();
-  return b->preStepVelocity + b->preStepAngularVelocity.cross(r);
-}
+// One side of a manifold as its points need it, looked up once per manifold.
+struct ContactSide {
+  const BodyRecord* body = nullptr;  // null for static geometry
+  btVector3 center, velocity, angularVelocity;
+  const ColliderRecord* lone = nullptr;  // the collider of every point, when there is one
+
+  explicit ContactSide(const btCollisionObject* o) {
+    if (o->getUserIndex() == int(RecordKind::Collider)) {
+      lone = static_cast<const ColliderRecord*>(o->getUserPointer());
+      return;
+    }
+    if (o->getUserIndex() != int(RecordKind::Body)) return;
+    body = static_cast<const BodyRecord*>(o->getUserPointer());
+    center = body->body->getCenterOfMassPosition();
+    velocity = body->preStepVelocity;
+    angularVelocity = body->preStepAngularVelocity;
+    if (body->colliders.size() == 1) lone = body->colliders[0];
+  }
+  btVector3 VelocityAt(const btVector3& point) const {
+    if (!body) return btVector3(0, 0, 0);
+    return velocity + angularVelocity.cross(point - center);
+  }
+};
 
 // The combined values of two colliders' materials.
 struct PairMaterial {
@@ -66,9 +83,17 @@ struct PairMaterial {
 
 }  // namespace
 
-void BulletPhysics::BeforeSolve(btPersistentManifold** manifolds, int count) {
-  for (int i = 0; i < count; ++i)
+void BulletPhysics::BeforeSolve(btCollisionObject** bodies, int bodyCount,
+                                btPersistentManifold** manifolds, int count) {
+  for (int i = 0; i < bodyCount; ++i)
+    if (bodies[i]->getUserIndex() == int(RecordKind::Body))
+      solvedBodies_.push_back(static_cast<BodyRecord*>(bodies[i]->getUserPointer()));
+  // Most manifolds of a dense pile are empty (their boxes' bounds overlap, the boxes do not).
+  for (int i = 0; i < count; ++i) {
+    if (manifolds[i]->getNumContacts() == 0) continue;
     ResolveMaterials(*manifolds[i]);
+    solvedManifolds_.push_back(manifolds[i]);
+  }
 }
 
 // Bullet has one friction value per contact: static friction while the surfaces stick, dynamic
@@ -77,14 +102,15 @@ void BulletPhysics::BeforeSolve(btPersistentManifold** manifolds, int count) {
 void BulletPhysics::ResolveMaterials(btPersistentManifold& m) {
   const btCollisionObject* o0 = m.getBody0();
   const btCollisionObject* o1 = m.getBody1();
+  const ContactSide side0(o0), side1(o1);
   PairMaterial pair;
   for (int k = 0; k < m.getNumContacts(); ++k) {
     btManifoldPoint& p = m.getContactPoint(k);
-    const ColliderRecord* c0 = ColliderAt(o0, p.m_index0);
-    const ColliderRecord* c1 = ColliderAt(o1, p.m_index1);
+    const ColliderRecord* c0 = side0.lone ? side0.lone : ColliderAt(o0, p.m_index0);
+    const ColliderRecord* c1 = side1.lone ? side1.lone : ColliderAt(o1, p.m_index1);
     if (k == 0 || c0 != pair.c0 || c1 != pair.c1) pair.Resolve(c0, c1);
     const btVector3 point = p.getPositionWorldOnB();
-    const btVector3 rel = PointVelocity(o0, point) - PointVelocity(o1, point);
+    const btVector3 rel = side0.VelocityAt(point) - side1.VelocityAt(point);
     const btVector3 slip = rel - p.m_normalWorldOnB * rel.dot(p.m_normalWorldOnB);
     const bool sticks = slip.length2() < kStickSpeed * kStickSpeed;
     p.m_combinedFriction = sticks ? pair.staticFriction : pair.dynamicFriction;

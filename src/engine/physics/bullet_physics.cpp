@@ -68,6 +68,11 @@ BulletPhysics::BulletPhysics() {
   world_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                          configuration_.get(), *this);
   world_->setGravity(ToBt(gravity_));
+  // Bullet would recompute every bound each step, static geometry's too, which also keeps the
+  // statics in the broadphase's changing tree. Only awake bodies (kinematic ones never sleep)
+  // and triggers are refreshed; whatever moves a static collider or a sleeping body refreshes
+  // its bound where it moves it.
+  world_->setForceUpdateAllAabbs(false);
   btContactSolverInfo& info = world_->getSolverInfo();
   info.m_numIterations = defaultIterations_;
   emptyShape_ = std::make_unique<btEmptyShape>();
@@ -81,6 +86,9 @@ BulletPhysics::BulletPhysics() {
   contactEvents_.reserve(64);
   triggerEvents_.reserve(64);
   touched_.reserve(64);
+  fullSlots_.reserve(64);
+  solvedBodies_.reserve(64);
+  solvedManifolds_.reserve(256);
   renderPoses_.reserve(64);
   queryStack_.reserve(btDbvt::SIMPLE_STACKSIZE);
 }
@@ -169,6 +177,8 @@ void BulletPhysics::Simulate(float dt) {
     if (j->constraint) SyncJoint(*j, dt);
   world_->getSolverInfo().m_numIterations = iterations;
   ApplyAccumulatedForces();
+  solvedBodies_.clear();
+  solvedManifolds_.clear();
   world_->stepSimulation(dt, 0, dt);
   aabbsStale_ = true;
   WritePoses();
@@ -179,12 +189,8 @@ void BulletPhysics::Simulate(float dt) {
 // Bullet integrates at most pi/4 of rotation per step; faster spins are integrated exactly
 // here, and each body's own angular speed limit applies.
 void BulletPhysics::BeforeIntegrate(btScalar dt) {
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + 8 < n) __builtin_prefetch(bodySlots_[i + 8].body);
-    if (!bodySlots_[i].body->isActive()) continue;
-    detail::BodyRecord* b = bodySlots_[i].record;
-    if (b->kinematic) continue;
+  for (detail::BodyRecord* b : solvedBodies_) {
+    if (!b->body->isActive() || b->kinematic) continue;
     btRigidBody& body = *b->body;
     btVector3 w = body.getAngularVelocity();
     const btScalar speed = w.length();
@@ -200,8 +206,8 @@ void BulletPhysics::BeforeIntegrate(btScalar dt) {
 }
 
 void BulletPhysics::AfterIntegrate(btScalar dt) {
-  for (std::size_t i = 0; anyFastSpin_ && i < bodySlots_.size(); ++i) {
-    detail::BodyRecord* b = bodySlots_[i].record;
+  for (std::size_t i = 0; anyFastSpin_ && i < solvedBodies_.size(); ++i) {
+    detail::BodyRecord* b = solvedBodies_[i];
     if (!b->fastSpin) continue;
     b->fastSpin = false;
     btRigidBody& body = *b->body;
@@ -251,6 +257,9 @@ void BulletPhysics::ReleaseAll() {
   colliderSlots_.clear();
   renderPoses_.clear();
   touched_.clear();
+  fullSlots_.clear();
+  solvedBodies_.clear();
+  solvedManifolds_.clear();
   slotsStale_ = true;
   contactPairs_.clear();
   previousContactPairs_.clear();

@@ -83,12 +83,14 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Game code acted on this body between steps (a force, a velocity, sleep or wake): the next
   // step visits it in full even if it rests.
   void Touch(detail::BodyRecord& body);
+  void Woken(detail::BodyRecord& body);
   bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
   btDiscreteDynamicsWorld& world() { return *world_; }
   int worldSolverIterations() const;
 
   // BulletWorld::StepListener: called from inside Bullet's step.
-  void BeforeSolve(btPersistentManifold** manifolds, int count) override;
+  void BeforeSolve(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
+                   int count) override;
   void BeforeIntegrate(btScalar dt) override;
   void AfterIntegrate(btScalar dt) override;
 
@@ -166,6 +168,7 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   // Contacts and triggers (bullet_contacts.cpp).
   detail::ColliderRecord* ColliderAt(const btCollisionObject* o, int childIndex) const;
   void CollectEvents();
+  bool SolverSawEveryMovingPair() const;
   void KeepRestingPairs();
   void AddContactPair(const btPersistentManifold& m);
   void AddTriggerPair(const btPersistentManifold& m);
@@ -232,6 +235,16 @@ class BulletPhysics final : public Physics, public EngineHook, public BulletWorl
   std::vector<detail::BodySlot> bodySlots_;
   std::vector<detail::ColliderSlot> colliderSlots_;
   std::vector<detail::BodyRecord*> touched_;
+  // This step's bodies visited in full (slot indices, in slot order), and the bodies of the
+  // islands Bullet solves: together they are every body that can have moved.
+  std::vector<int> fullSlots_;
+  bool fullSlotsSorted_ = true;
+  bool bodiesSwept_ = false;  // between the sweep and applying the forces: see Woken()
+  std::vector<detail::BodyRecord*> solvedBodies_;
+  std::vector<const btPersistentManifold*> solvedManifolds_;  // with contact points
+  int triggerColliders_ = 0;                                  // as of the last slot refresh
+  bool stepHadKinematic_ = false;                             // among the bodies visited in full
+  bool stepPutBodiesToSleep_ = false;  // a body awake before the step sleeps after it
   struct RenderPose {
     const Object* object;
     uint64_t chainRevision;

@@ -4,6 +4,7 @@
 // rest get the per-body work of a step.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 #include "engine/physics/bullet_physics.h"
 #include "engine/physics/collider_shapes.h"
@@ -31,7 +32,6 @@ void Prefetch(const void* p) {
 void PrefetchBody(const BodySlot& s) {
   Prefetch(s.component);
   Prefetch(s.object);
-  Prefetch(s.body);
 }
 
 }  // namespace
@@ -48,6 +48,7 @@ void BulletPhysics::RefreshSlots() {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     BodyRecord& b = *bodies_[i];
     b.slot = int(i);
+    assert(BodySettings::Covers(*b.component));
     BodySlot& s = bodySlots_[i] = BodySlot{};
     s.record = &b;
     s.component = b.component;
@@ -56,8 +57,10 @@ void BulletPhysics::RefreshSlots() {
     s.chainRevision = b.chainRevision;  // full: the first step after this visits it anyway
   }
   colliderSlots_.resize(colliders_.size());
+  triggerColliders_ = 0;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     ColliderRecord& c = *colliders_[i];
+    triggerColliders_ += c.trigger ? 1 : 0;
     colliderSlots_[i] = {&c,     c.collider, c.object, c.body ? c.body->slot : -1,
                          c.kind, c.trigger,  c.key,    c.worldRevision};
   }
@@ -75,25 +78,29 @@ int BulletPhysics::SweepBodies(float dt) {
     bodySlots_[std::size_t(b->slot)].touched = true;
   }
   touched_.clear();
+  fullSlots_.clear();
+  fullSlotsSorted_ = true;
   int iterations = defaultIterations_;
   const std::size_t n = bodySlots_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) PrefetchBody(bodySlots_[i + kAhead]);
     BodySlot& s = bodySlots_[i];
-    const BodySettings now = BodySettings::Of(*s.component);
-    iterations = std::max(iterations, detail::ClampSolverIterations(now.solverIterations));
+    const RigidBody& r = *s.component;
+    iterations = std::max(iterations, r.solverIterations);
     // Activity is not asked here: settings and teleports of an unedited body are no-ops.
     s.revisionNow = ChainRevision(s.object);
-    s.full = s.full || s.visitNext || s.touched || all || !(now == s.settings) ||
+    s.full = s.full || s.visitNext || s.touched || all || !s.settings.Matches(r) ||
              s.revisionNow != s.chainRevision;
     s.touched = false;
     if (!s.full) continue;
+    fullSlots_.push_back(int(i));
     ApplySettings(*s.record, dt);
     SyncTeleport(*s.record);
-    s.settings = now;
+    s.settings.Take(r);
     s.chainRevision = s.record->chainRevision;
   }
-  return iterations;
+  bodiesSwept_ = true;
+  return detail::ClampSolverIterations(iterations);  // the clamp of the largest: the largest clamp
 }
 
 // A collider is synced when its values or its object's transform changed; a trigger on a body
@@ -113,7 +120,7 @@ void BulletPhysics::SweepColliders() {
     const uint64_t revision =
         body && body->object == s.object ? body->revisionNow : ChainRevision(s.object);
     if (!follows && s.component->isTrigger == s.trigger && revision == s.worldRevision &&
-        ShapeKeyOf(s.kind, *s.component, s.key.scale) == s.key)
+        SameShape(s.kind, *s.component, s.key))
       continue;
     ColliderRecord& c = *s.record;
     SyncCollider(c);
@@ -123,30 +130,56 @@ void BulletPhysics::SweepColliders() {
   }
 }
 
-// Also for bodies that a moving static collider woke after their settings were checked.
+// The layer woke `b` itself (a new shape, static geometry moving under it): before this step's
+// sweep it is touched like a body game code acted on; after it, it joins the step's full visits.
+void BulletPhysics::Woken(BodyRecord& b) {
+  if (!bodiesSwept_) {
+    Touch(b);
+    return;
+  }
+  BodySlot& s = bodySlots_[std::size_t(b.slot)];
+  if (s.full) return;
+  s.full = true;
+  fullSlots_.push_back(b.slot);
+  fullSlotsSorted_ = false;
+}
+
+// Every body awake now was visited in full by the sweep or woken by the layer since: a body
+// awake at the end of a step is visited in full in the next (see WritePoses).
 void BulletPhysics::ApplyAccumulatedForces() {
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
-    BodySlot& s = bodySlots_[i];
-    if (!s.full && !s.body->isActive()) continue;
-    s.full = true;
+  bodiesSwept_ = false;
+  if (!fullSlotsSorted_) std::sort(fullSlots_.begin(), fullSlots_.end());
+  for (const int i : fullSlots_) {
+    BodySlot& s = bodySlots_[std::size_t(i)];
     ApplyAccumulated(*s.record);
     s.visitNext = s.record->activeBeforeStep;
   }
 }
 
-// Bodies visited in full, and those Bullet woke during the step.
+// Bodies visited in full, and those Bullet woke during the step. Any other body slept through
+// the step and was resting before it: a body awake at the end of a step is visited in full in
+// the next, so its slot is already marked resting.
 void BulletPhysics::WritePoses() {
-  const std::size_t n = bodySlots_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) Prefetch(bodySlots_[i + kAhead].body);
-    BodySlot& s = bodySlots_[i];
+  const std::size_t visited = fullSlots_.size();
+  for (const BodyRecord* b : solvedBodies_) {
+    BodySlot& s = bodySlots_[std::size_t(b->slot)];
+    if (s.full || s.woke) continue;
+    s.woke = true;
+    fullSlots_.push_back(b->slot);
+  }
+  // Parents' poses first: bodies are in hierarchy depth order.
+  if (fullSlots_.size() > visited) std::sort(fullSlots_.begin(), fullSlots_.end());
+  stepHadKinematic_ = stepPutBodiesToSleep_ = false;
+  for (const int i : fullSlots_) {
+    BodySlot& s = bodySlots_[std::size_t(i)];
     const bool active = s.body->isActive();
     if (s.full || active) WritePose(*s.record);
-    // A body not visited in full was asleep before the step too (see SweepBodies).
-    const bool resting = !active && !(s.full && s.body->getUserIndex2());
-    s.full = false;
+    const bool sleptIn = !active && s.full && s.body->getUserIndex2();
+    stepPutBodiesToSleep_ = stepPutBodiesToSleep_ || sleptIn;
+    stepHadKinematic_ = stepHadKinematic_ || s.record->kinematic;
+    const bool resting = !active && !sleptIn;
+    s.visitNext = s.visitNext || active;
+    s.full = s.woke = false;
     restingSideWoke_ = restingSideWoke_ || (s.resting && !resting);
     s.resting = resting;
   }

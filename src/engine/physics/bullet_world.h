@@ -1,6 +1,8 @@
 // Bullet's discrete world with points inside its step opened up: the manifolds of each batch of
 // awake islands before the solver takes them (materials are resolved per contact there) and
 // around integration (angular speed limits, exact integration of fast spins, joint projection).
+// The solver is handed every awake island's bodies, so the listener learns which bodies move
+// without looking at the sleeping ones.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -11,7 +13,8 @@ class BulletWorld : public btDiscreteDynamicsWorld {
  public:
   class StepListener {
    public:
-    virtual void BeforeSolve(btPersistentManifold** manifolds, int count) = 0;
+    virtual void BeforeSolve(btCollisionObject** bodies, int bodyCount,
+                             btPersistentManifold** manifolds, int count) = 0;
     virtual void BeforeIntegrate(btScalar dt) = 0;
     virtual void AfterIntegrate(btScalar dt) = 0;
 
@@ -27,7 +30,7 @@ class BulletWorld : public btDiscreteDynamicsWorld {
                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
                         const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
                         btDispatcher* dispatcher) override {
-      listener_.BeforeSolve(manifolds, numManifolds);
+      listener_.BeforeSolve(bodies, numBodies, manifolds, numManifolds);
       return btSequentialImpulseConstraintSolver::solveGroup(
           bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
           debugDrawer, dispatcher);

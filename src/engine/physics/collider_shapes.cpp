@@ -168,6 +168,10 @@ ColliderKind KindOf(const Collider& collider) {
   return ColliderKind::Unknown;
 }
 
+bool SameShapeKey(ColliderKind kind, const Collider& collider, const ShapeKey& key) {
+  return ShapeKeyOf(kind, collider, key.scale) == key;
+}
+
 ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
   return ShapeKeyOf(c.kind, *c.collider, scale);
 }

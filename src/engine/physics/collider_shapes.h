@@ -1,6 +1,8 @@
 // Bullet shapes for our collider components.
 #pragma once
 
+#include <cstring>
+
 #include "engine/physics/physics_records.h"
 
 namespace bg {
@@ -42,6 +44,34 @@ inline detail::ShapeKey ShapeKeyOf(ColliderKind kind, const Collider& collider, 
       break;
   }
   return key;
+}
+
+// The rare kinds' compare, kept out of line so that SameShape inlines into the sweep.
+bool SameShapeKey(ColliderKind kind, const Collider& collider, const detail::ShapeKey& key);
+
+// ShapeKeyOf(kind, collider, key.scale) == key, without building the key: the fields of
+// the kind against the key's words (the others are zero in a key of that kind).
+inline bool SameShape(ColliderKind kind, const Collider& collider, const detail::ShapeKey& key) {
+  auto same = [](const auto& a, const auto& b) {
+    static_assert(sizeof a == sizeof b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  if (!same(collider.center, key.center)) return false;
+  switch (kind) {
+    case ColliderKind::Sphere:
+      return same(static_cast<const SphereCollider&>(collider).radius, key.dims.x);
+    case ColliderKind::Box:
+      return same(static_cast<const BoxCollider&>(collider).size, key.dims);
+    case ColliderKind::Capsule: {
+      auto* capsule = &static_cast<const CapsuleCollider&>(collider);
+      return same(capsule->radius, key.dims.x) && same(capsule->height, key.dims.y) &&
+             int(capsule->direction) == key.extra;
+    }
+    case ColliderKind::Mesh:
+    case ColliderKind::Unknown:
+      break;
+  }
+  return SameShapeKey(kind, collider, key);
 }
 
 // Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.

@@ -323,6 +323,8 @@ void RigidBody::Sleep() {
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.forceActivationState(ISLAND_SLEEPING);
+  // A sleeping body's bound is no longer refreshed, and this one may have moved since.
+  if (body.isInWorld()) record_->owner->world().updateSingleAabb(&body);
 }
 
 void RigidBody::WakeUp() {

@@ -47,8 +47,10 @@ enum class ColliderKind : int { Sphere, Box, Capsule, Mesh, Unknown };
 struct ShapeKey {
   Vec3 center, dims, scale;
   int extra = 0;
-  bool operator==(const ShapeKey&) const = default;
+  // Bitwise, like the body settings: a NaN value is not an edit at every step.
+  bool operator==(const ShapeKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(sizeof(ShapeKey) == 3 * sizeof(Vec3) + sizeof(int), "compared bitwise: no padding");
 
 struct ColliderRecord {
   uint64_t id = 0;  // creation order; orders event delivery deterministically
@@ -138,23 +140,30 @@ struct JointRecord {
   bool limitsValid = false;
 };
 
-// A body's settings as plain words, so that one compare tells whether game code edited any of
-// them (floats bitwise: a NaN setting stays unchanged).
+// A body's settings as they lie in the component: RigidBody declares them one after another,
+// from mass to interpolation, so that one compare of that block tells whether game code edited
+// any of them. Bitwise: a NaN setting stays unchanged; padding bytes can at worst cost a
+// needless full visit.
 struct BodySettings {
-  float mass, drag, angularDrag, maxAngularVelocity, sleepThreshold;
-  int solverIterations, constraints, interpolation, flags;
-  static BodySettings Of(const RigidBody& r) {
-    return {r.mass,
-            r.drag,
-            r.angularDrag,
-            r.maxAngularVelocity,
-            r.sleepThreshold,
-            r.solverIterations,
-            r.constraints,
-            int(r.interpolation),
-            int(r.useGravity) | int(r.isKinematic) << 1};
+  static constexpr std::size_t kBytes = 36;
+  unsigned char bytes[kBytes] = {};
+
+  static const unsigned char* BlockOf(const RigidBody& r) {
+    return reinterpret_cast<const unsigned char*>(&r.mass);
   }
-  bool operator==(const BodySettings& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+  // Whether every setting the layer pushes to Bullet lies in the block.
+  static bool Covers(const RigidBody& r) {
+    const unsigned char* begin = BlockOf(r);
+    auto in = [begin](const auto& field) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&field);
+      return p >= begin && p + sizeof field <= begin + kBytes;
+    };
+    return in(r.mass) && in(r.drag) && in(r.angularDrag) && in(r.useGravity) && in(r.isKinematic) &&
+           in(r.maxAngularVelocity) && in(r.solverIterations) && in(r.constraints) &&
+           in(r.sleepThreshold) && in(r.interpolation);
+  }
+  bool Matches(const RigidBody& r) const { return std::memcmp(bytes, BlockOf(r), kBytes) == 0; }
+  void Take(const RigidBody& r) { std::memcpy(bytes, BlockOf(r), kBytes); }
 };
 
 // What a step needs to tell a resting body from one to simulate, in one array in body order:
@@ -170,6 +179,7 @@ struct BodySlot {
   bool full = true;            // visited in full this step
   bool visitNext = false;      // awake before this step: the next one settles its records
   bool touched = false;
+  bool woke = false;     // asleep before this step, woken by Bullet during it
   bool resting = false;  // asleep through the last step, as the contact pass sees it
 };
 
