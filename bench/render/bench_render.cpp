@@ -39,6 +39,21 @@ MeshRenderer* AddMesh(Scene& scene, MeshShape shape, Vec3 position, Material* ma
   return r;
 }
 
+// `count` trees (a trunk and a crown) at random places between `low` and `high` (x, z).
+void AddTrees(Scene& scene, Random& random, int count, Vec2 low, Vec2 high, float y) {
+  Material* bark = AddMaterial(scene, {0.4f, 0.28f, 0.18f, 1});
+  Material* leaves = AddMaterial(scene, {0.2f, 0.5f, 0.2f, 1});
+  for (int i = 0; i < count; ++i) {
+    const Vec3 at{random.Range(low.x, high.x), y, random.Range(low.y, high.y)};
+    MeshRenderer* trunk = AddMesh(scene, MeshShape::Cylinder, at + Vec3{0, 1.5f, 0}, bark);
+    trunk->radius = 0.2f;
+    trunk->height = 3;
+    MeshRenderer* crown = AddMesh(scene, MeshShape::Cone, at + Vec3{0, 4.5f, 0}, leaves);
+    crown->radius = 1.5f;
+    crown->height = 4;
+  }
+}
+
 // A ground, 150 trees, 40 ramps and boxes, 12 lamps and a bicycle-sized group of parts in front
 // of a chase camera: about 370 mesh renderers. Returns the objects that ride along.
 std::vector<Object*> BuildRideScene(Scene& scene) {
@@ -47,17 +62,7 @@ std::vector<Object*> BuildRideScene(Scene& scene) {
   MeshRenderer* ground =
       AddMesh(scene, MeshShape::Plane, {0, 0, 0}, AddMaterial(scene, {0.35f, 0.55f, 0.3f, 1}));
   ground->size = {400, 1, 400};
-  Material* bark = AddMaterial(scene, {0.4f, 0.28f, 0.18f, 1});
-  Material* leaves = AddMaterial(scene, {0.2f, 0.5f, 0.2f, 1});
-  for (int i = 0; i < 150; ++i) {
-    const Vec3 at{random.Range(-120.0f, 120.0f), 0, random.Range(-40.0f, 200.0f)};
-    MeshRenderer* trunk = AddMesh(scene, MeshShape::Cylinder, at + Vec3{0, 1.5f, 0}, bark);
-    trunk->radius = 0.2f;
-    trunk->height = 3;
-    MeshRenderer* crown = AddMesh(scene, MeshShape::Cone, at + Vec3{0, 4.5f, 0}, leaves);
-    crown->radius = 1.5f;
-    crown->height = 4;
-  }
+  AddTrees(scene, random, 150, {-120, -40}, {120, 200}, 0);
   Material* wood = AddMaterial(scene, {0.7f, 0.6f, 0.45f, 1});
   for (int i = 0; i < 40; ++i) {
     MeshRenderer* ramp =
@@ -121,17 +126,7 @@ std::vector<Object*> BuildParkScene(Scene& scene) {
   lane->size = {7, 1, 160};
   lane->castShadows = false;
   Random random(11);
-  Material* bark = AddMaterial(scene, {0.4f, 0.28f, 0.18f, 1});
-  Material* leaves = AddMaterial(scene, {0.2f, 0.5f, 0.2f, 1});
-  for (int i = 0; i < 60; ++i) {
-    const Vec3 at{random.Range(-150.0f, 150.0f), 1.5f, random.Range(-150.0f, 150.0f)};
-    MeshRenderer* trunk = AddMesh(scene, MeshShape::Cylinder, at + Vec3{0, 1.5f, 0}, bark);
-    trunk->radius = 0.2f;
-    trunk->height = 3;
-    MeshRenderer* crown = AddMesh(scene, MeshShape::Cone, at + Vec3{0, 4.5f, 0}, leaves);
-    crown->radius = 1.5f;
-    crown->height = 4;
-  }
+  AddTrees(scene, random, 60, {-150, -150}, {150, 150}, 1.5f);
   Material* pole = AddMaterial(scene, {0.15f, 0.15f, 0.15f, 1});
   for (int i = 0; i < 16; ++i) {
     MeshRenderer* post = AddMesh(
