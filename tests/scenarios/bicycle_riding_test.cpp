@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_game.h"
+#include "trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -31,8 +32,7 @@ double Get(const json& f, const std::string& key, int i = -1) {
   return i < 0 ? f[key].get<double>() : f[key][i].get<double>();
 }
 double Speed(const json& f) {
-  const json& v = f["BicycleController.velocity"];
-  return std::hypot(v[0].get<double>(), v[1].get<double>(), v[2].get<double>());
+  return Length(f["BicycleController.velocity"]);
 }
 // Angle in (-180, 180].
 double Signed(double degrees) {
@@ -492,8 +492,7 @@ TEST(BicycleRiding, PlayedBackRideFollowsTheRecordedPath) {
   for (std::size_t i = 0; i < played.size(); i += 30) {
     const json a = json::parse(recorded[i])["BicycleController.position"];
     const json b = json::parse(played[i])["BicycleController.position"];
-    const double gap = std::hypot(a[0].get<double>() - b[0].get<double>(),
-                                  a[2].get<double>() - b[2].get<double>());
+    const double gap = HorizontalDistance(a, b);
     EXPECT_LT(gap, 0.5) << "frame " << i;
   }
   const json end = json::parse(played.back())["BicycleController.position"];

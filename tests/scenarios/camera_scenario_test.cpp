@@ -6,16 +6,12 @@
 #include <string>
 
 #include "run_game.h"
+#include "trace_vectors.h"
 
 namespace bg::testing {
 namespace {
 
 using nlohmann::json;
-
-double Horizontal(const json& a, const json& b) {
-  return std::hypot(a[0].get<double>() - b[0].get<double>(),
-                    a[2].get<double>() - b[2].get<double>());
-}
 
 TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
   // Pedal up to speed, lean into a long left turn, straighten up.
@@ -38,7 +34,7 @@ TEST(CameraScenario, FollowsBehindWithoutJudderOrLagAtThirtyToOneFortyFourFps) {
       const json& cam = f["@FollowCamera.position"];
       // The bicycle as drawn, between physics steps: what the player sees the camera follow.
       const json& bike = f["BicycleController.drawnPosition"];
-      const double d = Horizontal(cam, bike);
+      const double d = HorizontalDistance(cam, bike);
       nearest = std::min(nearest, d);
       farthest = std::max(farthest, d);
       json offset = {cam[0].get<double>() - bike[0].get<double>(),
@@ -89,7 +85,7 @@ TEST(CameraScenario, FollowsTheWalkerOffTheBicycleFromItsDistance) {
     const json f = json::parse(line);
     if (f["time"].get<double>() < 3 || !f["@Walker.active"].get<bool>()) continue;
     ++walking;
-    EXPECT_GT(Horizontal(f["@FollowCamera.position"], f["@Walker.position"]), 2.5)
+    EXPECT_GT(HorizontalDistance(f["@FollowCamera.position"], f["@Walker.position"]), 2.5)
         << "at " << f["time"];
   }
   EXPECT_GT(walking, 2) << "the walker should be out and walking";

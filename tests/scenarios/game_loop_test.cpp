@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run_game.h"
+#include "trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -29,15 +30,6 @@ constexpr const char* kLoop = R"([
   {"t": 24.0, "choose": "ShadowDropdown", "option": 1},
   {"t": 25.0, "click": "BackToMenuButton"}
 ])";
-
-double Distance(const json& a, const json& b) {
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double d = a[i].get<double>() - b[i].get<double>();
-    sum += d * d;
-  }
-  return std::sqrt(sum);
-}
 
 class GameLoop : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_game.h"
+#include "trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -27,15 +28,6 @@ std::vector<json> Positions(const GameRunner& g, const std::string& file) {
   for (const std::string& line : g.ReadLines(file))
     out.push_back(json::parse(line)["BicycleController.position"]);
   return out;
-}
-
-double Distance(const json& a, const json& b) {
-  double sum = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double d = a[i].get<double>() - b[i].get<double>();
-    sum += d * d;
-  }
-  return std::sqrt(sum);
 }
 
 TEST(RecordScenario, ARideRecordedByPlayingPlaysBackAlongTheSameTrack) {

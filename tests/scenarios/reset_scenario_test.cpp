@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run_game.h"
+#include "trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -25,12 +26,6 @@ std::vector<json> Frames(const GameRunner& g, const std::string& file) {
   for (const std::string& line : g.ReadLines(file))
     frames.push_back(json::parse(line));
   return frames;
-}
-
-double Length(const json& v) {
-  return std::sqrt(v[0].get<double>() * v[0].get<double>() +
-                   v[1].get<double>() * v[1].get<double>() +
-                   v[2].get<double>() * v[2].get<double>());
 }
 
 // Degrees away from level, for an Euler angle in [0, 360).
@@ -163,9 +158,7 @@ TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhere
     for (const char* wheel : {"@FrontWheel.position", "@RearWheel.position"})
       ASSERT_NEAR(f[wheel][1].get<double>(), 0.33, 0.01) << wheel << ", frame " << i;
     const json& p = f["BicycleController.position"];
-    ASSERT_LT(std::hypot(p[0].get<double>() - lying["BicycleController.position"][0].get<double>(),
-                         p[2].get<double>() - lying["BicycleController.position"][2].get<double>()),
-              0.1)
+    ASSERT_LT(HorizontalDistance(p, lying["BicycleController.position"]), 0.1)
         << "where it lay, frame " << i;
   }
 }
