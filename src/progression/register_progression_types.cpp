@@ -1,0 +1,28 @@
+#include "progression/register_progression_types.h"
+
+#include "platform/ui.h"
+#include "progression/challenge_table.h"
+#include "progression/challenges.h"
+#include "progression/ghost_rider.h"
+#include "progression/time_trial.h"
+#include "progression/trial_gate.h"
+
+namespace bg {
+namespace {
+
+void RegisterTimeTrialTypes(ComponentRegistry& components) {
+  components.Add<TrialGate>("TrialGate");
+  components.Add<GhostRider>("GhostRider");
+  components.Add<TimeTrial>("TimeTrial");
+  UiActions::Register<TimeTrial>("TimeTrial.Restart", [](TimeTrial& t, int) { t.Restart(); });
+}
+
+}  // namespace
+
+void RegisterProgressionTypes(ComponentRegistry& components, AssetRegistry& assets) {
+  RegisterTimeTrialTypes(components);
+  assets.Add<ChallengeTable>("ChallengeTable");
+  components.Add<Challenges>("Challenges");
+}
+
+}  // namespace bg
