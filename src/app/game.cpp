@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/content_folder.h"
 #include "app/input_script.h"
 #include "app/live_input.h"
 #include "app/output_guard.h"
@@ -38,11 +39,6 @@
 
 namespace bg {
 namespace {
-
-std::string ContentFolder() {
-  if (const char* env = std::getenv("BIKEGAME_CONTENT"); env && *env) return env;
-  return BG_CONTENT_DIR;
-}
 
 // Saves the store and forgets scene-owned settings when a scene goes.
 class SceneChangeHook : public EngineHook {
@@ -100,6 +96,7 @@ class UiBridge final : public PointerSink, public ScriptTarget {
 
 struct Game::Impl {
   Options opt;
+  std::string content;  // the content folder
   Engine engine;
   InputState input;
   std::unique_ptr<DesktopDevice> device;
@@ -148,6 +145,8 @@ struct Game::Impl {
 
 int Game::Impl::SetupServices() {
   std::string error;
+  content = FindContentFolder(opt.contentDir, ProgramPath(), error);
+  if (content.empty()) return Fail(kExitBadInput, error);
   std::string folder = DesktopDevice::ResolveDataFolder(opt.dataDir, error);
   if (folder.empty()) return Fail(kExitBadInput, error);
   DesktopDevice::Options deviceOptions;
@@ -158,7 +157,7 @@ int Game::Impl::SetupServices() {
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
-  scenes = std::make_unique<JsonSceneSource>(ContentFolder());
+  scenes = std::make_unique<JsonSceneSource>(content);
   sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
 
   input.setTouchMode(opt.touch);
@@ -176,7 +175,7 @@ int Game::Impl::SetupServices() {
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
-  animation = std::make_unique<AnimationSystem>(engine, ContentFolder() + "/animations");
+  animation = std::make_unique<AnimationSystem>(engine, content + "/animations");
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);
@@ -184,7 +183,7 @@ int Game::Impl::SetupServices() {
   s.ui = ui.get();
   internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
-  audio->LoadSoundFolder(ContentFolder() + "/sounds");
+  audio->LoadSoundFolder(content + "/sounds");
   s.audio = audio.get();
   internals.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
@@ -252,7 +251,7 @@ std::string Game::Impl::FirstScene() const {
 int Game::Impl::GuardOutputs() {
   OutputGuard guard;
   guard.AddFolder(device->dataFolder(), "the data folder");
-  guard.AddFolder(ContentFolder(), "the content folder");
+  guard.AddFolder(content, "the content folder");
   try {
     guard.AddInput(scenes->SceneFile(FirstScene()), "the scene file");
   } catch (const std::exception&) {
