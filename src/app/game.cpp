@@ -32,6 +32,7 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/frontend.h"
 #include "engine/scene_io/json_scene_source.h"
+#include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
@@ -99,6 +100,7 @@ struct Game::Impl {
   std::string content;  // the content folder
   Engine engine;
   InputState input;
+  InterfaceFont font;  // before ui and frontend, which draw with it
   std::unique_ptr<DesktopDevice> device;
   std::unique_ptr<SqlitePrefs> prefs;
   std::unique_ptr<JsonSceneSource> scenes;
@@ -139,6 +141,7 @@ struct Game::Impl {
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
   int SetupFrontend();
+  void LoadInterfaceFont();
   void SyncScreenSize();
   bool TakeDueScreenshots(int& exitCode);
 };
@@ -211,11 +214,30 @@ int Game::Impl::SetupFrontend() {
     if (!frontend) return Fail(kExitFailure, error);
   }
   if (!frontend) return kExitOk;
+  LoadInterfaceFont();
   frontend->setUiCallback([this] { ui->Draw(); });
   frontend->overlay().setFrameTimer(&timer);
   EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
   return kExitOk;
+}
+
+// Without the font package the interface falls back to ImGui's bitmap font, scaled: say so once.
+void Game::Impl::LoadInterfaceFont() {
+  std::string error;
+  const std::string file = InterfaceFont::FindSystemFile();
+  if (file.empty()) {
+    device->Log(
+        "interface font: no TrueType font found (scripts/install-deps installs "
+        "fonts-open-sans); drawing with the bitmap font");
+    return;
+  }
+  if (!font.Load(file, error)) {
+    device->Log(error + "; drawing with the bitmap font");
+    return;
+  }
+  ui->SetFont(&font);
+  frontend->setFontAtlasBuilder([this](ImFontAtlas& atlas) { return font.Rebuild(atlas); });
 }
 
 void Game::Impl::SyncScreenSize() {
