@@ -16,9 +16,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${BG_HOMEPAGE})
 # The libraries the program links come from dpkg-shlibdeps. OpenGL is not linked: libepoxy opens
 # libGL or libEGL when the game starts, and Mesa draws where there is no other driver (and
-# headless, through EGL without a display).
+# headless, through EGL without a display). The interface font is read from fonts-open-sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, libglx-mesa0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libgl1, libegl1, libgl1-mesa-dri, libegl-mesa0, libglx-mesa0, fonts-open-sans")
 # "More games" opens the browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
