@@ -53,7 +53,12 @@ GameRunner::GameRunner() : dir_(folder_.path()) {}
 GameRunner::~GameRunner() = default;
 
 int GameRunner::Start(const std::vector<std::string>& args) const {
-  std::vector<std::string> all = {BG_BINARY_DIR "/bikegame", "--data-dir", Path("data")};
+  return Start(BG_BINARY_DIR "/bikegame", "", args);
+}
+
+int GameRunner::Start(const std::string& program, const std::string& cwd,
+                      const std::vector<std::string>& args) const {
+  std::vector<std::string> all = {program, "--data-dir", Path("data")};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all)
@@ -66,6 +71,7 @@ int GameRunner::Start(const std::vector<std::string>& args) const {
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> env = ChildEnvironment(args);
   std::vector<char*> envp;
   for (auto& e : env)
@@ -95,6 +101,11 @@ RunResult GameRunner::Wait(int pid) const {
 
 RunResult GameRunner::Run(const std::vector<std::string>& args) const {
   return Wait(Start(args));
+}
+
+RunResult GameRunner::RunProgram(const std::string& program, const std::string& cwd,
+                                 const std::vector<std::string>& args) const {
+  return Wait(Start(program, cwd, args));
 }
 
 bool GameRunner::HasFileStartingWith(const std::string& folder, const std::string& prefix) const {

@@ -28,6 +28,9 @@ class GameRunner {
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // Runs build/bikegame with `args` (plus --data-dir in the temporary folder).
   RunResult Run(const std::vector<std::string>& args) const;
+  // The same with another copy of the program (an installed one), started in the folder `cwd`.
+  RunResult RunProgram(const std::string& program, const std::string& cwd,
+                       const std::vector<std::string>& args) const;
   // The same, sending `signal` once a file whose name starts with `prefix` appears in dir().
   RunResult RunAndSignal(const std::vector<std::string>& args, int signal,
                          const std::string& prefix) const;
@@ -40,6 +43,8 @@ class GameRunner {
 
  private:
   int Start(const std::vector<std::string>& args) const;  // the child's pid, or -1
+  int Start(const std::string& program, const std::string& cwd,
+            const std::vector<std::string>& args) const;
   RunResult Wait(int pid) const;
   bool HasFileStartingWith(const std::string& folder, const std::string& prefix) const;
 

@@ -24,6 +24,7 @@
 #include "platform/math.h"
 
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace bg {
 
@@ -65,6 +66,11 @@ class Frontend final : public EventWindow {
   void Render(Engine& engine, const Device& device);
   // Drawn inside the ImGui frame after the scene (the interface toolkit draws here).
   void setUiCallback(std::function<void()> draw) { uiCallback_ = std::move(draw); }
+  // Called before each ImGui frame with ImGui's font atlas; returning true (it rebuilt the atlas)
+  // uploads the atlas texture again.
+  void setFontAtlasBuilder(std::function<bool(ImFontAtlas&)> build) {
+    fontBuilder_ = std::move(build);
+  }
   // PNG of the last rendered frame at pixel size. False with a one-line `error` when nothing was
   // rendered yet or the file cannot be written.
   bool SaveScreenshot(const std::string& path, std::string& error);
@@ -100,7 +106,9 @@ class Frontend final : public EventWindow {
   int headlessWidth_ = 0, headlessHeight_ = 0;
   bool hasFrame_ = false;
   bool uiFrameOpen_ = false;
+  bool uiFramesBegun_ = false;
   std::function<void()> uiCallback_;
+  std::function<bool(ImFontAtlas&)> fontBuilder_;
   DevOverlay overlay_;
   NoticeBar notice_;
   StepCounter stepCounter_;
