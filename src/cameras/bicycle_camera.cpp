@@ -3,6 +3,7 @@
 #include "bicycle/bicycle_controller.h"
 #include "cameras/perfect_mouse_look.h"
 #include "platform/physics.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -71,7 +72,7 @@ void BicycleCamera::Describe(Fields<BicycleCamera>& f) {
 void BicycleCamera::OnCreate() {
   mouseLook = GetComponent<PerfectMouseLook>();
   overlaps_.reserve(16);
-  auto* bicycle = scene().FindObjectOfType<BicycleController>();
+  auto* bicycle = PlayerMode::BicycleIn(scene());
   if (!bicycle) return;
   if (stuntCamera)
     FollowBicycleCentre(bicycle->object());
