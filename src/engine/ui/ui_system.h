@@ -19,6 +19,7 @@
 namespace bg {
 
 struct CanvasSpace;
+class InterfaceFont;
 
 class UiSystem final : public Ui, public EngineHook {
  public:
@@ -81,6 +82,8 @@ class UiSystem final : public Ui, public EngineHook {
   void SetTextureResolver(std::function<void*(std::string_view)> resolver) {
     textureResolver_ = std::move(resolver);
   }
+  // The TrueType font text is drawn with (null: ImGui's default font, scaled).
+  void SetFont(InterfaceFont* font) { font_ = font; }
   // Draws every active element, then the labels of the last drawing pass, into ImGui's
   // background draw list. Call between ImGui::NewFrame() and ImGui::Render().
   void Draw();
@@ -96,7 +99,8 @@ class UiSystem final : public Ui, public EngineHook {
 
  private:
   struct Pointer {
-    int id = -1;  // -1: slot free
+    bool used = false;  // any id is a pointer (the window's mouse is -1), so a flag marks the slot
+    int id = 0;
     Vec2 position, pressPosition;
     Object* pressed = nullptr;  // element that got the down
     Dropdown* popup = nullptr;  // dropdown whose option row got the down
@@ -111,6 +115,7 @@ class UiSystem final : public Ui, public EngineHook {
 
   Pointer* FindPointer(int id);
   const Pointer* FindPointer(int id) const;
+  Pointer* FreeSlot();
   Hit HitAt(Vec2 screenPoint) const;
   Object* TopmostIn(Object& o, Vec2 screenPoint) const;
   const std::vector<Canvas*>& RootCanvasesTopFirst() const;
@@ -135,6 +140,7 @@ class UiSystem final : public Ui, public EngineHook {
   mutable std::vector<Canvas*> canvases_;  // scratch, reused
   std::function<void()> clickSound_;
   std::function<void*(std::string_view)> textureResolver_;
+  InterfaceFont* font_ = nullptr;
   friend class UiPainter;
 };
 
