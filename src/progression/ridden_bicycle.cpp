@@ -4,37 +4,48 @@
 #include "game_flow/bicycle_reset.h"
 #include "game_flow/enter.h"
 #include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
 void RiddenBicycle::Gather(const Scene& scene) {
+  mode_ = PlayerMode::Of(scene);
   bicycles_.clear();
-  scene.FindObjectsOfType(bicycles_, true);
-  bicycles_.reserve(bicycles_.size() + 1);
-  current_ = nullptr;
+  if (!mode_) scene.FindObjectsOfType(bicycles_, true);
+  Adopt(nullptr);
 }
 
 Object* RiddenBicycle::Find() {
+  if (!mode_ || !mode_->alive()) {
+    Adopt(FindWithoutMode());
+    return current_;
+  }
+  Object* bicycle = mode_->walking() ? nullptr : mode_->bicycleObject();
+  Adopt(bicycle && bicycle->activeInHierarchy() ? bicycle : nullptr);
+  return current_;
+}
+
+Object* RiddenBicycle::FindWithoutMode() {
   if (current_ && current_->alive() && current_->activeInHierarchy()) return current_;
-  current_ = nullptr;
-  controller_ = nullptr;
-  status_ = nullptr;
-  reset_ = nullptr;
   for (BicycleController* c : bicycles_) {
     if (!c->alive()) continue;
     Object& o = c->object();
-    if (!o.activeInHierarchy() || o.tag() != Enter::kBikeTag) continue;
-    current_ = &o;
-    controller_ = c;
-    status_ = o.GetComponent<BicycleStatus>();
-    reset_ = o.GetComponent<BicycleReset>();
-    break;
+    if (o.activeInHierarchy() && o.tag() == Enter::kBikeTag) return &o;
   }
-  return current_;
+  return nullptr;
+}
+
+void RiddenBicycle::Adopt(Object* bicycle) {
+  if (bicycle == current_) return;
+  current_ = bicycle;
+  controller_ = bicycle ? bicycle->GetComponent<BicycleController>() : nullptr;
+  status_ = bicycle ? bicycle->GetComponent<BicycleStatus>() : nullptr;
+  reset_ = bicycle ? bicycle->GetComponent<BicycleReset>() : nullptr;
 }
 
 bool RiddenBicycle::Riding() const {
   if (!current_) return false;
+  if (mode_ && mode_->alive()) return mode_->riding();
   return !status_ || (status_->onBike && !status_->dislodged);
 }
 

@@ -1,6 +1,7 @@
-// Which bicycle the player rides now. A ride scene keeps the bicycles it did not choose inactive,
-// and the chosen one inactive while the player walks; the one in play is the active bicycle
-// tagged for riding. The bicycles are gathered once, so asking every step walks no tree.
+// The bicycle the player rides now, for the time trial and the challenges: the ride scene's
+// PlayerMode answers (null while the player walks); a scene without one (a test bench) rides the
+// active bicycle tagged for riding. Partners are looked up once per bicycle, so asking every
+// step walks no tree.
 #pragma once
 
 #include <vector>
@@ -12,12 +13,13 @@ namespace bg {
 class BicycleController;
 class BicycleStatus;
 class BicycleReset;
+class PlayerMode;
 
 class RiddenBicycle {
  public:
-  // Gathers the scene's bicycles (active or not); call at start.
+  // Finds the scene's PlayerMode, or gathers its bicycles (active or not); call at start.
   void Gather(const Scene& scene);
-  // The bicycle in play this frame, or null while walking (or in a scene without one). The
+  // The bicycle in play this frame while the player is on it (riding or thrown), else null. The
   // pointers below belong to it.
   Object* Find();
   BicycleController* controller() const { return controller_; }
@@ -27,6 +29,10 @@ class RiddenBicycle {
   bool Riding() const;
 
  private:
+  Object* FindWithoutMode();
+  void Adopt(Object* bicycle);
+
+  PlayerMode* mode_ = nullptr;
   std::vector<BicycleController*> bicycles_;
   Object* current_ = nullptr;
   BicycleController* controller_ = nullptr;
