@@ -125,6 +125,8 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.watches.push_back(v);
   } else if (opt == "--data-dir") {
     o.dataDir = v;
+  } else if (opt == "--content") {
+    o.contentDir = v;
   } else if (opt == "--screenshot") {
     Screenshot shot;
     if (!ParseScreenshot(v, shot)) return in.Fail(opt, v, "FILE@SECONDS");
@@ -144,7 +146,7 @@ bool IsKnown(const std::string& opt) {
       "--headless",    "--touch",  "--version",  "--help",       "-h",      "--scene",
       "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input", "--trace",
       "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",  "--seed",
-      "--stats",       "--record", "--playback"};
+      "--stats",       "--record", "--playback", "--content"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -185,8 +187,12 @@ const char* UsageText() {
   return "usage: bikegame [--scene NAME|INDEX|FILE.json] [--headless] [--seconds S | --frames N]\n"
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
-         "                [--screenshot FILE@SECONDS]... [--size WxH] [--seed N] [--touch]\n"
-         "                [--stats] [--record FILE | --playback FILE] [--version] [--help]\n"
+         "                [--content DIR] [--screenshot FILE@SECONDS]... [--size WxH]\n"
+         "                [--seed N] [--touch] [--stats] [--record FILE | --playback FILE]\n"
+         "                [--version] [--help]\n"
+         "--content DIR reads the scenes, templates, animations and sounds from DIR (so does the\n"
+         "environment variable BIKEGAME_CONTENT); without either the program looks next to\n"
+         "itself: ../share/bikegame (installed), then content/ (the build tree).\n"
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
          "the peak memory.\n"

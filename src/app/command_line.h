@@ -33,6 +33,7 @@ struct Options {
   int traceEvery = 1;
   std::vector<std::string> watches;
   std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;  // --content; unset: found next to the program
   std::vector<Screenshot> screenshots;
   int width = 1280, height = 720;
   uint64_t seed = 1;

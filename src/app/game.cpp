@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/content_folder.h"
 #include "app/input_script.h"
 #include "app/live_input.h"
 #include "app/output_guard.h"
@@ -31,6 +32,7 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "engine/render/frontend.h"
 #include "engine/scene_io/json_scene_source.h"
+#include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
@@ -38,11 +40,6 @@
 
 namespace bg {
 namespace {
-
-std::string ContentFolder() {
-  if (const char* env = std::getenv("BIKEGAME_CONTENT"); env && *env) return env;
-  return BG_CONTENT_DIR;
-}
 
 // Saves the store and forgets scene-owned settings when a scene goes.
 class SceneChangeHook : public EngineHook {
@@ -100,8 +97,10 @@ class UiBridge final : public PointerSink, public ScriptTarget {
 
 struct Game::Impl {
   Options opt;
+  std::string content;  // the content folder
   Engine engine;
   InputState input;
+  InterfaceFont font;  // before ui and frontend, which draw with it
   std::unique_ptr<DesktopDevice> device;
   std::unique_ptr<SqlitePrefs> prefs;
   std::unique_ptr<JsonSceneSource> scenes;
@@ -142,12 +141,15 @@ struct Game::Impl {
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
   int SetupFrontend();
+  void LoadInterfaceFont();
   void SyncScreenSize();
   bool TakeDueScreenshots(int& exitCode);
 };
 
 int Game::Impl::SetupServices() {
   std::string error;
+  content = FindContentFolder(opt.contentDir, ProgramPath(), error);
+  if (content.empty()) return Fail(kExitBadInput, error);
   std::string folder = DesktopDevice::ResolveDataFolder(opt.dataDir, error);
   if (folder.empty()) return Fail(kExitBadInput, error);
   DesktopDevice::Options deviceOptions;
@@ -158,7 +160,7 @@ int Game::Impl::SetupServices() {
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
-  scenes = std::make_unique<JsonSceneSource>(ContentFolder());
+  scenes = std::make_unique<JsonSceneSource>(content);
   sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
 
   input.setTouchMode(opt.touch);
@@ -176,7 +178,7 @@ int Game::Impl::SetupServices() {
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
-  animation = std::make_unique<AnimationSystem>(engine, ContentFolder() + "/animations");
+  animation = std::make_unique<AnimationSystem>(engine, content + "/animations");
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);
@@ -184,7 +186,7 @@ int Game::Impl::SetupServices() {
   s.ui = ui.get();
   internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
-  audio->LoadSoundFolder(ContentFolder() + "/sounds");
+  audio->LoadSoundFolder(content + "/sounds");
   s.audio = audio.get();
   internals.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
@@ -212,11 +214,32 @@ int Game::Impl::SetupFrontend() {
     if (!frontend) return Fail(kExitFailure, error);
   }
   if (!frontend) return kExitOk;
+  LoadInterfaceFont();
   frontend->setUiCallback([this] { ui->Draw(); });
+  if (!prefs->notSavingBecause().empty())
+    frontend->notice().Set("Progress is not saved in this run: " + prefs->notSavingBecause() + ".");
   frontend->overlay().setFrameTimer(&timer);
   EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
   return kExitOk;
+}
+
+// Without the font package the interface falls back to ImGui's bitmap font, scaled: say so once.
+void Game::Impl::LoadInterfaceFont() {
+  std::string error;
+  const std::string file = InterfaceFont::FindSystemFile();
+  if (file.empty()) {
+    device->Log(
+        "interface font: no TrueType font found (scripts/install-deps installs "
+        "fonts-open-sans); drawing with the bitmap font");
+    return;
+  }
+  if (!font.Load(file, error)) {
+    device->Log(error + "; drawing with the bitmap font");
+    return;
+  }
+  ui->SetFont(&font);
+  frontend->setFontAtlasBuilder([this](ImFontAtlas& atlas) { return font.Rebuild(atlas); });
 }
 
 void Game::Impl::SyncScreenSize() {
@@ -252,7 +275,7 @@ std::string Game::Impl::FirstScene() const {
 int Game::Impl::GuardOutputs() {
   OutputGuard guard;
   guard.AddFolder(device->dataFolder(), "the data folder");
-  guard.AddFolder(ContentFolder(), "the content folder");
+  guard.AddFolder(content, "the content folder");
   try {
     guard.AddInput(scenes->SceneFile(FirstScene()), "the scene file");
   } catch (const std::exception&) {

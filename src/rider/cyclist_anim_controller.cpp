@@ -27,6 +27,7 @@ void CyclistAnimController::Describe(Fields<CyclistAnimController>& f) {
   f("bicycleController", &C::bicycleController)("bicycleStatus", &C::bicycleStatus);
   f("currentClipName", &C::currentClipName)("previousClipName", &C::previousClipName);
   f("mountCooldown", &C::mountCooldown)("externalCharacterLocalX", &C::externalCharacterLocalX);
+  f("restoringCrash", &C::restoringCrash);
 }
 
 float CyclistAnimController::BlendCurve(int direction, float elapsed) {
@@ -113,7 +114,7 @@ bool CyclistAnimController::CrashOrGated() {
   if (!bicycleStatus) return isAirborne;
   if (bicycleStatus->dislodged) {
     if (cyclist) cyclist->SetActive(false);
-    StartRoutine(RestoreAfterCrash());
+    if (!restoringCrash) StartRoutine(RestoreAfterCrash());
     return true;
   }
   return isAirborne || !bicycleStatus->onBike;
@@ -168,7 +169,9 @@ void CyclistAnimController::SetWeight(RigConstraint* c, float w) {
 }
 
 Routine CyclistAnimController::RestoreAfterCrash() {
+  restoringCrash = true;
   co_await WaitSeconds{kCrashLength};
+  restoringCrash = false;
   // A crash of the parked bicycle must not seat the riding model beside the walker.
   if (cyclist && (!bicycleStatus || bicycleStatus->onBike)) cyclist->SetActive(true);
   if (bicycleStatus) bicycleStatus->dislodged = false;

@@ -69,6 +69,9 @@ class CyclistAnimController : public Component {
   RigConstraint* leftFootIdleConstraint = nullptr;
   std::string currentClipName, previousClipName;
   float mountCooldown = 0;
+  // A restore of the crash is under way: one per crash, so that a later frame's restore cannot
+  // end the next crash a frame after it began.
+  bool restoringCrash = false;
   float externalCharacterLocalX = 0;
 };
 

@@ -29,6 +29,8 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "@X.position",
                                    "--data-dir",
                                    "d",
+                                   "--content",
+                                   "c",
                                    "--screenshot",
                                    "shot@1.5.png@2",
                                    "--size",
@@ -53,6 +55,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.width, 640);
   EXPECT_EQ(o.height, 360);
   EXPECT_EQ(*o.dataDir, "d");
+  EXPECT_EQ(*o.contentDir, "c");
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.playbackFile, "ride.json");
 }

@@ -102,9 +102,47 @@ TEST_F(DrawTest, LabelsAreAlignedAndWrappedInTheirRectangle) {
   EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * 20 - 5);  // at least three lines
   EXPECT_LE(wrapped.maxX, 320 + 1);
 
+  // Wider than the 800-pixel screen: the text wraps within the screen, not within the rectangle.
+  EngineInternals::Of(engine).NewEmptyScene();
+  DrawLabel({-100, 100, 1000, 200},
+            "a hint long enough to run past both edges of a narrow screen if nothing broke it",
+            TextAnchor::MiddleCenter, true, 1);
+  Box wide = Drawn();
+  EXPECT_GE(wide.minX, -1);
+  EXPECT_LE(wide.maxX, 801);
+  EXPECT_GT(wide.maxY - wide.minY, 2 * 20 - 5);
+
   EngineInternals::Of(engine).NewEmptyScene();
   DrawLabel(r, "Hi", TextAnchor::MiddleCenter, false, 0);  // fully faded out
   EXPECT_EQ(Drawn().vertices, 0);
+}
+
+// Text that stands over the scene gets an outline (more glyph quads, darker than the text);
+// text on a panel, its own or an ancestor's, does not.
+TEST_F(DrawTest, TextOverTheSceneIsOutlinedAndTextOnAPanelIsNot) {
+  struct Case {
+    const char* what;
+    float panelAlpha;  // < 0: no panel
+    bool onParent;
+    bool outlined;
+  };
+  for (const Case c :
+       {Case{"bare", -1, false, true}, Case{"own panel", 1, false, false},
+        Case{"parent panel", 1, true, false}, Case{"faint panel", 0.2f, false, true}}) {
+    EngineInternals::Of(engine).NewEmptyScene();
+    canvasObject = engine.scene().CreateObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    Object* panel = AddRect("Panel", {400, 300}, {300, 100});
+    Object* label = c.onParent ? AddRect("Label", {150, 50}, {300, 100}, panel) : panel;
+    if (c.panelAlpha >= 0) panel->AddComponent<Image>()->color = {0.2f, 0.2f, 0.3f, c.panelAlpha};
+    Text* text = label->AddComponent<Text>();
+    text->text = "Hi";
+    text->fontSize = 20;
+    text->color = {1, 1, 1, 1};
+    const int panelVertices = c.panelAlpha >= 0 ? 4 : 0;
+    const int glyphVertices = Drawn().vertices - panelVertices;
+    EXPECT_EQ(glyphVertices, c.outlined ? 2 * 4 * 9 : 2 * 4) << c.what;
+  }
 }
 
 }  // namespace

@@ -147,8 +147,13 @@ Vec2 Frontend::pixelSize() const {
 void Frontend::BeginUiFrame() {
   if (uiFrameOpen_) return;
   ImGui::SetCurrentContext(imgui_);
-  ImGui_ImplOpenGL3_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
+  // The backend makes its texture in its first NewFrame; a rebuilt atlas replaces it after that.
+  if (fontBuilder_ && fontBuilder_(*io.Fonts) && uiFramesBegun_) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  ImGui_ImplOpenGL3_NewFrame();
   if (window_) {
     ImGui_ImplSDL2_NewFrame();
     // The toolkit, the pointer events and Device::screenWidth all use pixels, so ImGui does too.
@@ -161,6 +166,7 @@ void Frontend::BeginUiFrame() {
   io.DisplayFramebufferScale = ImVec2(1, 1);
   ImGui::NewFrame();
   uiFrameOpen_ = true;
+  uiFramesBegun_ = true;
 }
 
 void Frontend::Render(Engine& engine, const Device& device) {
@@ -180,6 +186,7 @@ void Frontend::Render(Engine& engine, const Device& device) {
 
   BeginUiFrame();
   if (uiCallback_) uiCallback_();
+  notice_.Draw();
   overlay_.Draw(frameSeconds_, stepCounter_.stepsLastFrame(), renderer_.stats(), settings);
   ImGui::Render();
   uiFrameOpen_ = false;

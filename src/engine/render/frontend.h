@@ -19,10 +19,12 @@
 #include "engine/input/event_window.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/gl_objects.h"
+#include "engine/render/notice_bar.h"
 #include "engine/render/renderer.h"
 #include "platform/math.h"
 
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace bg {
 
@@ -64,6 +66,11 @@ class Frontend final : public EventWindow {
   void Render(Engine& engine, const Device& device);
   // Drawn inside the ImGui frame after the scene (the interface toolkit draws here).
   void setUiCallback(std::function<void()> draw) { uiCallback_ = std::move(draw); }
+  // Called before each ImGui frame with ImGui's font atlas; returning true (it rebuilt the atlas)
+  // uploads the atlas texture again.
+  void setFontAtlasBuilder(std::function<bool(ImFontAtlas&)> build) {
+    fontBuilder_ = std::move(build);
+  }
   // PNG of the last rendered frame at pixel size. False with a one-line `error` when nothing was
   // rendered yet or the file cannot be written.
   bool SaveScreenshot(const std::string& path, std::string& error);
@@ -78,6 +85,8 @@ class Frontend final : public EventWindow {
   bool fullscreen() const;
 
   DevOverlay& overlay() { return overlay_; }
+  // Drawn above the interface, below the overlay.
+  NoticeBar& notice() { return notice_; }
   // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.
   StepCounter& stepCounter() { return stepCounter_; }
   const RenderStats& stats() const { return renderer_.stats(); }
@@ -97,8 +106,11 @@ class Frontend final : public EventWindow {
   int headlessWidth_ = 0, headlessHeight_ = 0;
   bool hasFrame_ = false;
   bool uiFrameOpen_ = false;
+  bool uiFramesBegun_ = false;
   std::function<void()> uiCallback_;
+  std::function<bool(ImFontAtlas&)> fontBuilder_;
   DevOverlay overlay_;
+  NoticeBar notice_;
   StepCounter stepCounter_;
   uint64_t lastFrameTicks_ = 0;
   float frameSeconds_ = 0;

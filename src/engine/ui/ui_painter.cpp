@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/interface_font.h"
 #include "engine/ui/rect_layout.h"
 
 namespace bg {
@@ -23,6 +27,34 @@ int Row(TextAnchor a) {
   return static_cast<int>(a) / 3;
 }  // 0 upper, 1 middle, 2 lower
 
+// Text with no panel of its own or of an ancestor under it stands over the scene and gets an
+// outline, so that it reads over bright sky and dark grass alike.
+bool StandsOverScene(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent()) {
+    const Image* image = p->GetComponent<Image>();
+    if (image && image->enabled() && image->color.a >= 0.35f) return false;
+    if (p->GetComponent<Canvas>()) break;
+  }
+  return true;
+}
+
+// A label's rectangle cut to the screen's width, so that wrapped text breaks before the edges
+// rather than running off them on a narrow screen.
+Rect OnScreenWidth(const Rect& r, float screenWidth) {
+  const float left = std::max(r.x, 0.0f), right = std::min(r.x + r.width, screenWidth);
+  return right > left ? Rect{left, r.y, right - left, r.height} : r;
+}
+
+const ImVec2 kOutlineOffsets[] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                  {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+// Dark text takes a light outline, light text a dark one.
+Color OutlineFor(Color text) {
+  const float luma = 0.3f * text.r + 0.59f * text.g + 0.11f * text.b;
+  const float shade = luma < 0.45f ? 1.0f : 0.0f;
+  return {shade, shade, shade, 0.55f * text.a};
+}
+
 }  // namespace
 
 UiPainter::UiPainter(const UiSystem& ui, ImDrawList& list)
@@ -40,7 +72,8 @@ void UiPainter::DrawAll() {
     const UiSystem::QueuedLabel& l = ui_.label(i);
     const float size =
         l.style.fontSize > 0 ? static_cast<float>(l.style.fontSize) : font_->FontSize;
-    DrawText(l.rect, l.text, size, l.style.alignment, l.style.wordWrap, l.style.normalTextColor);
+    DrawText(OnScreenWidth(l.rect, static_cast<float>(ui_.screenWidth())), l.text, size,
+             l.style.alignment, l.style.wordWrap, l.style.normalTextColor, true);
   }
 }
 
@@ -58,7 +91,7 @@ void UiPainter::DrawElement(const Object& o, const CanvasSpace& space) {
     DrawImage(*image, r, button && button->pressed());
   if (const Text* text = o.GetComponent<Text>(); text && text->enabled()) {
     DrawText(r, text->text, static_cast<float>(text->fontSize) * space.scale, text->alignment, true,
-             text->color);
+             text->color, StandsOverScene(o));
   }
   if (const Dropdown* d = o.GetComponent<Dropdown>(); d && d->enabled()) {
     const bool valid = d->value >= 0 && d->value < static_cast<int>(d->options.size());
@@ -106,11 +139,18 @@ void UiPainter::DrawDropdownList(const Dropdown& d) {
   }
 }
 
-// Lines are broken and aligned one by one: ImGui's own wrapping only aligns left.
+ImFont* UiPainter::FontFor(float sizePx) const {
+  ImFont* font = ui_.font_ ? ui_.font_->ForSize(sizePx) : nullptr;
+  return font ? font : font_;
+}
+
+// Lines are broken and aligned one by one: ImGui's own wrapping only aligns left. Glyphs start on
+// whole pixels, where a font rasterised at the size drawn is sharpest.
 void UiPainter::DrawText(const Rect& r, std::string_view text, float sizePx, TextAnchor alignment,
-                         bool wrap, Color color) {
+                         bool wrap, Color color, bool outline) {
   if (text.empty() || sizePx <= 0 || color.a <= 0) return;
-  const float scale = sizePx / font_->FontSize;
+  ImFont* font = FontFor(sizePx);
+  const float scale = sizePx / font->FontSize;
   const char* begin = text.data();
   const char* end = begin + text.size();
   auto nextBreak = [&](const char* from) {
@@ -118,7 +158,7 @@ void UiPainter::DrawText(const Rect& r, std::string_view text, float sizePx, Tex
     while (stop < end && *stop != '\n')
       ++stop;
     if (!wrap || r.width <= 0) return stop;
-    const char* wrapped = font_->CalcWordWrapPositionA(scale, from, stop, r.width);
+    const char* wrapped = font->CalcWordWrapPositionA(scale, from, stop, r.width);
     return wrapped > from ? wrapped : from + 1;  // always progress, even on a narrow rectangle
   };
   auto skipBreak = [&](const char* at) {
@@ -133,11 +173,25 @@ void UiPainter::DrawText(const Rect& r, std::string_view text, float sizePx, Tex
   float y = r.y + (r.height - total) * 0.5f * static_cast<float>(Row(alignment));
   const ImVec4 clip(r.x, r.y, r.x + r.width, r.y + r.height);
   const ImU32 col = ToImGui(color);
+  const ImU32 edge = ToImGui(OutlineFor(color));
+  const float d = std::max(1.0f, std::round(sizePx / 20));
   for (const char* at = begin; at < end; at = skipBreak(nextBreak(at))) {
     const char* stop = nextBreak(at);
-    const float width = font_->CalcTextSizeA(sizePx, FLT_MAX, 0, at, stop).x;
-    const float x = r.x + (r.width - width) * 0.5f * static_cast<float>(Column(alignment));
-    list_.AddText(font_, sizePx, ImVec2(x, y), col, at, stop, 0, wrap ? nullptr : &clip);
+    const float width = font->CalcTextSizeA(sizePx, FLT_MAX, 0, at, stop).x;
+    const ImVec2 p(
+        std::round(r.x + (r.width - width) * 0.5f * static_cast<float>(Column(alignment))),
+        std::round(y));
+    const ImVec4* clipRect = wrap ? nullptr : &clip;
+    if (outline) {
+      // Small text takes the four axial offsets only: eight would fill its counters.
+      const int taps = sizePx < 18 ? 4 : 8;
+      for (int i = 0; i < taps; ++i) {
+        const ImVec2 o = kOutlineOffsets[i];
+        list_.AddText(font, sizePx, ImVec2(p.x + o.x * d, p.y + o.y * d), edge, at, stop, 0,
+                      clipRect);
+      }
+    }
+    list_.AddText(font, sizePx, p, col, at, stop, 0, clipRect);
     y += sizePx;
   }
 }

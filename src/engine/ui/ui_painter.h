@@ -23,7 +23,8 @@ class UiPainter {
   void DrawImage(const Image& image, const Rect& r, bool pressed);
   void DrawDropdownList(const Dropdown& d);
   void DrawText(const Rect& r, std::string_view text, float sizePx, TextAnchor alignment, bool wrap,
-                Color color);
+                Color color, bool outline = false);
+  ImFont* FontFor(float sizePx) const;
 
   const UiSystem& ui_;
   ImDrawList& list_;

@@ -19,6 +19,7 @@
 namespace bg {
 
 struct CanvasSpace;
+class InterfaceFont;
 
 class UiSystem final : public Ui, public EngineHook {
  public:
@@ -81,6 +82,8 @@ class UiSystem final : public Ui, public EngineHook {
   void SetTextureResolver(std::function<void*(std::string_view)> resolver) {
     textureResolver_ = std::move(resolver);
   }
+  // The TrueType font text is drawn with (null: ImGui's default font, scaled).
+  void SetFont(InterfaceFont* font) { font_ = font; }
   // Draws every active element, then the labels of the last drawing pass, into ImGui's
   // background draw list. Call between ImGui::NewFrame() and ImGui::Render().
   void Draw();
@@ -135,6 +138,7 @@ class UiSystem final : public Ui, public EngineHook {
   mutable std::vector<Canvas*> canvases_;  // scratch, reused
   std::function<void()> clickSound_;
   std::function<void*(std::string_view)> textureResolver_;
+  InterfaceFont* font_ = nullptr;
   friend class UiPainter;
 };
 
