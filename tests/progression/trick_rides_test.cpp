@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,36 @@ std::string KickerWith(const char* key) {
          "]";
 }
 
+json Lab() {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
+  return json::parse(in);
+}
+
+json& LabBicycle(json& scene) {
+  for (json& entry : scene["objects"])
+    if (entry.value("name", "") == "Bike") return entry;
+  throw std::runtime_error("BikeLab has no Bike");
+}
+
+// BikeLab with the bicycle's stunt torques `gain` times as strong as the shipped ones.
+std::string StrongerStunts(const GameRunner& g, double gain) {
+  json scene = Lab();
+  std::ifstream in(BG_SOURCE_DIR "/content/templates/bicycle_base.json");
+  const json bicycle = json::parse(in);
+  json air;
+  for (const json& c : bicycle["object"]["components"])
+    if (c["type"] == "BicycleController") air = c["airTimeSettings"];
+  air["airTimeRotationSensitivity"] = air["airTimeRotationSensitivity"].get<double>() * gain;
+  LabBicycle(scene)["overrides"]["BicycleController"] = {{"airTimeSettings", air}};
+  g.WriteFile("stunts.json", scene.dump());
+  return g.Path("stunts.json");
+}
+
 // BikeLab with the bicycle turned away from the kicker, onto open ground; `pointsPerMoney` > 0
 // retunes what combos pay.
 std::string OpenGround(const GameRunner& g, int pointsPerMoney = 0) {
-  std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
-  json scene = json::parse(in);
-  for (json& entry : scene["objects"])
-    if (entry.value("name", "") == "Bike") entry["euler"] = {0, 180, 0};
+  json scene = Lab();
+  LabBicycle(scene)["euler"] = {0, 180, 0};
   if (pointsPerMoney > 0) {
     scene["assets"].push_back({{"type", "TrickTable"},
                                {"name", "Tricks"},
@@ -117,6 +141,7 @@ struct Scripted {
   double seconds;
   const char* trick;  // the name the trace must show
   bool bailed;
+  double stuntGain = 1;  // the stunt torques against the shipped bicycle's
   friend void PrintTo(const Scripted& s, std::ostream* os) { *os << s.what; }
 };
 
@@ -125,7 +150,8 @@ class ScriptedTrick : public ::testing::TestWithParam<Scripted> {};
 TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
   const Scripted& c = GetParam();
   GameRunner g;
-  const TrickRide ride = Ride(g, c.script, c.seconds);
+  const std::string scene = c.stuntGain == 1 ? "BikeLab" : StrongerStunts(g, c.stuntGain);
+  const TrickRide ride = Ride(g, c.script, c.seconds, scene);
   ASSERT_FALSE(ride.tricks.empty()) << "no trick at all";
   const Trick& t = ride.tricks.front();
   RecordProperty("trick", t.name + " " + std::to_string(t.points) + " " + t.landing);
@@ -141,22 +167,29 @@ TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     BikeLab, ScriptedTrick,
-    ::testing::Values(Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
-                      // Steer held through the air turns the frame by about 300 degrees: a 180.
-                      Scripted{"SpinOffTheKicker", KickerWith("Right"), 9, "180", false},
-                      // Up held with sprint from the start: the flip goes about two thirds of the
-                      // way round and the rider is thrown on landing.
-                      Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
+    ::testing::Values(
+        Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
+        // Steer held through the air turns the frame by about 300 degrees: a 180.
+        Scripted{"SpinOffTheKicker", KickerWith("Right"), 9, "180", false},
+        // Up held with sprint from the start: the flip goes about two thirds of the
+        // way round and the rider is thrown on landing.
+        Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
                                    {"t": 0.2, "key": "Shift", "down": true}])",
-                               8, "Backflip", true},
-                      Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
+                 8, "Backflip", true},
+        // The shipped bicycles turn a flip about two thirds of the way round in the kicker's
+        // second of air; with the stunt torques doubled, Up held up the ramp and through the air
+        // turns one full flip, landed.
+        Scripted{"FlipLanded", R"([{"t": 0.5, "key": "Up", "down": true},
+                                   {"t": 7.6, "key": "Up", "down": false}])",
+                 10, "Backflip", false, 2},
+        Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
                                 {"t": 2.5, "key": "X", "down": true},
                                 {"t": 5.5, "key": "X", "down": false}])",
-                               7, "Wheelie", false},
-                      Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
+                 7, "Wheelie", false},
+        Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
                                  {"t": 3.0, "key": "Space", "down": true},
                                  {"t": 3.1, "key": "Space", "down": false}])",
-                               5, "Bunny hop", false}),
+                 5, "Bunny hop", false}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
