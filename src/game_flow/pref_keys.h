@@ -33,6 +33,12 @@ inline constexpr std::string_view kHora = "hora";
 inline constexpr std::string_view kMinuto = "minuto";
 // Text per colour save name (ColorKey): "#RRGGBBAA", preference-store strategy only.
 inline constexpr std::string_view kColorPrefix = "FCP_sc_";
+// Integer, default 0: the best combo total ever. Written by TrickTracker when a combo ends above
+// it, read by TrickTracker at start.
+inline constexpr std::string_view kBestCombo = "bestCombo";
+// Integer, default 0: 1 once the first double flip has paid its diamond. Written by TrickTracker
+// when it pays it, read by TrickTracker at start.
+inline constexpr std::string_view kDoubleFlipDiamond = "doubleFlipDiamond";
 // Integer per time-trial course (TrialBestKey): the best counted time in milliseconds; absent or
 // 0 while the course has none. Written by TimeTrial at the finish of a new best, read at start.
 inline constexpr std::string_view kTrialBestPrefix = "trialBest.";

@@ -6,6 +6,8 @@
 #include "progression/ghost_rider.h"
 #include "progression/time_trial.h"
 #include "progression/trial_gate.h"
+#include "progression/trick_table.h"
+#include "progression/trick_tracker.h"
 
 namespace bg {
 namespace {
@@ -20,6 +22,8 @@ void RegisterTimeTrialTypes(ComponentRegistry& components) {
 }  // namespace
 
 void RegisterProgressionTypes(ComponentRegistry& components, AssetRegistry& assets) {
+  assets.Add<TrickTable>("TrickTable");
+  components.Add<TrickTracker>("TrickTracker", ExecutionOrder::kTricks);
   RegisterTimeTrialTypes(components);
   assets.Add<ChallengeTable>("ChallengeTable");
   components.Add<Challenges>("Challenges");
