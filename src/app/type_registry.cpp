@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/walking.h"
 #include "rider/register_rider_types.h"
+#include "settings/register_settings_types.h"
 #include "touch_input/register_touch_input_types.h"
 
 namespace bg {
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
   RegisterTouchInputTypes(components);
   RegisterWalkingTypes(components);
   RegisterGameFlowTypes(components);
+  RegisterSettingsTypes(components);
   RegisterAdTypes(assets);
 }
 

@@ -6,6 +6,7 @@ namespace bg {
 
 void PauseToggle::Describe(Fields<PauseToggle>& f) {
   f.Required("panel", &PauseToggle::panel);
+  f("subPanels", &PauseToggle::subPanels);
 }
 
 void PauseToggle::OnEnable() {
@@ -24,7 +25,17 @@ void PauseToggle::OnDisable() {
 
 void PauseToggle::OnFrame() {
   const Input* input = engine().services().input;
-  if (input && input->GetKeyDown(Key::Escape)) Toggle();
+  if (!input || !input->GetKeyDown(Key::Escape)) return;
+  if (!CloseSubPanel()) Toggle();
+}
+
+bool PauseToggle::CloseSubPanel() {
+  for (Object* sub : subPanels) {
+    if (!sub || !sub->alive() || !sub->activeSelf()) continue;
+    sub->SetActive(false);
+    return true;
+  }
+  return false;
 }
 
 bool PauseToggle::open() const {
@@ -43,6 +54,8 @@ void PauseToggle::Open() {
 }
 
 void PauseToggle::Close() {
+  while (CloseSubPanel()) {
+  }
   if (panel && panel->alive()) panel->SetActive(false);
 }
 

@@ -3,6 +3,8 @@
 // window's close button still quits). Game time keeps running under the panel.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine.h"
 #include "platform/fields.h"
 
@@ -11,6 +13,9 @@ namespace bg {
 class PauseToggle : public Component {
  public:
   Object* panel = nullptr;
+  // Panels opened from the pause panel (settings): Escape closes an open one and goes back to
+  // the pause panel; closing the pause panel closes them too.
+  std::vector<Object*> subPanels;
 
   void Toggle();
   void Open();
@@ -24,6 +29,8 @@ class PauseToggle : public Component {
   static void Describe(Fields<PauseToggle>& f);
 
  private:
+  // Hides the first open sub-panel; false when none is open.
+  bool CloseSubPanel();
   bool claimed_ = false;
 };
 

@@ -1,5 +1,9 @@
 // The one input state that keyboard, gamepad, touch drags and input scripts feed. Game code reads
 // it through the platform Input interface.
+//
+// Two kinds of keys meet here. Keyboard keys (SetKeyboardKey: a window's, an input script's) go
+// through the player's key bindings and press the game's keys; SetKey presses a game key
+// directly (gamepad buttons, the soak bot, tests). Game code reads only the game's keys.
 #pragma once
 
 #include <array>
@@ -10,10 +14,18 @@ namespace bg {
 
 class InputState final : public Input {
  public:
+  InputState();
+
   // Starts a frame: "went down" and "released" flags and this frame's mouse movement reset.
   void BeginFrame();
 
+  // A game key, directly.
   void SetKey(Key key, bool down);
+  // A keyboard key, through the bindings. Returns the game key it pressed when it went down
+  // (Key::Unknown: none, or the keyboard is captured).
+  Key SetKeyboardKey(Key key, bool down);
+  // Every held key up, keyboard and game keys alike (the window lost focus, a gamepad left).
+  void ReleaseAllKeys();
   // Pointer-movement axes ("Mouse X", "Mouse Y") for this frame, accumulated.
   void AddMouseDelta(float dx, float dy);
   // Gamepad sticks, -1..1 each; the left stick adds to Horizontal/Vertical, the right one to the
@@ -32,15 +44,37 @@ class InputState final : public Input {
   // True while any component claims the key (the program's binding for it then rests).
   bool claimed(Key key) const { return claims_[Index(key)] > 0; }
 
+  ControlKeys KeysOf(Control control) const override;
+  void SetKeysOf(Control control, ControlKeys keys) override;
+  bool GetKeyboardKeyDown(Key key) const override { return keyboardPressed_[Index(key)]; }
+  Key keyboardKeyPressed() const override { return firstKeyboardKey_; }
+  void SetKeyboardCaptured(bool captured) override { captured_ = captured; }
+  bool keyboardCaptured() const { return captured_; }
+
+  void SetLook(float sensitivity, bool invertVertical) override;
+  float lookSensitivity() const override { return lookSensitivity_; }
+  bool lookInverted() const override { return lookInverted_; }
+
  private:
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  static constexpr std::size_t kControls = static_cast<std::size_t>(Control::Count);
   static std::size_t Index(Key k) { return static_cast<std::size_t>(k); }
   float KeyAxis(Key negA, Key negB, Key posA, Key posB) const;
+  void RebuildRoutes();
 
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
   std::array<int, kKeys> claims_{};
+  std::array<ControlKeys, kControls> bindings_{};
+  std::array<Key, kKeys> route_{};      // keyboard key -> the game key it presses now
+  std::array<Key, kKeys> pressing_{};   // keyboard key -> the game key it pressed when it went down
+  std::array<int, kKeys> pressedBy_{};  // game key -> how many keyboard keys hold it
+  std::array<bool, kKeys> keyboardHeld_{}, keyboardPressed_{};
+  Key firstKeyboardKey_ = Key::Unknown;
+  bool captured_ = false;
   float mouseX_ = 0, mouseY_ = 0;
   float leftX_ = 0, leftY_ = 0, rightX_ = 0, rightY_ = 0;
+  float lookSensitivity_ = 1;
+  bool lookInverted_ = false;
   bool touchMode_ = false;
 };
 

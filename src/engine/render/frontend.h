@@ -82,6 +82,10 @@ class Frontend final : public EventWindow {
   void Resize(int width, int height);
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  void SetVsync(bool on);
+  bool vsync() const;
+  // The window's size in screen points (0 x 0 headless).
+  void WindowSize(int& width, int& height) const;
 
   DevOverlay& overlay() { return overlay_; }
   // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.

@@ -1,0 +1,27 @@
+#include "settings/panel_widgets.h"
+
+#include <string>
+
+#include "platform/ui.h"
+#include "settings/panel_focus.h"
+
+namespace bg {
+
+void SetButtonLabel(Button* button, std::string_view text) {
+  if (!button || !button->alive()) return;
+  if (Object* label = button->object().Find("Label")) SetText(label->GetComponent<Text>(), text);
+}
+
+void SetText(Text* text, std::string_view value) {
+  if (text && text->alive() && text->text != value) text->text = value;
+}
+
+void OnClick(Button* button, PanelFocus& focus, std::function<void()> action) {
+  if (!button || !button->alive()) return;
+  button->ReplaceClick([button, &focus, action = std::move(action)] {
+    focus.FocusOn(button);
+    action();
+  });
+}
+
+}  // namespace bg

@@ -1,0 +1,13 @@
+#include "settings/register_settings_types.h"
+
+#include "settings/controls_panel.h"
+#include "settings/display_panel.h"
+
+namespace bg {
+
+void RegisterSettingsTypes(ComponentRegistry& components) {
+  components.Add<ControlsPanel>("ControlsPanel");
+  components.Add<DisplayPanel>("DisplayPanel");
+}
+
+}  // namespace bg
