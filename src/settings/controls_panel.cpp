@@ -4,6 +4,7 @@
 
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "settings/keyboard_navigation.h"
 #include "settings/panel_widgets.h"
 #include "settings/stored_settings.h"
 
@@ -39,25 +40,19 @@ void ControlsPanel::Describe(Fields<ControlsPanel>& f) {
   f("sensitivityDown", &P::sensitivityDown)("sensitivityUp", &P::sensitivityUp);
   f("sensitivityValue", &P::sensitivityValue)("invertLook", &P::invertLook);
   f("resetButton", &P::resetButton)("backButton", &P::backButton)("message", &P::message);
-  f("focusColor", &P::focusColor);
   f("sensitivityStep", &P::sensitivityStep).Range(1, 100);
   f("status", &P::status)("awaiting", &P::awaiting);
   f("sensitivity", &P::sensitivity)("invertedLook", &P::invertedLook);
 }
 
 void ControlsPanel::OnCreate() {
+  navigation_ = GetComponent<KeyboardNavigation>();
   BuildRows();
-  focus_.setFocusColor(focusColor);
-  for (const KeyRow& row : keyRows_)
-    focus_.AddRow({row.first, row.second});
-  focus_.AddStepRow(sensitivityDown, sensitivityUp);
-  focus_.AddRow({invertLook});
-  focus_.AddRow({resetButton, backButton});
-  OnClick(sensitivityDown, focus_, [this] { StepSensitivity(-1); });
-  OnClick(sensitivityUp, focus_, [this] { StepSensitivity(1); });
-  OnClick(invertLook, focus_, [this] { ToggleInvertLook(); });
-  OnClick(resetButton, focus_, [this] { ResetToDefaults(); });
-  OnClick(backButton, focus_, [this] { Close(); });
+  OnClick(sensitivityDown, [this] { StepSensitivity(-1); });
+  OnClick(sensitivityUp, [this] { StepSensitivity(1); });
+  OnClick(invertLook, [this] { ToggleInvertLook(); });
+  OnClick(resetButton, [this] { ResetToDefaults(); });
+  OnClick(backButton, [this] { Close(); });
 }
 
 void ControlsPanel::BuildRows() {
@@ -75,7 +70,7 @@ void ControlsPanel::BuildRows() {
       Button* b = place == 0 ? keys.first : keys.second;
       if (!b) continue;
       b->object().setName(name + std::to_string(place + 1));
-      OnClick(b, focus_, [this, control, place] { Listen(control, place); });
+      OnClick(b, [this, control, place] { Listen(control, place); });
     }
     keyRows_.push_back(keys);
   }
@@ -84,20 +79,15 @@ void ControlsPanel::BuildRows() {
 void ControlsPanel::OnEnable() {
   Say("");
   Refresh();
-  focus_.MoveToStart();
 }
 
 void ControlsPanel::OnDisable() {
   StopListening();
-  focus_.HideFocus();
 }
 
 void ControlsPanel::OnFrame() {
   Input& input = engine().input();
-  if (!listening_) {
-    focus_.Update(input);
-    return;
-  }
+  if (!listening_) return;
   if (engine().time().frameCount() == listenFrame_) return;
   // The keyboard is captured: Escape and Return here come from a gamepad (Start, B).
   if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return)) {
@@ -118,6 +108,7 @@ void ControlsPanel::Listen(Control control, int place) {
   swapOffered_ = Key::Unknown;
   awaiting = std::string(ControlName(control)) + " " + std::to_string(place + 1);
   engine().input().SetKeyboardCaptured(true);
+  if (navigation_) navigation_->Suspend(true);
   Refresh();
   Say("Press a key for " + std::string(ControlLabel(control)) +
       " (Escape keeps it, Backspace leaves it empty)");
@@ -129,6 +120,7 @@ void ControlsPanel::StopListening() {
   awaiting.clear();
   swapOffered_ = Key::Unknown;
   engine().input().SetKeyboardCaptured(false);
+  if (navigation_) navigation_->Suspend(false);
 }
 
 void ControlsPanel::Take(Key key) {

@@ -1,6 +1,6 @@
 // The Controls panel, opened from the pause panel: each control's two keys, mouse sensitivity,
-// inverted look and a reset to the defaults, usable with a mouse, the keyboard (PanelFocus) or a
-// gamepad, and stored at once.
+// inverted look and a reset to the defaults, usable with a mouse, the keyboard or a gamepad (a
+// KeyboardNavigation on the same object), and stored at once.
 //
 // Moving a key: press a key's place (click it, or focus it and press Return), then the new key.
 // Escape keeps the old one and Backspace leaves the place empty (a control keeps at least one
@@ -16,11 +16,11 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "settings/key_rules.h"
-#include "settings/panel_focus.h"
 
 namespace bg {
 
 class Button;
+class KeyboardNavigation;
 class Text;
 
 class ControlsPanel : public Component {
@@ -38,7 +38,6 @@ class ControlsPanel : public Component {
   Button* resetButton = nullptr;
   Button* backButton = nullptr;
   Text* message = nullptr;
-  Color focusColor{0.95f, 0.55f, 0.15f, 1};
   int sensitivityStep = 10;  // percent per press
 
   // State the trace reads: what the message line says, "pedal 1" while a key is awaited, and
@@ -74,7 +73,7 @@ class ControlsPanel : public Component {
   void Commit(const KeyTable& table);
 
   std::vector<KeyRow> keyRows_;
-  PanelFocus focus_;
+  KeyboardNavigation* navigation_ = nullptr;
   bool listening_ = false;
   Control control_ = Control::Pedal;
   int place_ = 0;

@@ -41,7 +41,6 @@ void DisplayPanel::Describe(Fields<DisplayPanel>& f) {
   f("windowSizeDown", &P::windowSizeDown)("windowSizeUp", &P::windowSizeUp);
   f("windowSizeValue", &P::windowSizeValue);
   f("resetButton", &P::resetButton)("backButton", &P::backButton);
-  f("focusColor", &P::focusColor);
   f("frameRateCaps", &P::frameRateCaps)("windowSizes", &P::windowSizes);
   f("fullscreen", &P::fullscreen)("vsync", &P::vsync)("frameRateCap", &P::frameRateCap);
   f("windowSize", &P::windowSize);
@@ -72,34 +71,22 @@ bool DisplayPanel::Validate(const DisplayPanel& p, std::string& where, std::stri
 }
 
 void DisplayPanel::OnCreate() {
-  focus_.setFocusColor(focusColor);
-  focus_.AddRow({fullscreenButton});
-  focus_.AddRow({vsyncButton});
-  focus_.AddStepRow(frameCapDown, frameCapUp);
-  focus_.AddStepRow(windowSizeDown, windowSizeUp);
-  focus_.AddRow({resetButton, backButton});
-  OnClick(fullscreenButton, focus_, [this] { ToggleFullscreen(); });
-  OnClick(vsyncButton, focus_, [this] { ToggleVsync(); });
-  OnClick(frameCapDown, focus_, [this] { StepFrameRateCap(-1); });
-  OnClick(frameCapUp, focus_, [this] { StepFrameRateCap(1); });
-  OnClick(windowSizeDown, focus_, [this] { StepWindowSize(-1); });
-  OnClick(windowSizeUp, focus_, [this] { StepWindowSize(1); });
-  OnClick(resetButton, focus_, [this] { ResetToDefaults(); });
-  OnClick(backButton, focus_, [this] { Close(); });
+  OnClick(fullscreenButton, [this] { ToggleFullscreen(); });
+  OnClick(vsyncButton, [this] { ToggleVsync(); });
+  OnClick(frameCapDown, [this] { StepFrameRateCap(-1); });
+  OnClick(frameCapUp, [this] { StepFrameRateCap(1); });
+  OnClick(windowSizeDown, [this] { StepWindowSize(-1); });
+  OnClick(windowSizeUp, [this] { StepWindowSize(1); });
+  OnClick(resetButton, [this] { ResetToDefaults(); });
+  OnClick(backButton, [this] { Close(); });
 }
 
 void DisplayPanel::OnEnable() {
   Refresh();
-  focus_.MoveToStart();
-}
-
-void DisplayPanel::OnDisable() {
-  focus_.HideFocus();
 }
 
 // F11 changes fullscreen behind the panel's back, and the player resizes the window.
 void DisplayPanel::OnFrame() {
-  focus_.Update(engine().input());
   Refresh();
 }
 

@@ -1,6 +1,7 @@
 // The Display panel, opened from the pause panel: fullscreen, vertical sync, a frame-rate cap and
 // the window's size, applied by the program's window at once and stored (a headless run keeps
-// them and shows nothing). Usable with a mouse, the keyboard or a gamepad (PanelFocus).
+// them and shows nothing). Usable with a mouse, the keyboard or a gamepad (a KeyboardNavigation on
+// the same object).
 #pragma once
 
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
-#include "settings/panel_focus.h"
 
 namespace bg {
 
@@ -27,7 +27,6 @@ class DisplayPanel : public Component {
   Text* windowSizeValue = nullptr;
   Button* resetButton = nullptr;
   Button* backButton = nullptr;
-  Color focusColor{0.95f, 0.55f, 0.15f, 1};
   // The caps the steps offer (0: none) and the window sizes, smallest first.
   std::vector<int> frameRateCaps{0, 30, 60, 90, 120, 144, 240};
   std::vector<Vec2> windowSizes{{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
@@ -47,7 +46,6 @@ class DisplayPanel : public Component {
 
   void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnFrame() override;
 
   static void Describe(Fields<DisplayPanel>& f);
@@ -56,7 +54,6 @@ class DisplayPanel : public Component {
 
  private:
   void Refresh();
-  PanelFocus focus_;
 };
 
 }  // namespace bg

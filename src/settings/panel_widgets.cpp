@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/ui.h"
-#include "settings/panel_focus.h"
 
 namespace bg {
 
@@ -16,12 +15,8 @@ void SetText(Text* text, std::string_view value) {
   if (text && text->alive() && text->text != value) text->text = value;
 }
 
-void OnClick(Button* button, PanelFocus& focus, std::function<void()> action) {
-  if (!button || !button->alive()) return;
-  button->ReplaceClick([button, &focus, action = std::move(action)] {
-    focus.FocusOn(button);
-    action();
-  });
+void OnClick(Button* button, std::function<void()> action) {
+  if (button && button->alive()) button->ReplaceClick(std::move(action));
 }
 
 }  // namespace bg

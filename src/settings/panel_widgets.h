@@ -7,13 +7,12 @@
 namespace bg {
 
 class Button;
-class PanelFocus;
 class Text;
 
 // The text of a button's child "Label" (nothing when it has none).
 void SetButtonLabel(Button* button, std::string_view text);
 void SetText(Text* text, std::string_view value);
-// Makes `action` the button's only click action; a click also moves the focus to it.
-void OnClick(Button* button, PanelFocus& focus, std::function<void()> action);
+// Makes `action` the button's only click action.
+void OnClick(Button* button, std::function<void()> action);
 
 }  // namespace bg

@@ -107,21 +107,27 @@ TEST(Settings, PedalMovedToAnotherKeyPedalsWithItAfterARestartAndNotWithTheOld) 
   EXPECT_GT(speedAt(2.9), 1.0) << "riding off with I";
 }
 
-// The panel from the keyboard alone: Down to brake, Return to wait for a key, K; Escape then
-// goes back to the pause panel, which stays open.
-TEST(Settings, TheControlsPanelWorksFromTheKeyboardAndEscapeGoesBackOneLevel) {
+// The pause panel and the Controls panel from the keyboard alone: Escape pauses, Down shows the
+// focus and moves it to Controls, Return opens it; there Down twice reaches brake, Return waits
+// for a key, K is brake's; Escape goes back to the pause panel, which stays open.
+TEST(Settings, ThePanelsWorkFromTheKeyboardAndEscapeGoesBackOneLevel) {
   GameRunner g;
+  std::string keys = Tap(1.3, "Escape");
+  for (int i = 0; i < 5; ++i)
+    keys += ", " + Tap(1.4 + 0.1 * i, "Down");
+  keys += ", " + Tap(1.9, "Return") + ", " + Tap(2.0, "Down") + ", " + Tap(2.1, "Down") + ", " +
+          Tap(2.2, "Return") + ", " + Tap(2.3, "K") + ", " + Tap(2.4, "Escape");
   const PlayedRun run =
-      Play(g, "Ride", 2.6,
-           Script(kOpenControls, Tap(1.6, "Down") + ", " + Tap(1.8, "Return") + ", " +
-                                     Tap(2.0, "K") + ", " + Tap(2.2, "Escape")),
+      Play(g, "Ride", 2.6, "[" + keys + "]",
            {"ControlsPanel.status", "@ControlsPanel.active", "@PausePanel.active"});
   const std::vector<json> said = run.Values("ControlsPanel.status");
-  ASSERT_FALSE(said.empty());
-  EXPECT_EQ(said.back(), "Brake / back: K or Down");
-  const json& last = run.frames.back();
-  EXPECT_EQ(last["@ControlsPanel.active"], false);
-  EXPECT_EQ(last["@PausePanel.active"], true);
+  const std::vector<json> expected = {
+      "", "Press a key for Brake / back (Escape keeps it, Backspace leaves it empty)",
+      "Brake / back: K or Down"};
+  EXPECT_EQ(said, expected);
+  const std::vector<json> open = run.Values("@ControlsPanel.active");
+  EXPECT_EQ(open, (std::vector<json>{false, true, false}));
+  EXPECT_EQ(run.frames.back()["@PausePanel.active"], true);
 }
 
 // Sensitivity, inverted look and the window settings, changed in their panels, are what the next
