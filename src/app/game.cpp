@@ -239,6 +239,8 @@ int Game::Impl::SetupFrontend() {
   if (!frontend) return kExitOk;
   LoadInterfaceFont();
   frontend->setUiCallback([this] { ui->Draw(); });
+  if (!prefs->notSavingBecause().empty())
+    frontend->notice().Set("Progress is not saved in this run: " + prefs->notSavingBecause() + ".");
   frontend->overlay().setFrameTimer(&timer);
   EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();

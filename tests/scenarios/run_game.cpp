@@ -108,8 +108,10 @@ RunResult GameRunner::RunProgram(const std::string& program, const std::string& 
   return Wait(Start(program, cwd, args));
 }
 
-bool GameRunner::HasFileStartingWith(const std::string& prefix) const {
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+bool GameRunner::HasFileStartingWith(const std::string& folder, const std::string& prefix) const {
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder.empty() ? dir_ : Path(folder), ec)) {
     if (entry.path().filename().string().starts_with(prefix)) return true;
   }
   return false;
@@ -117,6 +119,12 @@ bool GameRunner::HasFileStartingWith(const std::string& prefix) const {
 
 RunResult GameRunner::RunAndSignal(const std::vector<std::string>& args, int signal,
                                    const std::string& prefix) const {
+  return RunAndAct(args, "", prefix, [signal](int pid) { kill(pid, signal); });
+}
+
+RunResult GameRunner::RunAndAct(const std::vector<std::string>& args, const std::string& folder,
+                                const std::string& prefix,
+                                const std::function<void(int pid)>& act) const {
   int pid = Start(args);
   // Polls without a deadline of its own: CTest's timeout ends a run that never gets there.
   auto running = [pid] {
@@ -124,9 +132,9 @@ RunResult GameRunner::RunAndSignal(const std::vector<std::string>& args, int sig
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;  // WNOWAIT: Wait still reaps it
   };
-  while (pid > 0 && !HasFileStartingWith(prefix) && running())
+  while (pid > 0 && !HasFileStartingWith(folder, prefix) && running())
     usleep(10000);
-  if (pid > 0) kill(pid, signal);
+  if (pid > 0 && running()) act(pid);
   return Wait(pid);
 }
 

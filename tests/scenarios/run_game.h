@@ -1,6 +1,7 @@
 // Runs the bikegame program as a scripted check would, in a temporary folder of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class GameRunner {
   // The same, sending `signal` once a file whose name starts with `prefix` appears in dir().
   RunResult RunAndSignal(const std::vector<std::string>& args, int signal,
                          const std::string& prefix) const;
+  // The same, calling `act` with the child's pid instead once a file whose name starts with
+  // `prefix` appears in `folder` (below dir(); "" for dir() itself); the run then goes on.
+  RunResult RunAndAct(const std::vector<std::string>& args, const std::string& folder,
+                      const std::string& prefix, const std::function<void(int pid)>& act) const;
   void WriteFile(const std::string& name, const std::string& text) const;
   std::vector<std::string> ReadLines(const std::string& name) const;
 
@@ -41,7 +46,7 @@ class GameRunner {
   int Start(const std::string& program, const std::string& cwd,
             const std::vector<std::string>& args) const;
   RunResult Wait(int pid) const;
-  bool HasFileStartingWith(const std::string& prefix) const;
+  bool HasFileStartingWith(const std::string& folder, const std::string& prefix) const;
 
   test::TempFolder folder_;
   std::string dir_;

@@ -199,6 +199,7 @@ void Frontend::Render(Engine& engine, const Device& device) {
 
   BeginUiFrame();
   if (uiCallback_) uiCallback_();
+  notice_.Draw();
   overlay_.Draw(frameSeconds_, stepCounter_.stepsLastFrame(), renderer_.stats(), settings);
   ImGui::Render();
   uiFrameOpen_ = false;

@@ -19,6 +19,7 @@
 #include "engine/input/event_window.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/gl_objects.h"
+#include "engine/render/notice_bar.h"
 #include "engine/render/renderer.h"
 #include "platform/math.h"
 
@@ -88,6 +89,8 @@ class Frontend final : public EventWindow {
   void WindowSize(int& width, int& height) const;
 
   DevOverlay& overlay() { return overlay_; }
+  // Drawn above the interface, below the overlay.
+  NoticeBar& notice() { return notice_; }
   // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.
   StepCounter& stepCounter() { return stepCounter_; }
   const RenderStats& stats() const { return renderer_.stats(); }
@@ -111,6 +114,7 @@ class Frontend final : public EventWindow {
   std::function<void()> uiCallback_;
   std::function<bool(ImFontAtlas&)> fontBuilder_;
   DevOverlay overlay_;
+  NoticeBar notice_;
   StepCounter stepCounter_;
   uint64_t lastFrameTicks_ = 0;
   float frameSeconds_ = 0;
