@@ -441,6 +441,10 @@ int Game::Impl::Finish(int exitCode) {
     exitCode = Fail(kExitFailure, "colours: could not save the changed colours to " +
                                       device->dataFolder() + "/" +
                                       std::string(ColorPersistence::kFileName) + " (see the log)");
+  if (const std::size_t waiting =
+          hasScript ? script.DueButNotApplied(engine.time().unscaledTime()) : 0)
+    device->Log("--input " + opt.inputFile + ": the run ended before " + std::to_string(waiting) +
+                " event(s) that were due, waiting behind clicks (one click per frame)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)
