@@ -13,11 +13,11 @@ namespace bg {
 
 namespace {
 
-constexpr float kProbeAbove = 2;    // m above a place that a ground ray starts
-constexpr float kPlaceAge = 0.5f;   // s of riding between remembered places
-constexpr float kGoingSpeed = 1;    // m/s: slower than this the way it faces is the way it goes
-constexpr float kRoomAhead = 0.1f;  // m before the front tyre's edge that the room test reaches
-constexpr int kLooseBodies = 8;     // loose bodies a ground ray goes through at most
+constexpr float kProbeAbove = 2;   // m above a place that a ground ray starts
+constexpr float kPlaceAge = 0.5f;  // s of riding between remembered places
+constexpr float kGoingSpeed = 1;   // m/s: slower than this the way it faces is the way it goes
+constexpr float kRoomAhead = 2;    // m of open ground ahead of the front tyre, to ride off on
+constexpr int kLooseBodies = 8;    // loose bodies a ground ray goes through at most
 
 bool Loose(const Collider* collider) {
   const RigidBody* body = collider ? collider->attachedRigidbody() : nullptr;
@@ -113,7 +113,7 @@ Vec3 BicycleReset::HeadingAfterCrash(Vec3 place) const {
 
 bool BicycleReset::RoomFor(Vec3 front, Vec3 rear) const {
   // A capsule through the axles, thinner than the wheels so that the ground below them is not
-  // in it, and reaching a little past the front tyre.
+  // in it, and reaching on past the front tyre.
   const float radius = 0.75f * wheelRadius_;
   const Vec3 along = (front - rear).Normalized();
   const Vec3 ahead = front + along * (wheelRadius_ + kRoomAhead);

@@ -58,7 +58,7 @@ class BicycleReset : public Component {
   bool PlaceOnGround(Vec3 place, Vec3 forward);
   // The axles of the bicycle standing on the ground below `place`, facing `forward`.
   bool AxlesOnGround(Vec3 place, Vec3 forward, Vec3& front, Vec3& rear) const;
-  // Nothing solid but the ground around wheels on these axles and a hand's width ahead of them.
+  // Nothing solid but the ground around wheels on these axles and for a start ahead of them.
   bool RoomFor(Vec3 front, Vec3 rear) const;
   void PlaceAtSpawn();
   void ComeToRest();

@@ -5,6 +5,7 @@
 #include "bicycle/bicycle_controller.h"
 #include "platform/input.h"
 #include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -65,6 +66,7 @@ void CyclistAnimController::FindPartners() {
   if (!bicycleStatus) bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
   if (hipIK && hipIK->parent()) riderRig = hipIK->parent()->GetComponent<Rig>();
   stateMachine = GetComponent<Animator>();
+  playerMode_ = PlayerMode::Of(scene());
   leftFootConstraint = ConstraintOn(leftFootIK);
   leftFootIdleConstraint = ConstraintOn(leftFootIdleIK);
 }
@@ -89,11 +91,19 @@ void CyclistAnimController::HandleMountKey() {
   // its wheels' colliders coming back, wedging the wheels in the ground.
   if (bicycleStatus && !bicycleStatus->dislodged && engine().input().GetKeyDown(Key::Return) &&
       ForwardSpeed() <= kMountSpeedLimit && mountCooldown == 0) {
-    mountCooldown = kMountCooldown;
-    PlaceWalker();
-    const bool wasOnBike = bicycleStatus->onBike;
-    bicycleStatus->onBike = !wasOnBike;
-    SwitchMount(wasOnBike);
+    if (playerMode_) {
+      // The scene's switch also turns its object sets and cameras over.
+      if (bicycleStatus->onBike)
+        playerMode_->DismountByKey();
+      else
+        playerMode_->MountByKey();
+    } else {
+      mountCooldown = kMountCooldown;
+      PlaceWalker();
+      const bool wasOnBike = bicycleStatus->onBike;
+      bicycleStatus->onBike = !wasOnBike;
+      SwitchMount(wasOnBike);
+    }
   }
   // Sampled after the press: the side to mount from is the one the walker stood on last frame.
   externalCharacterLocalX = externalCharacter->localPosition().x;
@@ -160,6 +170,27 @@ void CyclistAnimController::PlaceWalker() {
   externalCharacter->setPosition(beside);
 }
 
+void CyclistAnimController::TurnWalker() {
+  const Vec3 own = externalCharacter->eulerAngles();
+  externalCharacter->setEulerAngles({own.x, CyclistRoot()->eulerAngles().y + kWalkerTurn, own.z});
+}
+
+void CyclistAnimController::GetOn() {
+  mountCooldown = kMountCooldown;
+  SwitchMount(false);
+}
+
+void CyclistAnimController::GetOff() {
+  mountCooldown = kMountCooldown;
+  if (stateMachine) stateMachine->Play("OffBike");
+  if (riderRig) riderRig->SetWeight(0);
+  if (cyclist) cyclist->SetActive(false);
+  if (!externalCharacter) return;
+  externalCharacter->SetActive(true);
+  PlaceWalker();
+  TurnWalker();
+}
+
 RigConstraint* CyclistAnimController::ConstraintOn(Object* o) {
   return o ? o->GetComponent<RigConstraint>() : nullptr;
 }
@@ -215,8 +246,7 @@ Routine CyclistAnimController::MountTransition(int dismounting) {
   if (!externalCharacter) co_return;
   externalCharacter->SetActive(true);
   PlaceWalker();
-  const Vec3 own = externalCharacter->eulerAngles();
-  externalCharacter->setEulerAngles({own.x, CyclistRoot()->eulerAngles().y + kWalkerTurn, own.z});
+  TurnWalker();
 }
 
 }  // namespace bg

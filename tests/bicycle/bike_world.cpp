@@ -63,6 +63,12 @@ void BikeWorld::LoadLab(const std::string& bicycleTemplate, const std::string& o
   LoadOrFail(WriteLab(bicycleTemplate, overridesJson, position, euler));
 }
 
+void BikeWorld::LoadSceneText(const std::string& json) {
+  const std::string path = folder_ / "Scene.json";
+  std::ofstream(path) << json;
+  LoadOrFail(path);
+}
+
 std::string BikeWorld::WriteLab(const std::string& bicycleTemplate,
                                 const std::string& overridesJson, Vec3 position, Vec3 euler) {
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");

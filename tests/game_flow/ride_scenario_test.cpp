@@ -11,6 +11,7 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "game_flow/pref_keys.h"
 #include "scenarios/run_game.h"
+#include "scenarios/trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -23,7 +24,7 @@ const std::vector<std::string> kWatches = {
     "--watch", "@WalkCamera.active",   "--watch", "BicycleCamera.target",
     "--watch", "@PausePanel.active",   "--watch", "@LoadingPanel.active",
     "--watch", "Light.shadows",        "--watch", "Ciclo.HoraAtual",
-    "--watch", "Ciclo.MinutoAtual"};
+    "--watch", "Ciclo.MinutoAtual",    "--watch", "@Bike0.position"};
 
 // The store of the runner's data folder (created when the game has not run yet).
 std::string DataFolder(const GameRunner& g) {
@@ -64,11 +65,11 @@ bool Riding(const json& f) {
          !f["#Motoqueiro.position"].is_null() && f["@RidingCameras.active"] == true;
 }
 
-// The spawn point of the ride scene; the walking character stands a hair above the ground.
-void ExpectAtSpawn(const json& position) {
-  const double spawn[] = {-2.5, 0, 0};
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(position[i].get<double>(), spawn[i], 0.01) << position.dump();
+// The spawn point rides with the bicycle: the walker stands on the ground 1.2 m beside it.
+void ExpectBesideTheBicycle(const json& f) {
+  EXPECT_NEAR(HorizontalDistance(f["@Walker.position"], f["@Bike0.position"]), 1.2, 0.01)
+      << f.dump();
+  EXPECT_NEAR(f["@Walker.position"][1].get<double>(), 0, 0.01) << "on the ground";
 }
 
 // The scene data starts with both sets on; the start-up dismount leaves walking at the spawn
@@ -84,7 +85,7 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
   EXPECT_FALSE(Walking(ride.frames.front()));
   EXPECT_EQ(ride.frames.front()["@LoadingPanel.active"], true);
   EXPECT_TRUE(Walking(At(ride, 0.22)));
-  ExpectAtSpawn(At(ride, 0.22)["@Walker.position"]);
+  ExpectBesideTheBicycle(At(ride, 0.22));
   EXPECT_EQ(At(ride, 1.1)["@LoadingPanel.active"], false);
 
   const json& riding = At(ride, 2.9);
@@ -94,7 +95,8 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
 
   const json& back = ride.frames.back();
   EXPECT_TRUE(Walking(back)) << back.dump();
-  ExpectAtSpawn(back["@Walker.position"]);
+  ExpectBesideTheBicycle(back);
+  EXPECT_GT(back["@Walker.position"][2].get<double>(), 1) << "beside it where it was ridden to";
 }
 
 // The pause panel's settings act at once, the link opens through the device, and the reload

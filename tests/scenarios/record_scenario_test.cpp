@@ -148,10 +148,14 @@ TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
 
 // The demo's ride: Ride keeps its bicycle out of the run until the mount and the crash takes it
 // out again; --playback of the file recorded there follows the ride through both, crash included.
+// Where a thrown bicycle comes to rest is chaotic: the recording's centimetre rounding alone
+// moved it by 8 to 60 cm between builds that rode alike to the crash. So the ride is held to the
+// recording up to the crash, and after it the pull back to the recorded positions must bring
+// the bicycle onto its recorded line again.
 TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
   GameRunner g;
   const RunResult r =
-      g.Run({"--headless", "--scene", "Ride", "--seconds", "12.5", "--playback",
+      g.Run({"--headless", "--scene", "Ride", "--seconds", "15", "--playback",
              BG_SOURCE_DIR "/content/recordings/ride_demo.json", "--input",
              BG_SOURCE_DIR "/scripts/ride_demo_playback_input.json", "--trace", g.Path("t.jsonl"),
              "--watch", "BicycleController.position", "--watch", "BicycleStatus.dislodged"});
@@ -160,22 +164,26 @@ TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
       ReadJson(BG_SOURCE_DIR "/content/recordings/ride_demo.json")["bicyclePositionTransform"];
   const std::vector<std::string> lines = g.ReadLines("t.jsonl");
   ASSERT_EQ(lines.size(), recorded.size());
-  double worst = 0;
+  constexpr double kRejoinSeconds = 1.5;
+  double worstBefore = 0, worstRejoined = 0;
   int crashedFrames = 0;
-  bool wasDislodged = false;
+  double crashEnd = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const json frame = json::parse(lines[i]);
-    // While the rider lies thrown off the recording holds no positions of its own; the flag
-    // clears a frame before the bicycle is stood up again.
     const bool dislodged = frame["BicycleStatus.dislodged"].get<bool>();
+    const double t = frame["time"].get<double>();
+    const double off = Distance(frame["BicycleController.position"], recorded[i]);
     crashedFrames += dislodged;
-    if (!dislodged && !wasDislodged)
-      worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
-    wasDislodged = dislodged;
+    if (dislodged) crashEnd = t;
+    if (crashedFrames == 0) worstBefore = std::max(worstBefore, off);
+    if (crashEnd >= 0 && !dislodged && t > crashEnd + kRejoinSeconds)
+      worstRejoined = std::max(worstRejoined, off);
   }
   EXPECT_GT(Distance(recorded.front(), recorded.back()), 60);
-  EXPECT_LT(worst, 0.1) << "measured 3 cm";
+  EXPECT_LT(worstBefore, 0.1) << "measured 4 cm";
   EXPECT_GT(crashedFrames, 60) << "thrown off on the landing for two seconds";
+  ASSERT_LT(crashEnd + kRejoinSeconds, 14) << "the recording goes on after the crash";
+  EXPECT_LT(worstRejoined, 0.1) << "measured 4 cm, 1.6 cm at the end";
   EXPECT_FALSE(json::parse(lines.back())["BicycleStatus.dislodged"].get<bool>()) << "back on";
 }
 

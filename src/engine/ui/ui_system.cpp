@@ -174,13 +174,19 @@ Object* UiSystem::ElementAt(Vec2 screenPoint) const {
 
 UiSystem::Pointer* UiSystem::FindPointer(int id) {
   for (Pointer& p : pointers_)
-    if (p.id == id) return &p;
+    if (p.used && p.id == id) return &p;
   return nullptr;
 }
 
 const UiSystem::Pointer* UiSystem::FindPointer(int id) const {
   for (const Pointer& p : pointers_)
-    if (p.id == id) return &p;
+    if (p.used && p.id == id) return &p;
+  return nullptr;
+}
+
+UiSystem::Pointer* UiSystem::FreeSlot() {
+  for (Pointer& p : pointers_)
+    if (!p.used) return &p;
   return nullptr;
 }
 
@@ -206,7 +212,7 @@ PointerEvent UiSystem::EventFor(const Pointer& p, Vec2 delta) const {
 }
 
 void UiSystem::DeliverDown(Pointer& p) {
-  if (Button* b = p.pressed->GetComponent<Button>()) b->pressedBy_ = p.id;
+  if (Button* b = p.pressed->GetComponent<Button>()) b->held_ = true;
   Send(*p.pressed, PointerCall::Down, EventFor(p, {}));
 }
 
@@ -214,19 +220,19 @@ void UiSystem::DeliverUp(Pointer& p) {
   Object* pressed = p.pressed;
   p.pressed = nullptr;
   if (!pressed || !pressed->alive()) return;
-  if (Button* b = pressed->GetComponent<Button>()) b->pressedBy_ = -1;
+  if (Button* b = pressed->GetComponent<Button>()) b->held_ = false;
   PointerEvent e = EventFor(p, {});
   e.pressed = pressed;
   Send(*pressed, PointerCall::Up, e);
 }
 
 bool UiSystem::PointerDown(int pointerId, Vec2 screenPoint) {
-  if (pointerId < 0) return false;  // -1 marks a free slot
   ReleaseHiddenElements();
   if (Pointer* old = FindPointer(pointerId)) PointerUp(pointerId, old->position);
-  Pointer* p = FindPointer(-1);
+  Pointer* p = FreeSlot();
   if (!p) return false;  // more fingers than slots: the extra ones are ignored
   *p = Pointer{};
+  p->used = true;
   p->id = pointerId;
   p->position = p->pressPosition = screenPoint;
   const Hit hit = HitAt(screenPoint);
@@ -306,7 +312,7 @@ void UiSystem::CollapsePopup() {
 
 void UiSystem::ReleaseHiddenElements() {
   for (Pointer& p : pointers_) {
-    if (p.id >= 0 && p.pressed && !Usable(p.pressed)) DeliverUp(p);
+    if (p.used && p.pressed && !Usable(p.pressed)) DeliverUp(p);
   }
   if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled()))
     CollapsePopup();
