@@ -13,11 +13,11 @@ namespace bg {
 
 namespace {
 
-constexpr float kProbeAbove = 2;    // m above a place that a ground ray starts
-constexpr float kPlaceAge = 0.5f;   // s of riding between remembered places
-constexpr float kGoingSpeed = 1;    // m/s: slower than this the way it faces is the way it goes
-constexpr float kRoomAhead = 0.1f;  // m before the front tyre's edge that the room test reaches
-constexpr int kLooseBodies = 8;     // loose bodies a ground ray goes through at most
+constexpr float kProbeAbove = 2;   // m above a place that a ground ray starts
+constexpr float kPlaceAge = 0.5f;  // s of riding between remembered places
+constexpr float kGoingSpeed = 1;   // m/s: slower than this the way it faces is the way it goes
+constexpr float kRoomAhead = 2;    // m of open ground ahead of the front tyre, to ride off on
+constexpr int kLooseBodies = 8;    // loose bodies a ground ray goes through at most
 
 bool Loose(const Collider* collider) {
   const RigidBody* body = collider ? collider->attachedRigidbody() : nullptr;
@@ -39,7 +39,7 @@ float WheelRadius(const Object* wheel, float fallback) {
 void BicycleReset::Describe(Fields<BicycleReset>& f) {
   using R = BicycleReset;
   f("lift", &R::lift).Min(0)("groundSearch", &R::groundSearch).Above(0);
-  f("spawnPoint", &R::spawnPoint);
+  f("spawnPoint", &R::spawnPoint)("restartPlace", &R::restartPlace);
   f("lastRiddenPosition", &R::lastRiddenPosition)("lastRiddenForward", &R::lastRiddenForward);
   f("impactForward", &R::impactForward);
   f("resets", &R::resets)("resetPending", &R::resetPending);
@@ -113,7 +113,7 @@ Vec3 BicycleReset::HeadingAfterCrash(Vec3 place) const {
 
 bool BicycleReset::RoomFor(Vec3 front, Vec3 rear) const {
   // A capsule through the axles, thinner than the wheels so that the ground below them is not
-  // in it, and reaching a little past the front tyre.
+  // in it, and reaching on past the front tyre.
   const float radius = 0.75f * wheelRadius_;
   const Vec3 along = (front - rear).Normalized();
   const Vec3 ahead = front + along * (wheelRadius_ + kRoomAhead);
@@ -154,8 +154,21 @@ void BicycleReset::ResetBicycle() {
   }
   // Off the bicycle the player walks; the parked bicycle stays where it was left.
   if (status_ && !status_->onBike) return;
-  if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) PlaceAtSpawn();
+  if (restartPlace && restartPlace->alive()) {
+    RestartAt(*restartPlace);
+  } else if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) {
+    PlaceAtSpawn();
+  }
   ++resets;
+}
+
+// The places remembered before belong to the ride that is being restarted.
+void BicycleReset::RestartAt(const Object& place) {
+  const Vec3 forward = Horizontal(place.forward(), spawnForward_);
+  if (!PlaceOnGround(place.position(), forward)) PlaceAtSpawn();
+  lastRiddenPosition = pendingPosition_ = place.position();
+  lastRiddenForward = pendingForward_ = forward;
+  pendingAge_ = 0;
 }
 
 void BicycleReset::ResetToSpawn() {

@@ -13,15 +13,18 @@ namespace bg {
 enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
 BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 
-// A render material; game code sets its main colour (paint).
+// A render material; game code sets its main colour (paint). A translucent material lets what
+// lies behind show through by its colour's alpha: it is drawn after everything opaque and casts no
+// shadow. Other materials ignore the alpha.
 class Material : public Asset {
  public:
   Color color;
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
+  bool translucent = false;
   static void Describe(Fields<Material>& f) {
     f("color", &Material::color)("emission", &Material::emission);
-    f("smoothness", &Material::smoothness).Range(0, 1);
+    f("smoothness", &Material::smoothness).Range(0, 1)("translucent", &Material::translucent);
   }
 };
 
