@@ -34,6 +34,7 @@
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -330,6 +331,7 @@ int Game::Impl::SetupInputAndTrace() {
 
 int Game::Impl::Setup() {
   RegisterAllTypes();
+  ColorPersistence::ForgetSavedColors();  // class-wide: each run starts as the application does
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
@@ -431,11 +433,22 @@ int Game::Run() {
 // each of them, a screenshot never taken and a signal is a failure of its own line.
 int Game::Impl::Finish(int exitCode) {
   if (frontend) EngineInternals::Of(engine).RemoveHook(&frontend->stepCounter());
+  // The scene goes first: its components save as they go (the colour file, colours kept in the
+  // store), and those saves count for the exit status too.
+  EngineInternals::Of(engine).Shutdown();
   std::string error;
   prefs->Save();
   if (prefs->dirty())
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
+  if (ColorPersistence::unsavedFileColors())
+    exitCode = Fail(kExitFailure, "colours: could not save the changed colours to " +
+                                      device->dataFolder() + "/" +
+                                      std::string(ColorPersistence::kFileName) + " (see the log)");
+  if (const std::size_t waiting =
+          hasScript ? script.DueButNotApplied(engine.time().unscaledTime()) : 0)
+    device->Log("--input " + opt.inputFile + ": the run ended before " + std::to_string(waiting) +
+                " event(s) that were due, waiting behind clicks (one click per frame)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)

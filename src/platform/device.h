@@ -42,6 +42,13 @@ class SkyMaterial : public Asset {
   }
 };
 
+// What reading a text file found.
+enum class TextRead {
+  Read,
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but cannot be read (a folder, pipe or device, too large...)
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -51,8 +58,9 @@ class Device {
 
   // Persistent data folder (ends without a separator).
   virtual const std::string& dataFolder() const = 0;
-  // False when the file is missing or unreadable.
-  virtual bool ReadTextFile(std::string_view path, std::string& text) const = 0;
+  // The whole of a regular file of bounded size, read without waiting on a pipe or device.
+  // `text` is changed only when Read; Unreadable is also logged.
+  virtual TextRead ReadTextFile(std::string_view path, std::string& text) const = 0;
   // Atomic replace: the file holds either the old or the new text, never a mix.
   virtual bool WriteTextFile(std::string_view path, std::string_view text) = 0;
 
