@@ -45,18 +45,22 @@
 namespace bg {
 namespace {
 
-// Saves the store and forgets scene-owned settings when a scene goes.
+// Saves the store and forgets scene-owned settings when a scene goes. Modal layers have their
+// roots in the scene: their owners close them as they go, and none may outlive it.
 class SceneChangeHook : public EngineHook {
  public:
-  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device, InputState& input)
+      : prefs_(prefs), device_(device), input_(input) {}
   void SceneUnloading(Scene&) override {
     prefs_.Save();
     device_.SetSky(nullptr);
+    input_.CloseAllModals();
   }
 
  private:
   SqlitePrefs& prefs_;
   DesktopDevice& device_;
+  InputState& input_;
 };
 
 // Routes window pointers and script events into the interface toolkit. A pointer pressed on free
@@ -173,7 +177,7 @@ int Game::Impl::SetupServices() {
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
   ApplyStoredSettings(*prefs, *device, input, DeviceLog());
   scenes = std::make_unique<JsonSceneSource>(content);
-  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device, input);
 
   input.setTouchMode(opt.touch);
   Services& s = engine.services();

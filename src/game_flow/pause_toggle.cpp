@@ -6,7 +6,6 @@ namespace bg {
 
 void PauseToggle::Describe(Fields<PauseToggle>& f) {
   f.Required("panel", &PauseToggle::panel);
-  f("subPanels", &PauseToggle::subPanels);
 }
 
 void PauseToggle::OnEnable() {
@@ -18,24 +17,31 @@ void PauseToggle::OnEnable() {
 
 // Claims count, so only a claim this component made is given back.
 void PauseToggle::OnDisable() {
+  SetModal(false);
   if (!claimed_) return;
   if (Input* input = engine().services().input) input->UnclaimKey(Key::Escape);
   claimed_ = false;
 }
 
-void PauseToggle::OnFrame() {
-  const Input* input = engine().services().input;
-  if (!input || !input->GetKeyDown(Key::Escape)) return;
-  if (!CloseSubPanel()) Toggle();
+void PauseToggle::OnDestroy() {
+  SetModal(false);
 }
 
-bool PauseToggle::CloseSubPanel() {
-  for (Object* sub : subPanels) {
-    if (!sub || !sub->alive() || !sub->activeSelf()) continue;
-    sub->SetActive(false);
-    return true;
+// The panel may also be shut by its own buttons' scene data: the layer follows it.
+void PauseToggle::OnFrame() {
+  const Input* input = engine().services().input;
+  if (input && input->GetKeyDownFor(this, Key::Escape)) Toggle();
+  if (modalInput_ && !open()) SetModal(false);
+}
+
+void PauseToggle::SetModal(bool on) {
+  if (on && !modalInput_) {
+    modalInput_ = engine().services().input;
+    if (modalInput_) modalInput_->OpenModal(this, panel);
+  } else if (!on && modalInput_) {
+    modalInput_->CloseModal(this);
+    modalInput_ = nullptr;
   }
-  return false;
 }
 
 bool PauseToggle::open() const {
@@ -50,13 +56,14 @@ void PauseToggle::Toggle() {
 }
 
 void PauseToggle::Open() {
-  if (panel && panel->alive()) panel->SetActive(true);
+  if (!panel || !panel->alive()) return;
+  panel->SetActive(true);
+  SetModal(true);
 }
 
 void PauseToggle::Close() {
-  while (CloseSubPanel()) {
-  }
   if (panel && panel->alive()) panel->SetActive(false);
+  SetModal(false);
 }
 
 }  // namespace bg

@@ -1,21 +1,19 @@
 // Opens and closes the pause panel with Escape (the gamepad's Start) and the pause button. While
 // it is live it claims Escape, so that in a window Escape pauses instead of quitting (the
-// window's close button still quits). Game time keeps running under the panel.
+// window's close button still quits). Game time keeps running under the panel, but the panel
+// is the input's modal layer: keys, sticks and pointers reach nothing behind it.
 #pragma once
-
-#include <vector>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
 
 namespace bg {
 
+class Input;
+
 class PauseToggle : public Component {
  public:
   Object* panel = nullptr;
-  // Panels opened from the pause panel (settings): Escape closes an open one and goes back to
-  // the pause panel; closing the pause panel closes them too.
-  std::vector<Object*> subPanels;
 
   void Toggle();
   void Open();
@@ -25,13 +23,15 @@ class PauseToggle : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
   static void Describe(Fields<PauseToggle>& f);
 
  private:
-  // Hides the first open sub-panel; false when none is open.
-  bool CloseSubPanel();
+  void SetModal(bool on);
+
   bool claimed_ = false;
+  Input* modalInput_ = nullptr;  // while the panel is the input's modal layer
 };
 
 }  // namespace bg

@@ -6,6 +6,8 @@
 
 namespace bg {
 
+class Object;
+
 enum class Key {
   Unknown,
   Up,
@@ -161,6 +163,21 @@ class Input {
   virtual void ClaimKey(Key key) = 0;
   virtual void UnclaimKey(Key key) = 0;
 
+  // Modal layers: an open pause panel or a shown full-screen advertisement takes the player's
+  // input. While a layer is open, keys, axes and sticks read as released to every reader but the
+  // owner of the topmost layer, which reads its keys through GetKeyDownFor; pointers reach only
+  // the interface below that layer's root, and pointers held on anything else are released.
+  // Layers stack (an advertisement over the pause panel); closing one that is not on top takes
+  // it out of the stack. Opening twice with one owner keeps one layer.
+  virtual void OpenModal(const void* owner, const Object* root) = 0;
+  virtual void CloseModal(const void* owner) = 0;
+  // The topmost layer's root, or null while none is open.
+  virtual const Object* modalRoot() const = 0;
+  bool modalOpen() const { return modalRoot() != nullptr; }
+  // Whether `key` went down this frame as `owner` reads it: like GetKeyDown when no layer is
+  // open or `owner` holds the topmost one, false otherwise.
+  virtual bool GetKeyDownFor(const void* owner, Key key) const = 0;
+
   // Key bindings: which keyboard keys press each control's game key. Keyboard keys (a window's
   // and an input script's) go through them: a key bound to a control presses its game key, a
   // default key of a control that the player moved away presses nothing, any other key presses
@@ -168,13 +185,9 @@ class Input {
   // caller's: a key given to two controls presses the one set last.
   virtual ControlKeys KeysOf(Control control) const = 0;
   virtual void SetKeysOf(Control control, ControlKeys keys) = 0;
-  // The keyboard key itself went down this frame, whatever it presses (a settings panel moves
-  // with the arrows even when the player gave them to nothing).
-  virtual bool GetKeyboardKeyDown(Key key) const = 0;
-  // The first keyboard key that went down this frame; Key::Unknown when none did.
-  virtual Key keyboardKeyPressed() const = 0;
-  // While captured, keyboard keys that go down press nothing and reach only the two queries
-  // above (a settings panel waiting for the key to bind); keys already held release normally.
+  // While captured, keyboard keys that go down press nothing and reach only the keyboard
+  // queries below (a settings panel waiting for the key to bind); keys already held release
+  // normally.
   virtual void SetKeyboardCaptured(bool captured) = 0;
 
   // Look: pointer movement ("Mouse X"/"Mouse Y" from a mouse or a finger on free screen area)
@@ -183,6 +196,15 @@ class Input {
   virtual void SetLook(float sensitivity, bool invertVertical) = 0;
   virtual float lookSensitivity() const = 0;
   virtual bool lookInverted() const = 0;
+
+  // Readers inside a layer's root (a panel's own navigation) read keys as the layer's owner
+  // does: as GetKeyDown when no layer is open or `root` is the topmost layer's root, else false.
+  virtual bool GetKeyDownIn(const Object* root, Key key) const = 0;
+  // The keyboard key itself went down this frame, whatever it presses (a settings panel moves
+  // with the arrows even when the player gave them to nothing); for readers in `root` as above.
+  virtual bool GetKeyboardKeyDownIn(const Object* root, Key key) const = 0;
+  // The first keyboard key that went down this frame (Key::Unknown: none), for readers in `root`.
+  virtual Key keyboardKeyPressedIn(const Object* root) const = 0;
 };
 
 }  // namespace bg

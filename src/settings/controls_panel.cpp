@@ -77,26 +77,27 @@ void ControlsPanel::BuildRows() {
 }
 
 void ControlsPanel::OnEnable() {
+  SettingsPanel::OnEnable();
   Say("");
   Refresh();
 }
 
 void ControlsPanel::OnDisable() {
   StopListening();
+  SettingsPanel::OnDisable();
 }
 
 void ControlsPanel::OnFrame() {
-  Input& input = engine().input();
-  if (!listening_) return;
-  if (engine().time().frameCount() == listenFrame_) return;
+  SettingsPanel::OnFrame();
+  if (!listening_ || engine().time().frameCount() == listenFrame_) return;
   // The keyboard is captured: Escape and Return here come from a gamepad (Start, B).
-  if (input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return)) {
+  if (KeyDown(Key::Escape) || KeyDown(Key::Return)) {
     StopListening();
     Say("");
     Refresh();
     return;
   }
-  const Key key = input.keyboardKeyPressed();
+  const Key key = engine().input().keyboardKeyPressedIn(&object());
   if (key != Key::Unknown) Take(key);
 }
 
@@ -196,10 +197,6 @@ void ControlsPanel::ResetToDefaults() {
   if (Prefs* prefs = engine().services().prefs) StoreLook(*prefs, kDefaultMouseSensitivity, false);
   Commit(DefaultKeyTable());
   Say("Every control has its default keys again");
-}
-
-void ControlsPanel::Close() {
-  object().SetActive(false);
 }
 
 void ControlsPanel::Refresh() {

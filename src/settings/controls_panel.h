@@ -16,6 +16,7 @@
 #include "platform/fields.h"
 #include "platform/input.h"
 #include "settings/key_rules.h"
+#include "settings/settings_panel.h"
 
 namespace bg {
 
@@ -23,7 +24,7 @@ class Button;
 class KeyboardNavigation;
 class Text;
 
-class ControlsPanel : public Component {
+class ControlsPanel : public SettingsPanel {
  public:
   // A row per control is made from `rowTemplate` under `rows`, `rowSpacing` apart downwards. The
   // row's "Label" shows the control, its buttons "First" and "Second" (each with a "Label") the
@@ -51,7 +52,6 @@ class ControlsPanel : public Component {
   void StepSensitivity(int direction);
   void ToggleInvertLook();
   void ResetToDefaults();
-  void Close();
 
   void OnCreate() override;
   void OnEnable() override;
@@ -59,6 +59,9 @@ class ControlsPanel : public Component {
   void OnFrame() override;
 
   static void Describe(Fields<ControlsPanel>& f);
+
+ protected:
+  bool keepsEscape() const override { return listening_; }
 
  private:
   struct KeyRow {

@@ -82,11 +82,13 @@ void DisplayPanel::OnCreate() {
 }
 
 void DisplayPanel::OnEnable() {
+  SettingsPanel::OnEnable();
   Refresh();
 }
 
 // F11 changes fullscreen behind the panel's back, and the player resizes the window.
 void DisplayPanel::OnFrame() {
+  SettingsPanel::OnFrame();
   Refresh();
 }
 
@@ -145,10 +147,6 @@ void DisplayPanel::ResetToDefaults() {
     StoreWindowSize(*prefs, kDefaultWindowWidth, kDefaultWindowHeight);
   }
   Refresh();
-}
-
-void DisplayPanel::Close() {
-  object().SetActive(false);
 }
 
 void DisplayPanel::Refresh() {

@@ -9,13 +9,14 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "settings/settings_panel.h"
 
 namespace bg {
 
 class Button;
 class Text;
 
-class DisplayPanel : public Component {
+class DisplayPanel : public SettingsPanel {
  public:
   Button* fullscreenButton = nullptr;  // each toggle's "Label" shows On or Off
   Button* vsyncButton = nullptr;
@@ -42,7 +43,6 @@ class DisplayPanel : public Component {
   void StepFrameRateCap(int direction);
   void StepWindowSize(int direction);
   void ResetToDefaults();
-  void Close();
 
   void OnCreate() override;
   void OnEnable() override;

@@ -9,8 +9,8 @@
 namespace bg {
 namespace {
 
-bool Pressed(const Input& input, Key key) {
-  return input.GetKeyDown(key) || input.GetKeyboardKeyDown(key);
+bool Pressed(const Input& input, const Object& root, Key key) {
+  return input.GetKeyDownIn(&root, key) || input.GetKeyboardKeyDownIn(&root, key);
 }
 
 bool Usable(const Object& o) {
@@ -36,28 +36,23 @@ void AddUsable(Object& o, std::vector<Object*>& out) {
 
 void KeyboardNavigation::Describe(Fields<KeyboardNavigation>& f) {
   using K = KeyboardNavigation;
-  f("yieldTo", &K::yieldTo)("focusColor", &K::focusColor)("focused", &K::focused);
+  f("focusColor", &K::focusColor)("focused", &K::focused);
 }
 
 void KeyboardNavigation::OnDisable() {
   FocusOn(nullptr);
 }
 
-bool KeyboardNavigation::Yielding() const {
-  for (const Object* o : yieldTo)
-    if (o && o->alive() && o->activeInHierarchy()) return true;
-  return false;
-}
-
 void KeyboardNavigation::OnFrame() {
   const Input& input = engine().input();
-  if (suspended_ || Yielding()) return;
+  if (suspended_) return;
+  const Object& root = object();
   Vec2 direction;
-  if (Pressed(input, Key::Up)) direction = {0, -1};
-  if (Pressed(input, Key::Down)) direction = {0, 1};
-  if (Pressed(input, Key::Left)) direction = {-1, 0};
-  if (Pressed(input, Key::Right)) direction = {1, 0};
-  const bool press = Pressed(input, Key::Return) || Pressed(input, Key::Space);
+  if (Pressed(input, root, Key::Up)) direction = {0, -1};
+  if (Pressed(input, root, Key::Down)) direction = {0, 1};
+  if (Pressed(input, root, Key::Left)) direction = {-1, 0};
+  if (Pressed(input, root, Key::Right)) direction = {1, 0};
+  const bool press = Pressed(input, root, Key::Return) || Pressed(input, root, Key::Space);
   if (direction == Vec2{} && !press) return;
   Collect();
   if (!focused || !Usable(*focused)) {

@@ -4,7 +4,8 @@
 // to the nearest element that way, drawn in `focusColor`; Return and Space (the gamepad's B and
 // A) press a button or turn a dropdown to its next option. The arrow keys, Return and Space work
 // even when the player gave them to no control. Nothing has the focus until such a key is
-// pressed, so a mouse player sees the panel as it is.
+// pressed, so a mouse player sees the panel as it is. Put it on the root of the panel's modal
+// layer: it reads keys only while that layer is the topmost.
 #pragma once
 
 #include <vector>
@@ -19,8 +20,6 @@ class Image;
 
 class KeyboardNavigation : public Component {
  public:
-  // While any of these is active (a panel opened over this one) this one takes no keys.
-  std::vector<Object*> yieldTo;
   Color focusColor{0.95f, 0.55f, 0.15f, 1};
 
   // Where the focus is (null: nowhere yet), for the trace and for the panel that owns it.
@@ -42,7 +41,6 @@ class KeyboardNavigation : public Component {
   void Collect();
   Object* Nearest(Vec2 direction) const;
   void Press(Object& element);
-  bool Yielding() const;
 
   std::vector<Object*> elements_;  // scratch: the usable elements of this frame
   bool suspended_ = false;

@@ -110,7 +110,7 @@ TEST_F(EventPump, KeysReachTheInputAndKeyboardPressesTheProgram) {
   EXPECT_TRUE(input_.GetKey(Key::F1));
   EXPECT_TRUE(input_.GetKey(Key::Up));
   EXPECT_FALSE(input_.GetKey(Key::W));
-  EXPECT_TRUE(input_.GetKeyboardKeyDown(Key::W));
+  EXPECT_TRUE(input_.GetKeyboardKeyDownIn(nullptr, Key::W));
   EXPECT_EQ(recorder_.keys, (std::vector<bg::Key>{Key::Space, Key::F1, Key::Up}))
       << "the program sees the game keys pressed";
   EXPECT_EQ(window_.seen, 5) << "the window sees every event";

@@ -161,6 +161,18 @@ void InputState::ReleaseAllKeys() {
     SetKey(static_cast<Key>(k), false);
 }
 
+bool InputState::GetKeyDownIn(const Object* root, Key key) const {
+  return Reaches(root) && pressed_[Index(key)];
+}
+
+bool InputState::GetKeyboardKeyDownIn(const Object* root, Key key) const {
+  return Reaches(root) && keyboardPressed_[Index(key)];
+}
+
+Key InputState::keyboardKeyPressedIn(const Object* root) const {
+  return Reaches(root) ? firstKeyboardKey_ : Key::Unknown;
+}
+
 ControlKeys InputState::KeysOf(Control control) const {
   return bindings_[static_cast<std::size_t>(control)];
 }
@@ -214,6 +226,20 @@ void InputState::SetLook(float sensitivity, bool invertVertical) {
   lookInverted_ = invertVertical;
 }
 
+void InputState::OpenModal(const void* owner, const Object* root) {
+  CloseModal(owner);
+  layers_.push_back({owner, root});
+}
+
+void InputState::CloseModal(const void* owner) {
+  std::erase_if(layers_, [owner](const Layer& l) { return l.owner == owner; });
+}
+
+bool InputState::GetKeyDownFor(const void* owner, Key key) const {
+  if (!layers_.empty() && layers_.back().owner != owner) return false;
+  return pressed_[Index(key)];
+}
+
 float InputState::KeyAxis(Key negA, Key negB, Key posA, Key posB) const {
   float v = 0;
   if (GetKey(posA) || GetKey(posB)) v += 1;
@@ -222,6 +248,7 @@ float InputState::KeyAxis(Key negA, Key negB, Key posA, Key posB) const {
 }
 
 float InputState::GetAxisRaw(std::string_view axis) const {
+  if (modalOpen()) return 0;
   if (axis == "Horizontal")
     return std::clamp(KeyAxis(Key::Left, Key::A, Key::Right, Key::D) + leftX_, -1.0f, 1.0f);
   if (axis == "Vertical")
