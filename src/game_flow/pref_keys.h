@@ -39,6 +39,9 @@ inline constexpr std::string_view kBestCombo = "bestCombo";
 // Integer, default 0: 1 once the first double flip has paid its diamond. Written by TrickTracker
 // when it pays it, read by TrickTracker at start.
 inline constexpr std::string_view kDoubleFlipDiamond = "doubleFlipDiamond";
+// Integer per riding hint name (RidingHintKey), default 0: 1 once that hint has been shown.
+// Written by RidingHints when it shows the hint, read by RidingHints at start.
+inline constexpr std::string_view kRidingHintPrefix = "ridingHint.";
 
 // Indexed keys: the index in plain decimal, no leading zeros.
 inline std::string IdUnlockKey(int i) {
@@ -49,6 +52,9 @@ inline std::string SkinKey(int i) {
 }
 inline std::string ColorKey(std::string_view saveName) {
   return std::string(kColorPrefix) + std::string(saveName);
+}
+inline std::string RidingHintKey(std::string_view name) {
+  return std::string(kRidingHintPrefix) + std::string(name);
 }
 
 }  // namespace bg::pref_keys
