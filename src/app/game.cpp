@@ -34,6 +34,7 @@
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -41,18 +42,22 @@
 namespace bg {
 namespace {
 
-// Saves the store and forgets scene-owned settings when a scene goes.
+// Saves the store and forgets scene-owned settings when a scene goes. Modal layers have their
+// roots in the scene: their owners close them as they go, and none may outlive it.
 class SceneChangeHook : public EngineHook {
  public:
-  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device, InputState& input)
+      : prefs_(prefs), device_(device), input_(input) {}
   void SceneUnloading(Scene&) override {
     prefs_.Save();
     device_.SetSky(nullptr);
+    input_.CloseAllModals();
   }
 
  private:
   SqlitePrefs& prefs_;
   DesktopDevice& device_;
+  InputState& input_;
 };
 
 // Routes window pointers and script events into the interface toolkit. A pointer pressed on free
@@ -161,7 +166,7 @@ int Game::Impl::SetupServices() {
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
   scenes = std::make_unique<JsonSceneSource>(content);
-  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device, input);
 
   input.setTouchMode(opt.touch);
   Services& s = engine.services();
@@ -326,6 +331,7 @@ int Game::Impl::SetupInputAndTrace() {
 
 int Game::Impl::Setup() {
   RegisterAllTypes();
+  ColorPersistence::ForgetSavedColors();  // class-wide: each run starts as the application does
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
@@ -427,11 +433,22 @@ int Game::Run() {
 // each of them, a screenshot never taken and a signal is a failure of its own line.
 int Game::Impl::Finish(int exitCode) {
   if (frontend) EngineInternals::Of(engine).RemoveHook(&frontend->stepCounter());
+  // The scene goes first: its components save as they go (the colour file, colours kept in the
+  // store), and those saves count for the exit status too.
+  EngineInternals::Of(engine).Shutdown();
   std::string error;
   prefs->Save();
   if (prefs->dirty())
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
+  if (ColorPersistence::unsavedFileColors())
+    exitCode = Fail(kExitFailure, "colours: could not save the changed colours to " +
+                                      device->dataFolder() + "/" +
+                                      std::string(ColorPersistence::kFileName) + " (see the log)");
+  if (const std::size_t waiting =
+          hasScript ? script.DueButNotApplied(engine.time().unscaledTime()) : 0)
+    device->Log("--input " + opt.inputFile + ": the run ended before " + std::to_string(waiting) +
+                " event(s) that were due, waiting behind clicks (one click per frame)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)

@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/walking.h"
+#include "progression/register_progression_types.h"
 #include "rider/register_rider_types.h"
 #include "touch_input/register_touch_input_types.h"
 
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
   RegisterTouchInputTypes(components);
   RegisterWalkingTypes(components);
   RegisterGameFlowTypes(components);
+  RegisterProgressionTypes(components, assets);
   RegisterAdTypes(assets);
 }
 

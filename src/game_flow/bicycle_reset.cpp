@@ -39,7 +39,7 @@ float WheelRadius(const Object* wheel, float fallback) {
 void BicycleReset::Describe(Fields<BicycleReset>& f) {
   using R = BicycleReset;
   f("lift", &R::lift).Min(0)("groundSearch", &R::groundSearch).Above(0);
-  f("spawnPoint", &R::spawnPoint);
+  f("spawnPoint", &R::spawnPoint)("restartPlace", &R::restartPlace);
   f("lastRiddenPosition", &R::lastRiddenPosition)("lastRiddenForward", &R::lastRiddenForward);
   f("impactForward", &R::impactForward);
   f("resets", &R::resets)("resetPending", &R::resetPending);
@@ -154,8 +154,21 @@ void BicycleReset::ResetBicycle() {
   }
   // Off the bicycle the player walks; the parked bicycle stays where it was left.
   if (status_ && !status_->onBike) return;
-  if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) PlaceAtSpawn();
+  if (restartPlace && restartPlace->alive()) {
+    RestartAt(*restartPlace);
+  } else if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) {
+    PlaceAtSpawn();
+  }
   ++resets;
+}
+
+// The places remembered before belong to the ride that is being restarted.
+void BicycleReset::RestartAt(const Object& place) {
+  const Vec3 forward = Horizontal(place.forward(), spawnForward_);
+  if (!PlaceOnGround(place.position(), forward)) PlaceAtSpawn();
+  lastRiddenPosition = pendingPosition_ = place.position();
+  lastRiddenForward = pendingForward_ = forward;
+  pendingAge_ = 0;
 }
 
 void BicycleReset::ResetToSpawn() {

@@ -21,6 +21,9 @@ class BicycleReset : public Component {
   float lift = 0.005f;           // m of air left under the tyres, so they settle instead of biting
   float groundSearch = 30;       // m below a remembered place that the ground may lie
   Object* spawnPoint = nullptr;  // optional; without one, where the bicycle started
+  // Optional; while set, a reset puts the bicycle here, facing its forward, instead of where it
+  // last rode (a time trial sets its start while a run is on).
+  Object* restartPlace = nullptr;
   // Where the bicycle rolled on the ground, ridden, half a second to a second ago (the place at
   // the moment of a crash would stand it in the wall it hit), and its horizontal heading there.
   Vec3 lastRiddenPosition;
@@ -61,6 +64,7 @@ class BicycleReset : public Component {
   // Nothing solid but the ground around wheels on these axles and for a start ahead of them.
   bool RoomFor(Vec3 front, Vec3 rear) const;
   void PlaceAtSpawn();
+  void RestartAt(const Object& place);
   void ComeToRest();
   // The height of the ground below `place` and, through `upright`, the cosine of its slope.
   // Loose bodies (the thrown rider, a ball) are not ground: the ray goes on through them.

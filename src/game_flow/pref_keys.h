@@ -41,6 +41,24 @@ inline constexpr std::string_view kHora = "hora";
 inline constexpr std::string_view kMinuto = "minuto";
 // Text per colour save name (ColorKey): "#RRGGBBAA", preference-store strategy only.
 inline constexpr std::string_view kColorPrefix = "FCP_sc_";
+// Integer, default 0: the best combo total ever. Written by TrickTracker when a combo ends above
+// it, read by TrickTracker at start.
+inline constexpr std::string_view kBestCombo = "bestCombo";
+// Integer, default 0: 1 once the first double flip has paid its diamond. Written by TrickTracker
+// when it pays it, read by TrickTracker at start.
+inline constexpr std::string_view kDoubleFlipDiamond = "doubleFlipDiamond";
+// Integer per time-trial course (TrialBestKey): the best counted time in milliseconds; absent or
+// 0 while the course has none. Written by TimeTrial at the finish of a new best, read at start.
+inline constexpr std::string_view kTrialBestPrefix = "trialBest.";
+// Integer per course and gate (TrialSplitKey): milliseconds from the start gate to gate i of the
+// best run (1 the first checkpoint, the last the finish). Written and read with the best time.
+inline constexpr std::string_view kTrialSplitPrefix = "trialSplit.";
+// Integer per challenge id (ChallengeDoneKey): 1 once the challenge is completed and its reward
+// paid, which happens once. Written by Challenges; read by Challenges and the challenges panel.
+inline constexpr std::string_view kChallengeDonePrefix = "challengeDone.";
+// Integer per challenge id (ChallengeProgressKey): the best figure reached towards it, in the
+// unit of its kind (metres, tenths of a second, points, places reached); 0 when not started.
+inline constexpr std::string_view kChallengeProgressPrefix = "challengeProgress.";
 
 // Indexed keys: the index in plain decimal, no leading zeros.
 inline std::string IdUnlockKey(int i) {
@@ -51,6 +69,18 @@ inline std::string SkinKey(int i) {
 }
 inline std::string ColorKey(std::string_view saveName) {
   return std::string(kColorPrefix) + std::string(saveName);
+}
+inline std::string TrialBestKey(std::string_view course) {
+  return std::string(kTrialBestPrefix) + std::string(course);
+}
+inline std::string TrialSplitKey(std::string_view course, int gate) {
+  return std::string(kTrialSplitPrefix) + std::string(course) + "." + std::to_string(gate);
+}
+inline std::string ChallengeDoneKey(std::string_view id) {
+  return std::string(kChallengeDonePrefix) + std::string(id);
+}
+inline std::string ChallengeProgressKey(std::string_view id) {
+  return std::string(kChallengeProgressPrefix) + std::string(id);
 }
 
 }  // namespace bg::pref_keys

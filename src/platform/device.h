@@ -13,15 +13,18 @@ namespace bg {
 enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
 BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 
-// A render material; game code sets its main colour (paint).
+// A render material; game code sets its main colour (paint). A translucent material lets what
+// lies behind show through by its colour's alpha: it is drawn after everything opaque and casts no
+// shadow. Other materials ignore the alpha.
 class Material : public Asset {
  public:
   Color color;
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
+  bool translucent = false;
   static void Describe(Fields<Material>& f) {
     f("color", &Material::color)("emission", &Material::emission);
-    f("smoothness", &Material::smoothness).Range(0, 1);
+    f("smoothness", &Material::smoothness).Range(0, 1)("translucent", &Material::translucent);
   }
 };
 
@@ -39,6 +42,13 @@ class SkyMaterial : public Asset {
   }
 };
 
+// What reading a text file found.
+enum class TextRead {
+  Read,
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but cannot be read (a folder, pipe or device, too large...)
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -48,8 +58,9 @@ class Device {
 
   // Persistent data folder (ends without a separator).
   virtual const std::string& dataFolder() const = 0;
-  // False when the file is missing or unreadable.
-  virtual bool ReadTextFile(std::string_view path, std::string& text) const = 0;
+  // The whole of a regular file of bounded size, read without waiting on a pipe or device.
+  // `text` is changed only when Read; Unreadable is also logged.
+  virtual TextRead ReadTextFile(std::string_view path, std::string& text) const = 0;
   // Atomic replace: the file holds either the old or the new text, never a mix.
   virtual bool WriteTextFile(std::string_view path, std::string_view text) = 0;
 

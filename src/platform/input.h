@@ -6,6 +6,8 @@
 
 namespace bg {
 
+class Object;
+
 enum class Key {
   Unknown,
   Up,
@@ -56,6 +58,21 @@ class Input {
   // count: two claims need two unclaims.
   virtual void ClaimKey(Key key) = 0;
   virtual void UnclaimKey(Key key) = 0;
+
+  // Modal layers: an open pause panel or a shown full-screen advertisement takes the player's
+  // input. While a layer is open, keys, axes and sticks read as released to every reader but the
+  // owner of the topmost layer, which reads its keys through GetKeyDownFor; pointers reach only
+  // the interface below that layer's root, and pointers held on anything else are released.
+  // Layers stack (an advertisement over the pause panel); closing one that is not on top takes
+  // it out of the stack. Opening twice with one owner keeps one layer.
+  virtual void OpenModal(const void* owner, const Object* root) = 0;
+  virtual void CloseModal(const void* owner) = 0;
+  // The topmost layer's root, or null while none is open.
+  virtual const Object* modalRoot() const = 0;
+  bool modalOpen() const { return modalRoot() != nullptr; }
+  // Whether `key` went down this frame as `owner` reads it: like GetKeyDown when no layer is
+  // open or `owner` holds the topmost one, false otherwise.
+  virtual bool GetKeyDownFor(const void* owner, Key key) const = 0;
 };
 
 }  // namespace bg

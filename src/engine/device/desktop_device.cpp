@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/device/one_line.h"
+#include "engine/device/regular_file.h"
 
 extern char** environ;
 
@@ -234,27 +235,14 @@ void DesktopDevice::RotateLog() const {
   }
 }
 
-bool DesktopDevice::ReadTextFile(std::string_view path, std::string& text) const {
-  std::string full = Resolve(path);
-  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) WriteLog("ReadTextFile " + full + ": " + ErrnoText(errno));
-    return false;
-  }
-  std::string content;
-  char buffer[16384];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) content.append(buffer, static_cast<size_t>(n));
-  }
-  int error = errno;
-  close(fd);
-  if (n < 0) {
-    WriteLog("ReadTextFile " + full + ": " + ErrnoText(error));
-    return false;
-  }
-  text = std::move(content);
-  return true;
+TextRead DesktopDevice::ReadTextFile(std::string_view path, std::string& text) const {
+  const std::string full = Resolve(path);
+  struct stat st {};
+  if (stat(full.c_str(), &st) != 0 && errno == ENOENT) return TextRead::Missing;
+  std::string error;
+  if (ReadRegularFile(full, kMaxTextFileBytes, text, error)) return TextRead::Read;
+  WriteLog("ReadTextFile " + error);
+  return TextRead::Unreadable;
 }
 
 bool DesktopDevice::WriteTextFile(std::string_view path, std::string_view text) {

@@ -35,6 +35,7 @@ class DesktopDevice : public Device {
   static constexpr const char* kLogFile = "log.txt";
   static constexpr const char* kOldLogFile = "log.old.txt";
   static constexpr int kMaxQualityLevel = 5;
+  static constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
   // A line logged again and again (a warning every physics step) is written this many times per
   // kRepeatWindow seconds; the rest are counted and summed up in one line
   // "(previous line repeated N more times)" when another line comes, the window ends or the
@@ -56,8 +57,9 @@ class DesktopDevice : public Device {
   void Log(std::string_view line) override;
 
   const std::string& dataFolder() const override { return dataFolder_; }
-  // Relative paths are taken inside the data folder. On failure `text` is left unchanged.
-  bool ReadTextFile(std::string_view path, std::string& text) const override;
+  // Relative paths are taken inside the data folder. Files larger than kMaxTextFileBytes are
+  // Unreadable. On failure `text` is left unchanged.
+  TextRead ReadTextFile(std::string_view path, std::string& text) const override;
   bool WriteTextFile(std::string_view path, std::string_view text) override;
 
   bool OpenUrl(std::string_view url) override;

@@ -63,6 +63,20 @@ void InputState::SetRightStick(float x, float y) {
   rightY_ = y;
 }
 
+void InputState::OpenModal(const void* owner, const Object* root) {
+  CloseModal(owner);
+  layers_.push_back({owner, root});
+}
+
+void InputState::CloseModal(const void* owner) {
+  std::erase_if(layers_, [owner](const Layer& l) { return l.owner == owner; });
+}
+
+bool InputState::GetKeyDownFor(const void* owner, Key key) const {
+  if (!layers_.empty() && layers_.back().owner != owner) return false;
+  return pressed_[Index(key)];
+}
+
 float InputState::KeyAxis(Key negA, Key negB, Key posA, Key posB) const {
   float v = 0;
   if (GetKey(posA) || GetKey(posB)) v += 1;
@@ -71,6 +85,7 @@ float InputState::KeyAxis(Key negA, Key negB, Key posA, Key posB) const {
 }
 
 float InputState::GetAxisRaw(std::string_view axis) const {
+  if (modalOpen()) return 0;
   if (axis == "Horizontal")
     return std::clamp(KeyAxis(Key::Left, Key::A, Key::Right, Key::D) + leftX_, -1.0f, 1.0f);
   if (axis == "Vertical")

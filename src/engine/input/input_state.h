@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/input.h"
 
@@ -23,14 +24,24 @@ class InputState final : public Input {
   void setTouchMode(bool on) { touchMode_ = on; }
 
   float GetAxisRaw(std::string_view axis) const override;
-  bool GetKey(Key key) const override { return held_[Index(key)]; }
-  bool GetKeyDown(Key key) const override { return pressed_[Index(key)]; }
-  bool GetKeyUp(Key key) const override { return released_[Index(key)]; }
+  bool GetKey(Key key) const override { return !modalOpen() && held_[Index(key)]; }
+  bool GetKeyDown(Key key) const override { return !modalOpen() && pressed_[Index(key)]; }
+  bool GetKeyUp(Key key) const override { return !modalOpen() && released_[Index(key)]; }
   bool touchMode() const override { return touchMode_; }
   void ClaimKey(Key key) override;
   void UnclaimKey(Key key) override;
   // True while any component claims the key (the program's binding for it then rests).
   bool claimed(Key key) const { return claims_[Index(key)] > 0; }
+  void OpenModal(const void* owner, const Object* root) override;
+  void CloseModal(const void* owner) override;
+  const Object* modalRoot() const override {
+    return layers_.empty() ? nullptr : layers_.back().root;
+  }
+  bool GetKeyDownFor(const void* owner, Key key) const override;
+  // Every layer goes, for when the scene holding their roots does.
+  void CloseAllModals() { layers_.clear(); }
+  // The state as the devices left it, whatever layer is open (for the program's own keys).
+  bool KeyHeldOnDevice(Key key) const { return held_[Index(key)]; }
 
  private:
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
@@ -39,6 +50,11 @@ class InputState final : public Input {
 
   std::array<bool, kKeys> held_{}, pressed_{}, released_{};
   std::array<int, kKeys> claims_{};
+  struct Layer {
+    const void* owner;
+    const Object* root;
+  };
+  std::vector<Layer> layers_;
   float mouseX_ = 0, mouseY_ = 0;
   float leftX_ = 0, leftY_ = 0, rightX_ = 0, rightY_ = 0;
   bool touchMode_ = false;

@@ -169,7 +169,7 @@ void SdlEventPump::HandleController(const SDL_Event& e) {
 void SdlEventPump::ReleaseEverything() {
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
     const Key key = static_cast<Key>(k);
-    if (input_.GetKey(key)) input_.SetKey(key, false);
+    if (input_.KeyHeldOnDevice(key)) input_.SetKey(key, false);
   }
   input_.SetLeftStick(0, 0);
   input_.SetRightStick(0, 0);

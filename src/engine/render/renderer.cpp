@@ -20,6 +20,8 @@ constexpr int kFieldTileCells = 8;
 constexpr float kShadowReach = 1;
 // Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
 constexpr float kHuge = 50;
+// Draw order class of translucent items: after all the others, blended, far to near.
+constexpr uint8_t kTranslucentLayer = 3;
 // Shadow taps of each lit program variant, in the order of Renderer::lit_.
 constexpr int kLitShadowTaps[] = {0, 1, 4};
 // Shadows fade out over the last part of the shadow distance instead of ending on a line.
@@ -250,11 +252,13 @@ void Renderer::AddItem(const MeshRenderer& r) {
   const Material& m = r.material ? *r.material : DefaultMaterial();
   DrawItem item{};
   item.source = &r;
-  item.castShadows = r.castShadows;
+  item.castShadows = r.castShadows && !m.translucent;
+  Color color = m.color;
+  color.a = m.translucent ? Clamp01(m.color.a) : 1;
   item.instance = {world.position,
                    scale,
                    world.rotation.Normalized(),
-                   m.color,
+                   color,
                    {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)}};
   auto add = [&](uint32_t mesh, uint32_t coarseMesh) {
     const GpuMesh& g = meshes_[mesh];
@@ -262,7 +266,8 @@ void Renderer::AddItem(const MeshRenderer& r) {
     item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
     item.centre = item.instance.position + item.instance.rotation * Scale(scale, g.centre);
     item.radius = g.boundingRadius * MaxAbs(scale);
-    item.layer = shape == MeshShape::HeightField                    ? 2
+    item.layer = m.translucent                                      ? kTranslucentLayer
+                 : shape == MeshShape::HeightField                  ? 2
                  : shape == MeshShape::Plane || item.radius > kHuge ? 1
                                                                     : 0;
     items_.push_back(item);
@@ -427,6 +432,9 @@ void Renderer::SortVisible() {
   // shadow go near to far; those beyond it in their buffer's order, so that neighbours join into
   // one draw.
   auto order = [](const DrawItem* a, const DrawItem* b) {
+    const bool clearA = a->layer == kTranslucentLayer, clearB = b->layer == kTranslucentLayer;
+    if (clearA != clearB) return clearB;
+    if (clearA) return a->depth > b->depth;
     if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
     if (a->layer != b->layer) return a->layer < b->layer;
     const bool byDepth = a->layer == 2 && a->receivesShadow;
@@ -583,11 +591,14 @@ void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* sha
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
   // Runs of receivers take the shadowed program; the rest skip the shadow lookup.
+  std::size_t opaque = visible_.size();
+  while (opaque > 0 && visible_[opaque - 1]->layer == kTranslucentLayer)
+    --opaque;
   const GlProgram* current = nullptr;
-  for (std::size_t start = 0; start < visible_.size();) {
+  for (std::size_t start = 0; start < opaque;) {
     const bool receives = visible_[start]->receivesShadow;
     std::size_t end = start + 1;
-    while (end < visible_.size() && visible_[end]->receivesShadow == receives)
+    while (end < opaque && visible_[end]->receivesShadow == receives)
       ++end;
     const GlProgram& program = receives ? shadowed : lit_[0];
     if (&program != current) {
@@ -599,6 +610,20 @@ void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* sha
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   if (view.clearToSky) SkyPass(view, sky);
+  if (opaque < visible_.size()) TranslucentPass(view, sun, sky, opaque);
+}
+
+// Over the finished opaque picture, sky included; they hide nothing behind them from each other
+// (no depth writes), and the picture keeps its own alpha.
+void Renderer::TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky,
+                               std::size_t first) {
+  SetLitUniforms(lit_[0], view, sun, nullptr, sky);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  DrawBuckets(visible_, first, visible_.size(), &DrawItem::drawBucket, 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {

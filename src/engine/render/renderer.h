@@ -82,7 +82,7 @@ class Renderer {
     uint32_t coarseBucket;  // the same for the coarse tessellation
     uint32_t drawBucket;    // the one chosen for this frame's view
     const MeshRenderer* source;
-    uint8_t layer;  // draw order class: objects, then flat ground cover, then terrain
+    uint8_t layer;  // draw order class: objects, flat ground cover, terrain, translucent
     Vec3 centre;    // world bounding sphere
     float radius;
     float depth;  // along the view axis, for front-to-back order
@@ -148,6 +148,7 @@ class Renderer {
   void MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
                 const RenderSettings& settings);
   void SkyPass(const View& view, const SkyMaterial& sky);
+  void TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky, std::size_t first);
   bool PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
                      int& width, int& height);
   void Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,

@@ -33,6 +33,7 @@ uniform vec3 uCameraPosition;
 out vec3 vUnshadowed;  // ambient and emission
 out vec3 vSunlit;      // what the sun adds where it is not shadowed
 out vec3 vShadow;
+out float vAlpha;      // below 1 for translucent materials, drawn blended after the rest
 // Lighting per vertex: a directional sun is constant across flat faces, and per-pixel work is
 // what software GL pays for. Only the shadow lookup and fog stay per pixel.
 void main() {
@@ -48,6 +49,7 @@ void main() {
   vUnshadowed = iColor.rgb * ambient + iEmission.rgb;
   vSunlit = (iColor.rgb * diffuse + specular) * uSunColor;
   vShadow = (uShadowMatrix * vec4(world + n * uNormalOffset, 1.0)).xyz;
+  vAlpha = iColor.a;
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -59,6 +61,7 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vUnshadowed;
 in vec3 vSunlit;
 in vec3 vShadow;
+in float vAlpha;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uShadowTexel;
@@ -90,7 +93,7 @@ void main() {
   float eyeDepth = 1.0 / gl_FragCoord.w;
   vec3 color = vUnshadowed + vSunlit * SunVisibility(eyeDepth);
   float fog = clamp((eyeDepth - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFogColor, fog * fog), 1.0);
+  fragColor = vec4(mix(color, uFogColor, fog * fog), vAlpha);
 }
 )";
 

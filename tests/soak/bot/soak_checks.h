@@ -51,7 +51,7 @@ class RecordingDevice final : public Device {
 
   void Log(std::string_view line) override { inner->Log(line); }
   const std::string& dataFolder() const override { return inner->dataFolder(); }
-  bool ReadTextFile(std::string_view path, std::string& text) const override {
+  TextRead ReadTextFile(std::string_view path, std::string& text) const override {
     return inner->ReadTextFile(path, text);
   }
   bool WriteTextFile(std::string_view path, std::string_view text) override;
