@@ -26,6 +26,14 @@ inline constexpr std::string_view kRecompensa = "recompensa";
 inline constexpr std::string_view kRewardSkin = "liberItem";
 // Integer: skin index the pending reward is for; nothing reads it back.
 inline constexpr std::string_view kSkinID = "skinID";
+// Integer: 1 once skins were unlocked with diamonds (the wallet's LiberarSkin): every skin is
+// then owned, and the unlock button stays hidden. Written by LiberarSkin; read by the wallet at
+// start, the shop and the bicycles' liveries. Absent: not unlocked.
+inline constexpr std::string_view kSkinsLiberadas = "skinsLiberadas";
+// Integer: the skin worn, counted from 1 (skin index + 1), whose livery the bicycles show in
+// the menu and the ride; 0 or absent: none. Written by the shop (saveSkin); read by the shop and
+// the bicycles' liveries, which show it only while it is owned.
+inline constexpr std::string_view kSkinEquipada = "skinEquipada";
 // Integer: quality level index the player chose.
 inline constexpr std::string_view kQuality = "Quality";
 // Integers: the day clock's hour (0-23) and minute (0-59), written every physics step.
