@@ -26,6 +26,14 @@ inline constexpr std::string_view kRecompensa = "recompensa";
 inline constexpr std::string_view kRewardSkin = "liberItem";
 // Integer: skin index the pending reward is for; nothing reads it back.
 inline constexpr std::string_view kSkinID = "skinID";
+// Integer: 1 once skins were unlocked with diamonds (the wallet's LiberarSkin): every skin is
+// then owned, and the unlock button stays hidden. Written by LiberarSkin; read by the wallet at
+// start, the shop and the bicycles' liveries. Absent: not unlocked.
+inline constexpr std::string_view kSkinsLiberadas = "skinsLiberadas";
+// Integer: the skin worn, counted from 1 (skin index + 1), whose livery the bicycles show in
+// the menu and the ride; 0 or absent: none. Written by the shop (saveSkin); read by the shop and
+// the bicycles' liveries, which show it only while it is owned.
+inline constexpr std::string_view kSkinEquipada = "skinEquipada";
 // Integer: quality level index the player chose.
 inline constexpr std::string_view kQuality = "Quality";
 // Integers: the day clock's hour (0-23) and minute (0-59), written every physics step.
@@ -39,6 +47,9 @@ inline constexpr std::string_view kBestCombo = "bestCombo";
 // Integer, default 0: 1 once the first double flip has paid its diamond. Written by TrickTracker
 // when it pays it, read by TrickTracker at start.
 inline constexpr std::string_view kDoubleFlipDiamond = "doubleFlipDiamond";
+// Integer per riding hint name (RidingHintKey), default 0: 1 once that hint has been shown.
+// Written by RidingHints when it shows the hint, read by RidingHints at start.
+inline constexpr std::string_view kRidingHintPrefix = "ridingHint.";
 // Integer per time-trial course (TrialBestKey): the best counted time in milliseconds; absent or
 // 0 while the course has none. Written by TimeTrial at the finish of a new best, read at start.
 inline constexpr std::string_view kTrialBestPrefix = "trialBest.";
@@ -85,6 +96,9 @@ inline std::string SkinKey(int i) {
 }
 inline std::string ColorKey(std::string_view saveName) {
   return std::string(kColorPrefix) + std::string(saveName);
+}
+inline std::string RidingHintKey(std::string_view name) {
+  return std::string(kRidingHintPrefix) + std::string(name);
 }
 inline std::string TrialBestKey(std::string_view course) {
   return std::string(kTrialBestPrefix) + std::string(course);
