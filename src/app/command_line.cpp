@@ -133,6 +133,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.screenshots.push_back(shot);
   } else if (opt == "--size") {
     if (!ParseSize(v, o.width, o.height)) return in.Fail(opt, v, "WIDTHxHEIGHT");
+    o.sizeGiven = true;
   } else if (opt == "--seed") {
     if (!ParseInt(v, o.seed)) return in.Fail(opt, v, "a whole number");
   } else {
@@ -196,8 +197,9 @@ const char* UsageText() {
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
          "the peak memory.\n"
-         "--record writes the ride of the first bicycle ridden as a recording (JSON) that\n"
-         "scene data plays back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
+         "--record writes the ride of the bicycle the player rides (also from the menu into\n"
+         "the ride; a run without one fails) as a recording (JSON) that scene data plays\n"
+         "back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
          "\"file\": \"recordings/NAME.json\"} named by the controller's\n"
          "wayPointSystem.recording, with recordingState Playback. Playback counts frames from\n"
          "the start of the run, so record from the start of the scene it plays in.\n"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/content_folder.h"
 #include "app/input_script.h"
@@ -17,6 +18,7 @@
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
+#include "app/window_settings.h"
 #include "engine/ads/simulated_ads.h"
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
@@ -34,25 +36,31 @@
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "settings/stored_settings.h"
 
 namespace bg {
 namespace {
 
-// Saves the store and forgets scene-owned settings when a scene goes.
+// Saves the store and forgets scene-owned settings when a scene goes. Modal layers have their
+// roots in the scene: their owners close them as they go, and none may outlive it.
 class SceneChangeHook : public EngineHook {
  public:
-  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device, InputState& input)
+      : prefs_(prefs), device_(device), input_(input) {}
   void SceneUnloading(Scene&) override {
     prefs_.Save();
     device_.SetSky(nullptr);
+    input_.CloseAllModals();
   }
 
  private:
   SqlitePrefs& prefs_;
   DesktopDevice& device_;
+  InputState& input_;
 };
 
 // Routes window pointers and script events into the interface toolkit. A pointer pressed on free
@@ -115,6 +123,7 @@ struct Game::Impl {
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   std::unique_ptr<WindowControls> windowControls;  // windowed only
+  std::unique_ptr<WindowSettings> windowSettings;  // windowed only
   InputScript script;
   bool hasScript = false;
   LiveInput* liveInput = nullptr;
@@ -125,6 +134,12 @@ struct Game::Impl {
 
   // The scene goes first: its components still talk to the services while they are destroyed.
   ~Impl() { EngineInternals::Of(engine).Shutdown(); }
+
+  SettingsLog DeviceLog() {
+    return [this](std::string_view line) { device->Log(line); };
+  }
+  // A window draws at most the device's frame-rate cap: waits out the rest of the frame.
+  void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
   int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
@@ -160,8 +175,9 @@ int Game::Impl::SetupServices() {
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
+  ApplyStoredSettings(*prefs, *device, input, DeviceLog());
   scenes = std::make_unique<JsonSceneSource>(content);
-  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device, input);
 
   input.setTouchMode(opt.touch);
   Services& s = engine.services();
@@ -203,10 +219,22 @@ int Game::Impl::SetupFrontend() {
     FrontendOptions fo;
     fo.width = opt.width;
     fo.height = opt.height;
+    if (!opt.sizeGiven) {
+      fo.width = device->windowWidth();  // the stored size, else the default
+      fo.height = device->windowHeight();
+    }
+    fo.fullscreen = device->fullscreen();
+    fo.vsync = device->vsync();
     frontend = Frontend::CreateWindow(fo, error);
     if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
     if (frontend->touchDevicePresent()) input.setTouchMode(true);
+    device->NoteWindowSize(fo.width, fo.height);
+    windowSettings = std::make_unique<WindowSettings>(*frontend, *device, *prefs);
     windowControls = std::make_unique<WindowControls>(*frontend, input, uiBridge.get());
+    windowControls->setFullscreenToggle([this] {
+      device->SetFullscreen(!device->fullscreen());
+      StoreFullscreen(*prefs, device->fullscreen());
+    });
     // A game without sound is still a game: say why and go on.
     if (!audio->OpenDevice(error)) device->Log("no audio: " + error);
   } else if (!opt.screenshots.empty()) {
@@ -326,6 +354,7 @@ int Game::Impl::SetupInputAndTrace() {
 
 int Game::Impl::Setup() {
   RegisterAllTypes();
+  ColorPersistence::ForgetSavedColors();  // class-wide: each run starts as the application does
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
@@ -353,6 +382,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   input.BeginFrame();
   ui->BeginFrame();
   if (windowControls && !windowControls->Pump()) return false;
+  if (windowSettings) windowSettings->Sync();
   SyncScreenSize();
   const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);
   std::string error;
@@ -380,6 +410,12 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
     return false;
   }
   return !engine.quitRequested() && !TerminationRequested();
+}
+
+void Game::Impl::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
+  const int cap = device->frameRateCap();
+  if (cap <= 0) return;
+  std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / cap));
 }
 
 bool Game::Impl::Finished(long framesDone) const {
@@ -418,7 +454,9 @@ int Game::Run() {
       last = now;
     }
     ++frames;
+    const auto frameStart = std::chrono::steady_clock::now();
     if (!g.Frame(dt, exitCode)) break;
+    if (!g.opt.headless) g.PaceFrame(frameStart);
   }
   return g.Finish(exitCode);
 }
@@ -427,11 +465,22 @@ int Game::Run() {
 // each of them, a screenshot never taken and a signal is a failure of its own line.
 int Game::Impl::Finish(int exitCode) {
   if (frontend) EngineInternals::Of(engine).RemoveHook(&frontend->stepCounter());
+  // The scene goes first: its components save as they go (the colour file, colours kept in the
+  // store), and those saves count for the exit status too.
+  EngineInternals::Of(engine).Shutdown();
   std::string error;
   prefs->Save();
   if (prefs->dirty())
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
+  if (ColorPersistence::unsavedFileColors())
+    exitCode = Fail(kExitFailure, "colours: could not save the changed colours to " +
+                                      device->dataFolder() + "/" +
+                                      std::string(ColorPersistence::kFileName) + " (see the log)");
+  if (const std::size_t waiting =
+          hasScript ? script.DueButNotApplied(engine.time().unscaledTime()) : 0)
+    device->Log("--input " + opt.inputFile + ": the run ended before " + std::to_string(waiting) +
+                " event(s) that were due, waiting behind clicks (one click per frame)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,14 @@ class InputScript {
   bool Load(const std::string& path, std::string& error);
   bool Parse(const std::string& text, const std::string& name, std::string& error);
 
-  // Applies every event due by `now` (seconds since start) and the ups of last frame's clicks.
-  // False with `error` when an event cannot be applied (unknown element).
+  // Applies every event due by `now` (seconds since start) and the up of last frame's click.
+  // Clicks go one per frame: a click due while the last one is still down waits for the next
+  // frame, with the events after it. False with `error` when an event cannot be applied
+  // (unknown element).
   bool Apply(double now, InputState& input, ScriptTarget* ui, std::string& error);
-  bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+  bool finished() const { return next_ >= events_.size() && !clickUp_; }
+  // Events due by `now` still waiting (behind clicks of one frame): the run ended before them.
+  std::size_t DueButNotApplied(double now) const;
   const std::vector<InputEvent>& events() const { return events_; }
   const std::string& name(uint32_t element) const { return names_[element]; }
 
@@ -70,14 +75,10 @@ class InputScript {
   std::string Where(const InputEvent& e) const;
   bool ApplyOne(const InputEvent& e, InputState& input, ScriptTarget* ui, std::string& error);
 
-  struct PendingUp {
-    int id;
-    Vec2 at;
-  };
   std::vector<InputEvent> events_;
   std::vector<std::string> names_;  // element names, each once
   std::size_t next_ = 0;
-  std::vector<PendingUp> pendingUps_;
+  std::optional<Vec2> clickUp_;                 // where last frame's click goes up
   std::vector<std::pair<int, Vec2>> pointers_;  // where each pointer is
   std::string name_;
 };

@@ -42,6 +42,13 @@ class SkyMaterial : public Asset {
   }
 };
 
+// What reading a text file found.
+enum class TextRead {
+  Read,
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but cannot be read (a folder, pipe or device, too large...)
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -51,8 +58,9 @@ class Device {
 
   // Persistent data folder (ends without a separator).
   virtual const std::string& dataFolder() const = 0;
-  // False when the file is missing or unreadable.
-  virtual bool ReadTextFile(std::string_view path, std::string& text) const = 0;
+  // The whole of a regular file of bounded size, read without waiting on a pipe or device.
+  // `text` is changed only when Read; Unreadable is also logged.
+  virtual TextRead ReadTextFile(std::string_view path, std::string& text) const = 0;
   // Atomic replace: the file holds either the old or the new text, never a mix.
   virtual bool WriteTextFile(std::string_view path, std::string_view text) = 0;
 
@@ -73,6 +81,26 @@ class Device {
   virtual void SetAudioVolume(float volume) = 0;
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
+
+  // Window settings. The program applies them to its window each frame; a headless run keeps
+  // them and shows nothing.
+  virtual bool fullscreen() const = 0;
+  virtual void SetFullscreen(bool on) = 0;
+  virtual bool vsync() const = 0;
+  virtual void SetVsync(bool on) = 0;
+  // Most frames per second a window draws, kMinFrameRateCap..kMaxFrameRateCap; 0: no cap.
+  // Values outside are refused (false).
+  static constexpr int kMinFrameRateCap = 15;
+  static constexpr int kMaxFrameRateCap = 1000;
+  virtual int frameRateCap() const = 0;
+  virtual bool SetFrameRateCap(int fps) = 0;
+  // The window's size in screen points outside fullscreen; setting it resizes the window.
+  // Sides outside kMinWindowSide..kMaxWindowSide are refused (false).
+  static constexpr int kMinWindowSide = 320;
+  static constexpr int kMaxWindowSide = 16384;
+  virtual int windowWidth() const = 0;
+  virtual int windowHeight() const = 0;
+  virtual bool SetWindowSize(int width, int height) = 0;
 };
 
 }  // namespace bg

@@ -31,7 +31,7 @@ void ChallengesPanel::Describe(Fields<ChallengesPanel>& f) {
   f.Required("table", &P::table);
   f.Required("panel", &P::panel);
   f("list", &P::list)("rows", &P::rows)("summary", &P::summary);
-  f("parentPanel", &P::parentPanel)("suspendWhileOpen", &P::suspendWhileOpen);
+  f("parentPanel", &P::parentPanel);
   f("rowColor", &P::rowColor)("selectedColor", &P::selectedColor);
   f("doneColor", &P::doneColor)("openColor", &P::openColor);
   f("selected", &P::selected)("first", &P::first)("shownRows", &P::shownRows);
@@ -39,44 +39,68 @@ void ChallengesPanel::Describe(Fields<ChallengesPanel>& f) {
 }
 
 void ChallengesPanel::OnStart() {
-  suspended_.reserve(suspendWhileOpen.size());
   stored_.reserve(table->challenges.size());
   if (isOpen()) Open();
 }
 
+// Keys as the topmost layer reads them; none in the frame that opened the panel, whose key (a
+// Return on the button that opens it) was meant for the layer beneath.
+bool ChallengesPanel::KeyDown(Key key) const {
+  if (!layer_ || engine().time().frameCount() == openedFrame_) return false;
+  return layer_->GetKeyDownFor(this, key) || layer_->GetKeyboardKeyDownIn(panel, key);
+}
+
 void ChallengesPanel::OnFrame() {
-  if (!isOpen()) return;
+  if (!isOpen() || closing_) return;
   if (parentPanel && parentPanel->alive() && !parentPanel->activeSelf()) {
     Close();
     return;
   }
-  const Input* input = engine().services().input;
-  if (!input) return;
-  if (input->GetKeyDown(Key::Escape) || input->GetKeyDown(Key::Return)) {
+  if (KeyDown(Key::Escape) || KeyDown(Key::Return)) {
     Close();
-  } else if (input->GetKeyDown(Key::Down)) {
+  } else if (KeyDown(Key::Down)) {
     Next();
-  } else if (input->GetKeyDown(Key::Up)) {
+  } else if (KeyDown(Key::Up)) {
     Previous();
   }
 }
 
+void ChallengesPanel::OnAfterFrame() {
+  if (!closing_) return;
+  closing_ = false;
+  SetActive(panel, false);
+  LeaveLayer();
+}
+
+void ChallengesPanel::OnDisable() {
+  LeaveLayer();
+}
+
+void ChallengesPanel::LeaveLayer() {
+  if (layer_) layer_->CloseModal(this);
+  layer_ = nullptr;
+}
+
 void ChallengesPanel::Open() {
   if (!panel || !panel->alive()) return;
+  closing_ = false;
   SetActive(panel, true);
-  Suspend(true);
+  if (!layer_) {
+    layer_ = engine().services().input;
+    if (layer_) layer_->OpenModal(this, panel);
+    openedFrame_ = engine().time().frameCount();
+  }
   ReadStore();
   FitRows();
   MoveTo(std::clamp(selected, 0, std::max(0, static_cast<int>(stored_.size()) - 1)));
 }
 
 void ChallengesPanel::Close() {
-  SetActive(panel, false);
-  Suspend(false);
+  if (isOpen()) closing_ = true;
 }
 
 void ChallengesPanel::Toggle() {
-  if (isOpen())
+  if (isOpen() && !closing_)
     Close();
   else
     Open();
@@ -100,21 +124,6 @@ void ChallengesPanel::PageUp() {
 
 void ChallengesPanel::SelectRow(int row) {
   if (row >= 0 && row < shownRows) MoveTo(first + row);
-}
-
-// The switched-off objects are remembered, so that what was off before stays off after.
-void ChallengesPanel::Suspend(bool suspended) {
-  if (suspended) {
-    for (Object* o : suspendWhileOpen) {
-      if (!o || !o->alive() || !o->activeSelf()) continue;
-      o->SetActive(false);
-      suspended_.push_back(o);
-    }
-    return;
-  }
-  for (Object* o : suspended_)
-    SetActive(o, true);
-  suspended_.clear();
 }
 
 void ChallengesPanel::ReadStore() {

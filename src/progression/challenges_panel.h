@@ -1,15 +1,19 @@
 // The list of the park's challenges with the state of each (done, in progress with a figure,
-// not started) and its reward, opened from the pause panel and from the menu. The rows show a
-// window of the list: Up and Down (a gamepad's pad) move the highlight and scroll, the panel's
-// arrows page, a tap or click on a row highlights it; Return (a gamepad's B), Escape or the
-// Back button close it. It reads the store when it opens, so it shows the same in either scene.
+// not started) and its reward, opened from the pause panel and from the menu. While open it is
+// the input's modal layer: keys and pointers reach it alone, not the ride or the menu beneath.
+// The rows show a window of the list: Up and Down (a gamepad's pad) move the highlight and
+// scroll, the page buttons page, a tap or click on a row highlights it; Return (a gamepad's B),
+// Escape or the Back button close it, back to what opened it. It reads the store when it opens,
+// so it shows the same in either scene.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 #include "progression/challenge_store.h"
@@ -53,8 +57,11 @@ class ChallengesPanel : public Component {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnDisable() override;
 
-  // Buttons' actions.
+  // Buttons' actions. Closing hides the panel at the end of the frame, so that the key that
+  // closed it does not also reach the layer beneath once this one is gone.
   void Open();
   void Close();
   void Toggle();
@@ -71,10 +78,13 @@ class ChallengesPanel : public Component {
   void Show();
   void ShowRow(const ChallengeRow& row, int index);
   void MoveTo(int index);
-  void Suspend(bool suspended);
+  bool KeyDown(Key key) const;
+  void LeaveLayer();
 
   std::vector<StoredChallenge> stored_;
-  std::vector<Object*> suspended_;  // those switched off by Open, to switch on again
+  Input* layer_ = nullptr;  // while the panel is the input's modal layer
+  int64_t openedFrame_ = -1;
+  bool closing_ = false;
   char buffer_[192] = {};
 };
 

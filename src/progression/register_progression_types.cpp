@@ -5,8 +5,11 @@
 #include "progression/challenges.h"
 #include "progression/challenges_panel.h"
 #include "progression/ghost_rider.h"
+#include "progression/riding_hint_table.h"
+#include "progression/riding_hints.h"
 #include "progression/time_trial.h"
 #include "progression/trial_gate.h"
+#include "progression/trick_hud.h"
 #include "progression/trick_table.h"
 #include "progression/trick_tracker.h"
 
@@ -39,7 +42,10 @@ void RegisterChallengeTypes(ComponentRegistry& components, AssetRegistry& assets
 
 void RegisterProgressionTypes(ComponentRegistry& components, AssetRegistry& assets) {
   assets.Add<TrickTable>("TrickTable");
+  assets.Add<RidingHintTable>("RidingHintTable");
   components.Add<TrickTracker>("TrickTracker", ExecutionOrder::kTricks);
+  components.Add<TrickHud>("TrickHud");
+  components.Add<RidingHints>("RidingHints");
   RegisterTimeTrialTypes(components);
   RegisterChallengeTypes(components, assets);
 }

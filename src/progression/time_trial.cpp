@@ -388,7 +388,7 @@ void TimeTrial::LoadGhost() {
   const Device* device = engine().services().device;
   if (!ghost || !device) return;
   std::string text;
-  if (!device->ReadTextFile(GhostFile(), text)) return;  // no best run kept yet
+  if (device->ReadTextFile(GhostFile(), text) != TextRead::Read) return;  // none kept yet
   RideRecording run;
   std::string why;
   if (!ReadRecordText(text, run, why) || !GhostFits(run, why)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/prefs/sqlite_prefs.h"
 #include "run_game.h"
 
 namespace bg::testing {
@@ -100,6 +101,18 @@ TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
   EXPECT_EQ(LineCount(r.output), 1) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(g.Path("data/prefs.sqlite")));
   EXPECT_FALSE(std::filesystem::exists(g.Path("data/prefs.sqlite.corrupt-1")));
+}
+
+// Two clicks given one time once lost the second without a word: both reach the menu, one frame
+// apart, so the bicycle shown next is the one selected and stored.
+TEST(BadInput, TwoClicksAtOneTimeBothReachTheMenu) {
+  GameRunner g;
+  g.WriteFile("clicks.json",
+              R"([{"t": 0.5, "click": "RightArrow"}, {"t": 0.5, "click": "SelectButton"}])");
+  RunResult r =
+      g.Run({"--headless", "--seconds", "1", "--scene", "Menu", "--input", g.Path("clicks.json")});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(SqlitePrefs(g.Path("data"), nullptr).GetInt("IdBike"), 1);
 }
 
 }  // namespace

@@ -126,6 +126,61 @@ TEST(RecordScenario, ARunWithoutABicycleToRecordFailsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(g.Path("none.json")));
 }
 
+// --record follows the bicycle the player rides, also into the ride scene from the menu; a run
+// in which nobody rode one (a menu's display bicycles, a bicycle left parked, a rider who never
+// touched the controls) writes nothing and fails in one line.
+TEST(RecordScenario, TheBicycleThePlayerRidesIsRecordedOrTheRunFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;  // nullptr: none
+    bool ridden;
+  };
+  const Case cases[] = {
+      {"the menu alone", {"--scene", "Menu"}, nullptr, false},
+      {"the ride scene, never mounted", {"--scene", "Ride"}, nullptr, false},
+      {"the ride scene, walked around",
+       {"--scene", "Ride"},
+       R"([{"t": 1, "key": "W", "down": true}])",
+       false},
+      {"a lab bicycle nobody steers", {"--scene", "BikeLab"}, nullptr, false},
+      {"from the menu into the ride, mounted and pedalled",
+       {},
+       R"([{"t": 0.5, "click": "PlayButton"}, {"t": 3, "click": "MountButton"},
+           {"t": 4, "key": "Up", "down": true}])",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    std::vector<std::string> args = {
+        "--headless",      "--seconds",        "8",
+        "--record",        g.Path("rec.json"), "--trace",
+        g.Path("t.jsonl"), "--watch",          "BicycleController.position"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.script) {
+      g.WriteFile("in.json", c.script);
+      args.insert(args.end(), {"--input", g.Path("in.json")});
+    }
+    const RunResult r = g.Run(args);
+    if (!c.ridden) {
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find("bikegame: --record " + g.Path("rec.json") +
+                              ": no bicycle was ridden in this run; nothing written"),
+                std::string::npos)
+          << r.output;
+      EXPECT_FALSE(std::filesystem::exists(g.Path("rec.json")));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json positions = ReadJson(g.Path("rec.json"))["bicyclePositionTransform"];
+    const std::vector<json> traced = Positions(g, "t.jsonl");
+    ASSERT_EQ(positions.size(), traced.size()) << "one sample per frame of the run";
+    EXPECT_LT(Distance(positions.back(), traced.back()), 0.01) << "the bicycle ridden at the end";
+    EXPECT_GT(Distance(positions.front(), positions.back()), 5) << "a ride, not a standstill";
+  }
+}
+
 // ParkDemo names content/recordings/park_demo_ride.json; the ride it holds crosses the hop, a
 // kicker, the rollers and a turn, where small differences grow and the pull back to the
 // recorded positions takes them out again.

@@ -1,6 +1,7 @@
 // The player's saved progress survives other programs: a store held locked as the game starts is
-// never written over by the defaults the game then runs from, and a store deleted while the game
-// runs is written again. Each check reads the store back after the run.
+// never written over by the defaults the game then runs from, a store deleted while the game
+// runs is written again, and a colour file that cannot be read is never replaced by the run's
+// colours alone. Each check reads the store or the colour file back after the run.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/prefs/sqlite_prefs.h"
 #include "run_game.h"
+#include "support/file_text.h"
 
 namespace bg::testing {
 namespace {
@@ -74,6 +76,47 @@ TEST(SavedProgress, AStoreDeletedDuringTheRunIsWrittenAgainWithEveryValue) {
       << r.output;
   ExpectSeededValues(data);
   EXPECT_TRUE(SqlitePrefs(data, nullptr).HasKey("hora"));
+}
+
+// Opens the paint picker and drags on its colour square.
+constexpr const char* kPaintScript =
+    R"([{"t": 0.3, "click": "PaintButton"},
+        {"t": 0.6, "pointer": "down", "id": 0, "at": "PaintPicker"},
+        {"t": 0.7, "pointer": "move", "id": 0, "by": [30, 40]},
+        {"t": 0.8, "pointer": "up", "id": 0}])";
+
+TEST(SavedProgress, TheColourFileKeepsOtherColoursOrIsLeftAloneWhenUnreadable) {
+  struct Case {
+    const char* name;
+    bool readable;
+  };
+  for (const Case& c : {Case{"readable", true}, Case{"a folder in its place", false}}) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    const std::string colours = g.Path("data/FCP_SavedColors.txt");
+    fs::create_directories(g.Path("data"));
+    if (c.readable) {
+      g.WriteFile("data/FCP_SavedColors.txt", "Seat#00FF00FF\r\nBikePaint#FFFFFFFF");
+    } else {
+      fs::create_directories(colours + "/kept");
+    }
+    g.WriteFile("paint.json", kPaintScript);
+    RunResult r = g.Run(
+        {"--headless", "--seconds", "1.5", "--scene", "Menu", "--input", g.Path("paint.json")});
+    if (c.readable) {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      const std::string text = test::FileText(colours);
+      EXPECT_EQ(text.rfind("Seat#00FF00FF\r\nBikePaint#", 0), 0u) << text;
+      EXPECT_EQ(text.find("BikePaint#FFFFFFFF"), std::string::npos) << "the new paint: " << text;
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find("bikegame: colours: could not save the changed colours to " +
+                              colours + " (see the log)"),
+                std::string::npos)
+          << r.output;
+      EXPECT_TRUE(fs::is_directory(colours + "/kept"));
+    }
+  }
 }
 
 }  // namespace
