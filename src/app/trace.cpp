@@ -7,6 +7,7 @@
 #include "engine/device/one_line.h"
 #include "engine/scene_io/field_json.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace bg {
 namespace {
@@ -24,6 +25,8 @@ bool MemberFromName(const std::string& name, Watch::Member& member) {
     member = Watch::Member::Active;
   else if (name == "drawnPosition")  // where it is drawn: between physics steps for bodies
     member = Watch::Member::DrawnPosition;
+  else if (name == "screenRect")
+    member = Watch::Member::ScreenRect;
   else
     return false;
   return true;
@@ -57,7 +60,7 @@ bool ParseObjectWatch(const std::string& text, Watch& w, std::string& error) {
   std::size_t dot = text.rfind('.');
   if (dot == std::string::npos || dot < 2 || !MemberFromName(text.substr(dot + 1), w.member)) {
     error = "--watch " + text + ": expected " + text.substr(0, 1) +
-            "Name.position, .euler, .velocity or .active";
+            "Name.position, .euler, .velocity, .active or .screenRect";
     return false;
   }
   w.subject = text[0] == '@' ? Watch::Subject::Name : Watch::Subject::Tag;
@@ -94,8 +97,19 @@ Object* SubjectObject(const Engine& engine, const Watch& w, Component*& componen
   return nullptr;
 }
 
+// Where an interface element is drawn, for a window test that clicks it.
+Json ScreenRectOf(const Object& o) {
+  const RectTransform* rect = o.GetComponent<RectTransform>();
+  if (!rect || !o.activeInHierarchy()) return nullptr;
+  const Rect r = rect->screenRect();
+  if (r.width <= 0 || r.height <= 0) return nullptr;  // not under a canvas
+  return Json::array({Decimal(r.x), Decimal(r.y), Decimal(r.width), Decimal(r.height)});
+}
+
 Json MemberValue(const Watch& w, Object& o, Component* component) {
   switch (w.member) {
+    case Watch::Member::ScreenRect:
+      return ScreenRectOf(o);
     case Watch::Member::Position:
       return VecJson(o.position());
     case Watch::Member::Euler:

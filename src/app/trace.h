@@ -5,6 +5,12 @@
 //   Type.position|euler|velocity|active   of the object carrying that component
 //   @Name.position|...                 of the first object with that name
 //   #Tag.position|...                  of the first active object with that tag
+//   @Name.screenRect                   an interface element's [x, y, width, height] in window
+//                                      pixels, origin top left (as X and xdotool count); null
+//                                      while it is not on screen (inactive, or no element)
+// Type.field reads the first component of that type in scene order, active or not: in Ride,
+// with the bicycle switched off while walking, BicycleStatus.onBike is the first bicycle's.
+// PlayerMode.mode and PlayerMode.bicycle name the mode and the bicycle in play.
 // A value that does not exist in a frame is null.
 #pragma once
 
@@ -18,7 +24,16 @@ namespace bg {
 
 struct Watch {
   enum class Subject { Component, Name, Tag };
-  enum class Member { Field, Position, Euler, Velocity, Active, Enabled, DrawnPosition };
+  enum class Member {
+    Field,
+    Position,
+    Euler,
+    Velocity,
+    Active,
+    Enabled,
+    DrawnPosition,
+    ScreenRect
+  };
   std::string text;
   Subject subject = Subject::Component;
   Member member = Member::Field;
