@@ -1,7 +1,9 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/device/one_line.h"
@@ -173,8 +175,15 @@ bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
 }
 
 bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int every,
-                       std::string& error) {
-  if (!file_.Open(path, error)) {
+                       std::string& error, bool live) {
+  if (live) {
+    livePath_ = path;
+    live_ = std::fopen(path.c_str(), "w");
+    if (!live_) {
+      error = "--trace " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  } else if (!file_.Open(path, error)) {
     error = "--trace " + error;
     return false;
   }
@@ -183,16 +192,32 @@ bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int 
   return true;
 }
 
+TraceWriter::~TraceWriter() {
+  if (live_) std::fclose(live_);
+}
+
 bool TraceWriter::Frame(const Engine& engine, std::string& error) {
-  if (!file_.isOpen() || engine.time().frameCount() % every_ != 0) return true;
+  if ((!file_.isOpen() && !live_) || engine.time().frameCount() % every_ != 0) return true;
   std::string line = Line(engine, watches_);
   line += '\n';
+  if (live_) {
+    if (std::fputs(line.c_str(), live_) >= 0 && std::fflush(live_) == 0) return true;
+    error = "--trace " + livePath_ + ": " + std::strerror(errno);
+    return false;
+  }
   if (file_.Write(line, error)) return true;
   error = "--trace " + error;
   return false;
 }
 
 bool TraceWriter::Finish(std::string& error) {
+  if (live_) {
+    const bool closed = std::fclose(live_) == 0;
+    live_ = nullptr;
+    if (closed) return true;
+    error = "--trace " + livePath_ + ": " + std::strerror(errno);
+    return false;
+  }
   if (!file_.isOpen() || file_.Commit(error)) return true;
   error = "--trace " + error;
   return false;

@@ -14,6 +14,7 @@
 // A value that does not exist in a frame is null.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -50,16 +51,22 @@ bool ParseWatch(const std::string& text, Watch& watch, std::string& error);
 // it ran.
 class TraceWriter {
  public:
-  bool Open(const std::string& path, std::vector<Watch> watches, int every, std::string& error);
+  // `live`: each line goes to `path` itself as it is written (a driver of the window reads it
+  // while the game runs), so a cut-short run leaves the lines it wrote there.
+  bool Open(const std::string& path, std::vector<Watch> watches, int every, std::string& error,
+            bool live = false);
   // Writes this frame's line when the frame counter says so. False when the write failed.
   bool Frame(const Engine& engine, std::string& error);
   // Puts the file in place; true when no trace was asked for.
   bool Finish(std::string& error);
+  ~TraceWriter();
   // One line's JSON text (without newline), for tests and the overlay.
   static std::string Line(const Engine& engine, const std::vector<Watch>& watches);
 
  private:
   AtomicOutputFile file_;
+  std::FILE* live_ = nullptr;
+  std::string livePath_;
   std::vector<Watch> watches_;
   int every_ = 1;
 };
