@@ -134,6 +134,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.screenshots.push_back(shot);
   } else if (opt == "--size") {
     if (!ParseSize(v, o.width, o.height)) return in.Fail(opt, v, "WIDTHxHEIGHT");
+    o.sizeGiven = true;
   } else if (opt == "--seed") {
     if (!ParseInt(v, o.seed)) return in.Fail(opt, v, "a whole number");
   } else {

@@ -37,6 +37,7 @@ struct Options {
   std::optional<std::string> contentDir;  // --content; unset: found next to the program
   std::vector<Screenshot> screenshots;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size; otherwise a window opens at the size the player left it
   uint64_t seed = 1;
   bool touch = false;
   bool stats = false;  // frame-time percentiles and peak memory on stdout at the end

@@ -363,7 +363,7 @@ bool InputScript::ApplyOne(const InputEvent& e, InputState& input, ScriptTarget*
                            std::string& error) {
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      input.SetKey(e.key, e.down);
+      input.SetKeyboardKey(e.key, e.down);  // a script types on the keyboard: bindings apply
       return true;
     case InputEvent::Kind::Mouse:
       input.AddMouseDelta(e.mouse.x, e.mouse.y);

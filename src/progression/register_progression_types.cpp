@@ -4,8 +4,11 @@
 #include "progression/challenge_table.h"
 #include "progression/challenges.h"
 #include "progression/ghost_rider.h"
+#include "progression/riding_hint_table.h"
+#include "progression/riding_hints.h"
 #include "progression/time_trial.h"
 #include "progression/trial_gate.h"
+#include "progression/trick_hud.h"
 #include "progression/trick_table.h"
 #include "progression/trick_tracker.h"
 
@@ -23,7 +26,10 @@ void RegisterTimeTrialTypes(ComponentRegistry& components) {
 
 void RegisterProgressionTypes(ComponentRegistry& components, AssetRegistry& assets) {
   assets.Add<TrickTable>("TrickTable");
+  assets.Add<RidingHintTable>("RidingHintTable");
   components.Add<TrickTracker>("TrickTracker", ExecutionOrder::kTricks);
+  components.Add<TrickHud>("TrickHud");
+  components.Add<RidingHints>("RidingHints");
   RegisterTimeTrialTypes(components);
   assets.Add<ChallengeTable>("ChallengeTable");
   components.Add<Challenges>("Challenges");

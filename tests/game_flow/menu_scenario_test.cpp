@@ -74,7 +74,8 @@ const std::vector<std::string> kWatches = {
     "--watch", "@RewardButton.active",   "--watch", "@SkinCover0.active",
     "--watch", "@AdOfferPanel.active",   "--watch", "CarregarMoto.selectedBikeIndex",
     "--watch", "@Bike0.active",          "--watch", "@Bike1.active",
-    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color"};
+    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color",
+    "--watch", "BicycleLivery.worn"};
 
 struct MenuRun {
   RunResult result;
@@ -207,6 +208,8 @@ TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
     {"t": 5.3, "click": "Skin0"}])",
                               5.6);
   ASSERT_FALSE(run.frames.empty());
+  EXPECT_EQ(run.frames.back()["BicycleLivery.worn"], 0) << "bought and put on";
+  ASSERT_FALSE(run.frames.empty());
   bool offered = false;
   for (const json& f : run.frames)
     offered = offered || f["@AdOfferPanel.active"].get<bool>();
@@ -220,6 +223,13 @@ TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
   const MenuRun again = RunMenu(g, "", 0.1);
   ASSERT_FALSE(again.frames.empty());
   EXPECT_EQ(again.frames.back()["@SkinCover0.active"], false);
+  EXPECT_EQ(again.frames.back()["BicycleLivery.worn"], 0) << "still worn after a restart";
+
+  // And worn in the ride.
+  const MenuRun ride = RunMenu(g, R"([{"t": 0.2, "click": "PlayButton"}])", 0.6);
+  ASSERT_FALSE(ride.frames.empty());
+  EXPECT_EQ(ride.frames.back()["scene"], "Ride");
+  EXPECT_EQ(ride.frames.back()["BicycleLivery.worn"], 0);
 }
 
 class MenuPaint : public ::testing::TestWithParam<const char*> {};
