@@ -62,6 +62,30 @@ inline constexpr std::string_view kChallengeDonePrefix = "challengeDone.";
 // Integer per challenge id (ChallengeProgressKey): the best figure reached towards it, in the
 // unit of its kind (metres, tenths of a second, points, places reached); 0 when not started.
 inline constexpr std::string_view kChallengeProgressPrefix = "challengeProgress.";
+// Integers: the window's width and height in screen points outside fullscreen (320-16384).
+// Written by the program when the player resizes the window and by the Display panel's window
+// size; read when a window opens without --size. Absent: 1280 x 720.
+inline constexpr std::string_view kWindowWidth = "WindowWidth";
+inline constexpr std::string_view kWindowHeight = "WindowHeight";
+// Integer 0 or 1: the window fills the screen. Written by F11 and the Display panel; read when
+// the game starts. Absent: 0.
+inline constexpr std::string_view kFullscreen = "Fullscreen";
+// Integer 0 or 1: vertical sync. Written by the Display panel; read when the game starts.
+// Absent: 1.
+inline constexpr std::string_view kVSync = "VSync";
+// Integer: the most frames per second a window draws (15-1000), 0 for no cap. Written by the
+// Display panel; read when the game starts. Absent: 0.
+inline constexpr std::string_view kFrameRateCap = "FrameRateCap";
+// Integer: mouse (and finger) look sensitivity in percent (10-500). Written by the Controls
+// panel; read when the game starts. Absent: 100.
+inline constexpr std::string_view kMouseSensitivity = "MouseSensitivity";
+// Integer 0 or 1: looking up and down turned round. Written by the Controls panel; read when the
+// game starts. Absent: 0.
+inline constexpr std::string_view kInvertLook = "InvertLook";
+// Text per control (KeysKey, "Keys.pedal", "Keys.steerLeft"...): its keyboard keys by the names
+// input scripts use, comma-separated ("W,Up"), "" for none. Written by the Controls panel; read
+// when the game starts. Absent: the control's default keys.
+inline constexpr std::string_view kKeysPrefix = "Keys.";
 
 // Indexed keys: the index in plain decimal, no leading zeros.
 inline std::string IdUnlockKey(int i) {
@@ -87,6 +111,9 @@ inline std::string ChallengeDoneKey(std::string_view id) {
 }
 inline std::string ChallengeProgressKey(std::string_view id) {
   return std::string(kChallengeProgressPrefix) + std::string(id);
+}
+inline std::string KeysKey(std::string_view controlName) {
+  return std::string(kKeysPrefix) + std::string(controlName);
 }
 
 }  // namespace bg::pref_keys
