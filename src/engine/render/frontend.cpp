@@ -106,6 +106,19 @@ bool Frontend::fullscreen() const {
   return window_ && window_->fullscreen();
 }
 
+void Frontend::SetVsync(bool on) {
+  if (window_) window_->SetVsync(on);
+}
+
+bool Frontend::vsync() const {
+  return window_ && window_->vsync();
+}
+
+void Frontend::WindowSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) window_->PointSize(width, height);
+}
+
 bool Frontend::touchDevicePresent() const {
   return window_ && SDL_GetNumTouchDevices() > 0;
 }

@@ -83,6 +83,10 @@ class Frontend final : public EventWindow {
   void Resize(int width, int height);
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  void SetVsync(bool on);
+  bool vsync() const;
+  // The window's size in screen points (0 x 0 headless).
+  void WindowSize(int& width, int& height) const;
 
   DevOverlay& overlay() { return overlay_; }
   // Drawn above the interface, below the overlay.
