@@ -85,6 +85,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--headless") return o.headless = true;
   if (opt == "--touch") return o.touch = true;
   if (opt == "--stats") return o.stats = true;
+  if (opt == "--trace-live") return o.traceLive = true;
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
@@ -144,10 +145,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",    "--touch",  "--version",  "--help",       "-h",      "--scene",
-      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input", "--trace",
-      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",  "--seed",
-      "--stats",       "--record", "--playback", "--content"};
+      "--headless",    "--touch",  "--version",  "--help",       "-h",          "--scene",
+      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",     "--trace",
+      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",      "--seed",
+      "--stats",       "--record", "--playback", "--content",    "--trace-live"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -176,6 +177,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
     error = "--record and --playback are alternatives; give one";
     return false;
   }
+  if (options.traceLive && options.traceFile.empty()) {
+    error = "--trace-live needs --trace FILE";
+    return false;
+  }
   if (options.headless && !options.seconds && !options.frames && !options.help &&
       !options.version) {
     error = "--headless needs --seconds or --frames to know when to stop";
@@ -187,13 +192,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
 const char* UsageText() {
   return "usage: bikegame [--scene NAME|INDEX|FILE.json] [--headless] [--seconds S | --frames N]\n"
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
-         "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
+         "                [--trace-every N] [--trace-live] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--content DIR] [--screenshot FILE@SECONDS]... [--size WxH]\n"
          "                [--seed N] [--touch] [--stats] [--record FILE | --playback FILE]\n"
          "                [--version] [--help]\n"
          "--content DIR reads the scenes, templates, animations and sounds from DIR (so does the\n"
          "environment variable BIKEGAME_CONTENT); without either the program looks next to\n"
          "itself: ../share/bikegame (installed), then content/ (the build tree).\n"
+         "--trace-live writes each trace line to the file as its frame ends (a program that\n"
+         "drives the window waits on them); without it the trace appears whole at the end.\n"
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
          "the peak memory.\n"

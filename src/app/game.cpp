@@ -29,6 +29,7 @@
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
+#include "engine/input/script_gamepad.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
@@ -126,6 +127,7 @@ struct Game::Impl {
   std::unique_ptr<WindowSettings> windowSettings;  // windowed only
   InputScript script;
   bool hasScript = false;
+  std::unique_ptr<ScriptGamepad> scriptPad;  // the script presses a gamepad
   LiveInput* liveInput = nullptr;
   TraceWriter trace;
   FrameTimer timer;  // attached when --stats asks or a window shows the overlay
@@ -156,6 +158,7 @@ struct Game::Impl {
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
   int SetupFrontend();
+  void SetupScriptGamepad();
   void LoadInterfaceFont();
   void SyncScreenSize();
   bool TakeDueScreenshots(int& exitCode);
@@ -270,6 +273,17 @@ void Game::Impl::LoadInterfaceFont() {
   frontend->setFontAtlasBuilder([this](ImFontAtlas& atlas) { return font.Rebuild(atlas); });
 }
 
+// In a window the script's pad is a virtual joystick, so its presses come through SDL like a real
+// pad's; it is plugged in before the first scene so that the pump has opened it by then.
+void Game::Impl::SetupScriptGamepad() {
+  if (!hasScript || !script.usesGamepad()) return;
+  scriptPad = std::make_unique<ScriptGamepad>(input);
+  std::string error;
+  if (windowControls && !scriptPad->AttachVirtual(error))
+    device->Log(error + "; its presses go straight to the input");
+  script.setGamepad(scriptPad.get());
+}
+
 void Game::Impl::SyncScreenSize() {
   if (!frontend) return;
   int w = frontend->pixelWidth(), h = frontend->pixelHeight();
@@ -346,7 +360,7 @@ int Game::Impl::SetupInputAndTrace() {
     watches.push_back(std::move(w));
   }
   if (!opt.traceFile.empty() &&
-      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error))
+      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error, opt.traceLive))
     return Fail(kExitBadInput, error);
   shotTaken.assign(opt.screenshots.size(), false);
   return kExitOk;
@@ -358,6 +372,7 @@ int Game::Impl::Setup() {
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
+  SetupScriptGamepad();
   std::string error;
   if (!EngineInternals::Of(engine).LoadSceneNow(FirstScene(), error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
