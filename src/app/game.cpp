@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -25,6 +27,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/one_line.h"
 #include "engine/device/termination.h"
+#include "engine/device/write_without_sigpipe.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
 #include "engine/input/sdl_event_pump.h"
@@ -128,7 +131,7 @@ struct Game::Impl {
   ~Impl() { EngineInternals::Of(engine).Shutdown(); }
 
   int Fail(int code, const std::string& what) {
-    std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
+    WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
     return code;
   }
 
@@ -448,7 +451,8 @@ int Game::Impl::Finish(int exitCode) {
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)
-    std::fputs(FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()).c_str(), stdout);
+    WriteWithoutSigpipe(STDOUT_FILENO,
+                        FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()));
   if (int signal = TerminationSignal()) {
     Fail(128 + signal, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
                            " after " + std::to_string(engine.time().frameCount()) + " frames");
