@@ -268,10 +268,11 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
   return true;
 }
 
-// A bare start opens build index 0, the menu; a content folder without one opens BikeLab.
+// A bare start opens build index 0, the menu; only a content folder without a build index at all
+// opens BikeLab. A build index that is there but broken fails the load, naming it.
 std::string Game::Impl::FirstScene() const {
   if (!opt.scene.empty()) return opt.scene;
-  return scenes->Has("0") ? "0" : "BikeLab";
+  return scenes->HasBuildIndex() ? "0" : "BikeLab";
 }
 
 // Before anything is written: outputs replace files, so none may be an input of this run or lie
