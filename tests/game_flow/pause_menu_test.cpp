@@ -96,9 +96,7 @@ struct PauseTest : ::testing::Test {
   Object& At(const std::string& name) const {
     return *world.engine.scene().FindByPath("PausePanel/" + name);
   }
-  std::string Label() const {
-    return At("QualityState").GetComponent<Text>()->text;
-  }
+  std::string Label() const { return At("QualityState").GetComponent<Text>()->text; }
   ShadowMode SunShadows() const { return world.Find("Sun").GetComponent<Light>()->shadows; }
   Object* ByName(const std::string& name) const {
     return world.engine.scene().FindByName(name, true);
@@ -204,7 +202,8 @@ TEST(StoredQuality, AppliesAtLaunchOnlyWhenItIsALevel) {
     const char* text;
     int value;
     int applied;
-  } cases[] = {{nullptr, 5, 5}, {nullptr, 0, 0}, {nullptr, 9, 0}, {"Ultra", 0, 0}};
+  } cases[] = {{nullptr, 5, 5}, {nullptr, 0, 0}, {nullptr, 9, 0},
+               {"Ultra", 0, 0}, {nullptr, 5, 5}, {"", 0, 5}};
   DropDownSettings::ApplyStoredQuality(world.prefs(), world.device);
   EXPECT_EQ(world.device.qualityLevel(), own) << "nothing stored";
   for (const auto& c : cases) {
