@@ -8,39 +8,13 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   Options o;
   std::string error;
-  std::vector<std::string> args = {"--scene",
-                                   "BikeLab",
-                                   "--headless",
-                                   "--seconds",
-                                   "2.5",
-                                   "--frame-dt",
-                                   "0.0333",
-                                   "--fixed-dt",
-                                   "0.01",
-                                   "--input",
-                                   "in.json",
-                                   "--trace",
-                                   "t.jsonl",
-                                   "--trace-every",
-                                   "3",
-                                   "--watch",
-                                   "A.b",
-                                   "--watch",
-                                   "@X.position",
-                                   "--data-dir",
-                                   "d",
-                                   "--content",
-                                   "c",
-                                   "--screenshot",
-                                   "shot@1.5.png@2",
-                                   "--size",
-                                   "640x360",
-                                   "--seed",
-                                   "7",
-                                   "--touch",
-                                   "--stats",
-                                   "--playback",
-                                   "ride.json"};
+  std::vector<std::string> args = {
+      "--scene",        "BikeLab",       "--headless", "--seconds", "2.5",     "--frame-dt",
+      "0.0333",         "--fixed-dt",    "0.01",       "--input",   "in.json", "--trace",
+      "t.jsonl",        "--trace-every", "3",          "--watch",   "A.b",     "--watch",
+      "@X.position",    "--data-dir",    "d",          "--content", "c",       "--screenshot",
+      "shot@1.5.png@2", "--size",        "640x360",    "--seed",    "7",       "--touch",
+      "--stats",        "--playback",    "ride.json"};
   ASSERT_TRUE(ParseCommandLine(args, o, error)) << error;
   EXPECT_EQ(o.scene, "BikeLab");
   EXPECT_TRUE(o.headless && o.touch && o.stats);
@@ -114,6 +88,14 @@ TEST(CommandLine, RefusesNumbersTheEngineCannotHonour) {
       {{"--input", ""}, "--input \"\": expected a file"},
       {{"--trace", ""}, "--trace \"\": expected a file"},
       {{"--seed", "x\ny"}, "--seed x\\x0Ay: expected a whole number"},
+      // Every frame of a run with screenshots is drawn at --size: no more than an 8K frame.
+      {{"--size", "7680x4320"}, ""},
+      {{"--size", "16384x1000"}, ""},
+      {{"--size", "8192x8192"},
+       "--size 8192x8192: expected WIDTHxHEIGHT, each side 1 to 16384, at "
+       "most 33177600 pixels (7680x4320)"},
+      {{"--size", "16385x10"}, "--size 16385x10: expected WIDTHxHEIGHT"},
+      {{"--size", "0x10"}, "--size 0x10: expected WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless"};
