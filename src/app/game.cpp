@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/content_folder.h"
 #include "app/input_script.h"
@@ -19,6 +20,7 @@
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
+#include "app/window_settings.h"
 #include "engine/ads/simulated_ads.h"
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
@@ -30,6 +32,7 @@
 #include "engine/device/write_without_sigpipe.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
+#include "engine/input/script_gamepad.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
@@ -41,22 +44,27 @@
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "settings/stored_settings.h"
 
 namespace bg {
 namespace {
 
-// Saves the store and forgets scene-owned settings when a scene goes.
+// Saves the store and forgets scene-owned settings when a scene goes. Modal layers have their
+// roots in the scene: their owners close them as they go, and none may outlive it.
 class SceneChangeHook : public EngineHook {
  public:
-  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device, InputState& input)
+      : prefs_(prefs), device_(device), input_(input) {}
   void SceneUnloading(Scene&) override {
     prefs_.Save();
     device_.SetSky(nullptr);
+    input_.CloseAllModals();
   }
 
  private:
   SqlitePrefs& prefs_;
   DesktopDevice& device_;
+  InputState& input_;
 };
 
 // Routes window pointers and script events into the interface toolkit. A pointer pressed on free
@@ -119,8 +127,10 @@ struct Game::Impl {
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   std::unique_ptr<WindowControls> windowControls;  // windowed only
+  std::unique_ptr<WindowSettings> windowSettings;  // windowed only
   InputScript script;
   bool hasScript = false;
+  std::unique_ptr<ScriptGamepad> scriptPad;  // the script presses a gamepad
   LiveInput* liveInput = nullptr;
   TraceWriter trace;
   FrameTimer timer;  // attached when --stats asks or a window shows the overlay
@@ -129,6 +139,12 @@ struct Game::Impl {
 
   // The scene goes first: its components still talk to the services while they are destroyed.
   ~Impl() { EngineInternals::Of(engine).Shutdown(); }
+
+  SettingsLog DeviceLog() {
+    return [this](std::string_view line) { device->Log(line); };
+  }
+  // A window draws at most the device's frame-rate cap: waits out the rest of the frame.
+  void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
   int Fail(int code, const std::string& what) {
     WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
@@ -145,6 +161,7 @@ struct Game::Impl {
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
   int SetupFrontend();
+  void SetupScriptGamepad();
   void LoadInterfaceFont();
   void SyncScreenSize();
   bool TakeDueScreenshots(int& exitCode);
@@ -164,8 +181,9 @@ int Game::Impl::SetupServices() {
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
+  ApplyStoredSettings(*prefs, *device, input, DeviceLog());
   scenes = std::make_unique<JsonSceneSource>(content);
-  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device, input);
 
   input.setTouchMode(opt.touch);
   Services& s = engine.services();
@@ -207,10 +225,22 @@ int Game::Impl::SetupFrontend() {
     FrontendOptions fo;
     fo.width = opt.width;
     fo.height = opt.height;
+    if (!opt.sizeGiven) {
+      fo.width = device->windowWidth();  // the stored size, else the default
+      fo.height = device->windowHeight();
+    }
+    fo.fullscreen = device->fullscreen();
+    fo.vsync = device->vsync();
     frontend = Frontend::CreateWindow(fo, error);
     if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
     if (frontend->touchDevicePresent()) input.setTouchMode(true);
+    device->NoteWindowSize(fo.width, fo.height);
+    windowSettings = std::make_unique<WindowSettings>(*frontend, *device, *prefs);
     windowControls = std::make_unique<WindowControls>(*frontend, input, uiBridge.get());
+    windowControls->setFullscreenToggle([this] {
+      device->SetFullscreen(!device->fullscreen());
+      StoreFullscreen(*prefs, device->fullscreen());
+    });
     // A game without sound is still a game: say why and go on.
     if (!audio->OpenDevice(error)) device->Log("no audio: " + error);
   } else if (!opt.screenshots.empty()) {
@@ -244,6 +274,17 @@ void Game::Impl::LoadInterfaceFont() {
   }
   ui->SetFont(&font);
   frontend->setFontAtlasBuilder([this](ImFontAtlas& atlas) { return font.Rebuild(atlas); });
+}
+
+// In a window the script's pad is a virtual joystick, so its presses come through SDL like a real
+// pad's; it is plugged in before the first scene so that the pump has opened it by then.
+void Game::Impl::SetupScriptGamepad() {
+  if (!hasScript || !script.usesGamepad()) return;
+  scriptPad = std::make_unique<ScriptGamepad>(input);
+  std::string error;
+  if (windowControls && !scriptPad->AttachVirtual(error))
+    device->Log(error + "; its presses go straight to the input");
+  script.setGamepad(scriptPad.get());
 }
 
 void Game::Impl::SyncScreenSize() {
@@ -323,7 +364,7 @@ int Game::Impl::SetupInputAndTrace() {
     watches.push_back(std::move(w));
   }
   if (!opt.traceFile.empty() &&
-      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error))
+      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error, opt.traceLive))
     return Fail(kExitBadInput, error);
   shotTaken.assign(opt.screenshots.size(), false);
   return kExitOk;
@@ -335,6 +376,7 @@ int Game::Impl::Setup() {
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
+  SetupScriptGamepad();
   std::string error;
   if (!EngineInternals::Of(engine).LoadSceneNow(FirstScene(), error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
@@ -359,6 +401,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   input.BeginFrame();
   ui->BeginFrame();
   if (windowControls && !windowControls->Pump()) return false;
+  if (windowSettings) windowSettings->Sync();
   SyncScreenSize();
   const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);
   std::string error;
@@ -386,6 +429,12 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
     return false;
   }
   return !engine.quitRequested() && !TerminationRequested();
+}
+
+void Game::Impl::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
+  const int cap = device->frameRateCap();
+  if (cap <= 0) return;
+  std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / cap));
 }
 
 bool Game::Impl::Finished(long framesDone) const {
@@ -424,7 +473,9 @@ int Game::Run() {
       last = now;
     }
     ++frames;
+    const auto frameStart = std::chrono::steady_clock::now();
     if (!g.Frame(dt, exitCode)) break;
+    if (!g.opt.headless) g.PaceFrame(frameStart);
   }
   return g.Finish(exitCode);
 }

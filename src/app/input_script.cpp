@@ -40,18 +40,20 @@ class EventParser {
       return Fail("t", "expected a number of seconds >= 0");
     e_.t = j_["t"].get<double>();
     const char* kind = nullptr;
-    for (const char* k : {"key", "pointer", "mouse", "click", "choose"}) {
+    for (const char* k : {"key", "pointer", "mouse", "click", "choose", "pad"}) {
       if (!j_.contains(k)) continue;
       if (kind)
         return Fail(k, std::string("an event has one kind; this one is also \"") + kind + "\"");
       kind = k;
     }
-    if (!kind) return Fail("", "unknown event: expected one of key, pointer, mouse, click, choose");
+    if (!kind)
+      return Fail("", "unknown event: expected one of key, pointer, mouse, click, choose, pad");
     std::string_view k = kind;
     if (k == "key") return Only({"t", "key", "down"}) && ParseKey();
     if (k == "pointer") return Only({"t", "pointer", "id", "at", "by"}) && ParsePointer();
     if (k == "mouse") return Only({"t", "mouse"}) && ParseMouse();
     if (k == "click") return Only({"t", "click"}) && ParseClick();
+    if (k == "pad") return Only({"t", "pad", "down", "value"}) && ParsePad();
     return Only({"t", "choose", "option"}) && ParseChoose();
   }
 
@@ -121,6 +123,32 @@ class EventParser {
     if (e_.action == InputEvent::PointerAction::Move && !hasTarget && !e_.hasBy)
       return Fail("", "a pointer move needs \"at\" or \"by\"");
     return true;
+  }
+  // A button goes down or up; an axis takes a value.
+  bool ParsePad() {
+    e_.kind = InputEvent::Kind::Pad;
+    if (!j_["pad"].is_string()) return Fail("pad", "expected a gamepad button or axis name");
+    const std::string name = j_["pad"].get<std::string>();
+    SDL_GameControllerButton button;
+    SDL_GameControllerAxis axis;
+    if (ScriptGamepad::ButtonFromName(name, button)) {
+      if (j_.contains("value")) return Fail("value", "a button goes down or up (\"down\")");
+      if (!j_.contains("down") || !j_["down"].is_boolean())
+        return Fail("down", "expected true or false");
+      e_.padButton = static_cast<int8_t>(button);
+      e_.down = j_["down"].get<bool>();
+      return true;
+    }
+    if (ScriptGamepad::AxisFromName(name, axis)) {
+      if (j_.contains("down")) return Fail("down", "an axis takes a \"value\"");
+      if (!j_.contains("value") || !j_["value"].is_number() || !(j_["value"] >= -1.0) ||
+          !(j_["value"] <= 1.0))
+        return Fail("value", "expected a number in [-1, 1]");
+      e_.padAxis = static_cast<int8_t>(axis);
+      e_.padValue = j_["value"].get<float>();
+      return true;
+    }
+    return Fail("pad", "unknown gamepad button or axis \"" + name + "\"");
   }
   bool ParseMouse() {
     e_.kind = InputEvent::Kind::Mouse;
@@ -335,11 +363,13 @@ bool InputScript::ApplyOne(const InputEvent& e, InputState& input, ScriptTarget*
                            std::string& error) {
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      input.SetKey(e.key, e.down);
+      input.SetKeyboardKey(e.key, e.down);  // a script types on the keyboard: bindings apply
       return true;
     case InputEvent::Kind::Mouse:
       input.AddMouseDelta(e.mouse.x, e.mouse.y);
       return true;
+    case InputEvent::Kind::Pad:
+      return ApplyPad(e, error);
     default:
       break;
   }
@@ -358,6 +388,23 @@ bool InputScript::ApplyOne(const InputEvent& e, InputState& input, ScriptTarget*
   if (!ElementAt(e, *ui, at, error)) return false;
   ui->PointerDown(kClickPointer, at);
   clickUp_ = at;
+  return true;
+}
+
+bool InputScript::usesGamepad() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.kind == InputEvent::Kind::Pad; });
+}
+
+bool InputScript::ApplyPad(const InputEvent& e, std::string& error) {
+  if (!pad_) {
+    error = Where(e) + ": no gamepad to press";
+    return false;
+  }
+  if (e.padButton >= 0)
+    pad_->SetButton(static_cast<SDL_GameControllerButton>(e.padButton), e.down);
+  else
+    pad_->SetAxis(static_cast<SDL_GameControllerAxis>(e.padAxis), e.padValue);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/walking.h"
 #include "progression/register_progression_types.h"
 #include "rider/register_rider_types.h"
+#include "settings/register_settings_types.h"
 #include "touch_input/register_touch_input_types.h"
 
 namespace bg {
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
   RegisterWalkingTypes(components);
   RegisterGameFlowTypes(components);
   RegisterProgressionTypes(components, assets);
+  RegisterSettingsTypes(components);
   RegisterAdTypes(assets);
 }
 

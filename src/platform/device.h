@@ -81,6 +81,26 @@ class Device {
   virtual void SetAudioVolume(float volume) = 0;
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
+
+  // Window settings. The program applies them to its window each frame; a headless run keeps
+  // them and shows nothing.
+  virtual bool fullscreen() const = 0;
+  virtual void SetFullscreen(bool on) = 0;
+  virtual bool vsync() const = 0;
+  virtual void SetVsync(bool on) = 0;
+  // Most frames per second a window draws, kMinFrameRateCap..kMaxFrameRateCap; 0: no cap.
+  // Values outside are refused (false).
+  static constexpr int kMinFrameRateCap = 15;
+  static constexpr int kMaxFrameRateCap = 1000;
+  virtual int frameRateCap() const = 0;
+  virtual bool SetFrameRateCap(int fps) = 0;
+  // The window's size in screen points outside fullscreen; setting it resizes the window.
+  // Sides outside kMinWindowSide..kMaxWindowSide are refused (false).
+  static constexpr int kMinWindowSide = 320;
+  static constexpr int kMaxWindowSide = 16384;
+  virtual int windowWidth() const = 0;
+  virtual int windowHeight() const = 0;
+  virtual bool SetWindowSize(int width, int height) = 0;
 };
 
 }  // namespace bg

@@ -63,8 +63,18 @@ void DescribeProgress(const ChallengeDef& c, const StoredChallenge& s, char* out
     case ChallengeKind::TrialTime:
       std::snprintf(out, size, "Best %.1f s, goal %.0f s", s.figure / 10.0, goal);
       return;
+    case ChallengeKind::AirTime:
+      std::snprintf(out, size, "Best %.1f / %.1f s", s.figure / 10.0, goal);
+      return;
+    case ChallengeKind::Wheelie:
+      std::snprintf(out, size, "Best %d / %.0f m", s.figure, goal);
+      return;
+    case ChallengeKind::Combo:
+      std::snprintf(out, size, "Best %d / %.0f points", s.figure, goal);
+      return;
     case ChallengeKind::ReachZone:
     case ChallengeKind::Jump:
+    case ChallengeKind::Trick:
       break;
   }
   std::snprintf(out, size, "In progress");

@@ -19,7 +19,12 @@ const char* Lacking(const ChallengeDef& c) {
     case ChallengeKind::RideDistance:
     case ChallengeKind::ReachSpeed:
     case ChallengeKind::TrialTime:
+    case ChallengeKind::AirTime:
+    case ChallengeKind::Wheelie:
+    case ChallengeKind::Combo:
       return c.goal > 0 ? "" : "a goal above 0";
+    case ChallengeKind::Trick:
+      return c.trick.empty() ? "the trick's name" : "";
     case ChallengeKind::ReachZone:
       return c.zones.empty() ? "at least one zone" : "";
     case ChallengeKind::Route:
@@ -59,7 +64,7 @@ void ChallengeDef::Describe(Fields<ChallengeDef>& f) {
   f("id", &C::id)("name", &C::name)("description", &C::description)("place", &C::place);
   f("kind", &C::kind)("goal", &C::goal).Min(0)("zones", &C::zones);
   f("timeLimit", &C::timeLimit).Min(0)("hold", &C::hold).Min(0);
-  f("grounded", &C::grounded)("nightOnly", &C::nightOnly);
+  f("grounded", &C::grounded)("nightOnly", &C::nightOnly)("trick", &C::trick);
   f("money", &C::money).Min(0)("diamonds", &C::diamonds).Min(0);
 }
 

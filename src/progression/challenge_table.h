@@ -22,8 +22,13 @@ enum class ChallengeKind {
   Jump,          // take off in zones[0] and land in zones[1], in one jump
   ReachSpeed,    // ride at `goal` m/s [tenths of m/s]
   TrialTime,     // finish the time trial in under `goal` s [the trial's best, tenths of s]
+  Trick,         // land a trick whose name has the word `trick` ("360", "Backflip")
+  AirTime,       // land a jump of `goal` s in the air [tenths of s]
+  Wheelie,       // ride a wheelie of `goal` m [m]
+  Combo,         // end a combo worth `goal` points, multiplier included [points]
 };
-BG_ENUM_NAMES(ChallengeKind, RideDistance, ReachZone, Route, Jump, ReachSpeed, TrialTime);
+BG_ENUM_NAMES(ChallengeKind, RideDistance, ReachZone, Route, Jump, ReachSpeed, TrialTime, Trick,
+              AirTime, Wheelie, Combo);
 
 enum class ZoneShape { Box, Cylinder };
 BG_ENUM_NAMES(ZoneShape, Box, Cylinder);
@@ -52,6 +57,7 @@ struct ChallengeDef {
   float hold = 0;       // s
   bool grounded = false;
   bool nightOnly = false;
+  std::string trick;  // Trick: a word of the trick's name, in any case
   int money = 0;
   int diamonds = 0;
 

@@ -12,6 +12,7 @@
 #include "game_flow/stored_values.h"
 #include "platform/prefs.h"
 #include "progression/time_trial.h"
+#include "progression/trick_tracker.h"
 
 namespace bg {
 namespace {
@@ -19,6 +20,21 @@ namespace {
 constexpr const char* kType = "Challenges";
 // A bicycle that moved further than this in one physics step was put somewhere, not ridden.
 constexpr float kMaxStepMetres = 3;
+
+// Whether `word` is one of the words of `name`, in any case ("backflip" in "360 Backflip").
+bool HasWord(std::string_view name, std::string_view word) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t at = 0; at + word.size() <= name.size(); ++at) {
+    if (at > 0 && name[at - 1] != ' ') continue;
+    const std::size_t end = at + word.size();
+    if (end < name.size() && name[end] != ' ') continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = lower(name[at + i]) == lower(word[i]);
+    if (same) return true;
+  }
+  return false;
+}
 
 bool InAny(const std::vector<ChallengeZone>& zones, Vec3 p) {
   return std::any_of(zones.begin(), zones.end(),
@@ -46,7 +62,17 @@ void Challenges::OnStart() {
   rider_.Gather(scene());
   progress.assign(table->challenges.size(), ChallengeProgress{});
   completed = 0;
+  figureKeys_.clear();
+  doneKeys_.clear();
+  for (const ChallengeDef& c : table->challenges) {
+    figureKeys_.push_back(pref_keys::ChallengeProgressKey(c.id));
+    doneKeys_.push_back(pref_keys::ChallengeDoneKey(c.id));
+  }
+  Prefs* prefs = engine().services().prefs;
   for (std::size_t i = 0; i < progress.size(); ++i) {
+    // Every figure has its key from the first start on: the store allocates for a new key, and a
+    // trick landed mid-ride must not.
+    if (prefs && !prefs->HasKey(figureKeys_[i])) prefs->SetInt(figureKeys_[i], 0);
     const StoredChallenge stored = ReadStoredChallenge(*this, table->challenges[i]);
     progress[i].done = stored.done;
     progress[i].figure = stored.figure;
@@ -64,6 +90,7 @@ void Challenges::OnStart() {
 void Challenges::OnPhysicsStep() {
   Object* bike = rider_.Find();
   const bool riding = bike && rider_.Riding();
+  if (bike != riding_) FollowTricks(bike);
   if (bike != riding_ || !riding) {
     riding_ = bike;
     hasLast_ = false;
@@ -127,6 +154,56 @@ void Challenges::Check(const ChallengeDef& c, ChallengeProgress& p, const Motion
       return CheckSpeed(c, p, m);
     case ChallengeKind::TrialTime:
       return CheckTrial(c, p);
+    case ChallengeKind::Trick:
+    case ChallengeKind::AirTime:
+    case ChallengeKind::Wheelie:
+    case ChallengeKind::Combo:
+      return;  // told by the trick tracker
+  }
+}
+
+// ---- tricks ----
+
+void Challenges::FollowTricks(Object* bike) {
+  TrickTracker* tracker = bike ? bike->GetComponent<TrickTracker>() : nullptr;
+  if (tracker == tricks_) return;
+  if (tricks_ && tricks_->alive()) tricks_->RemoveListener(*this);
+  tricks_ = tracker;
+  if (tricks_) tricks_->AddListener(*this);
+}
+
+void Challenges::OnDestroy() {
+  if (tricks_ && tricks_->alive()) tricks_->RemoveListener(*this);
+  tricks_ = nullptr;
+}
+
+void Challenges::OnTrickLanded(const TrickEvent& trick) {
+  if (trick.landing == Landing::Bail || !trick.measure) return;
+  const TrickMeasure& m = *trick.measure;
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    const ChallengeDef& c = table->challenges[i];
+    ChallengeProgress& p = progress[i];
+    if (p.done) continue;
+    if (c.kind == ChallengeKind::Trick && HasWord(trick.name, c.trick)) {
+      Complete(c, p);
+    } else if (c.kind == ChallengeKind::AirTime && m.flight()) {
+      RaiseFigure(c, p, std::max(p.figure, static_cast<int>(m.airTime * 10)));
+      if (m.airTime >= c.goal) Complete(c, p);
+    } else if (c.kind == ChallengeKind::Wheelie && m.wheelieTime > 0) {
+      RaiseFigure(c, p, std::max(p.figure, static_cast<int>(m.distance)));
+      if (m.distance >= c.goal) Complete(c, p);
+    }
+  }
+}
+
+void Challenges::OnComboEnded(const ComboEvent& combo) {
+  if (combo.lost) return;
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    const ChallengeDef& c = table->challenges[i];
+    ChallengeProgress& p = progress[i];
+    if (p.done || c.kind != ChallengeKind::Combo) continue;
+    RaiseFigure(c, p, std::max(p.figure, combo.total));
+    if (static_cast<float>(combo.total) >= c.goal) Complete(c, p);
   }
 }
 
@@ -196,11 +273,10 @@ void Challenges::CheckTrial(const ChallengeDef& c, ChallengeProgress& p) {
   if (timeTrial->bestTime < c.goal) Complete(c, p);
 }
 
-void Challenges::RaiseFigure(const ChallengeDef& c, ChallengeProgress& p, int figure) {
+void Challenges::RaiseFigure(const ChallengeDef&, ChallengeProgress& p, int figure) {
   if (figure == p.figure) return;
   p.figure = figure;
-  if (Prefs* prefs = engine().services().prefs)
-    prefs->SetInt(pref_keys::ChallengeProgressKey(c.id), figure);
+  if (Prefs* prefs = engine().services().prefs) prefs->SetInt(figureKeys_[IndexOf(p)], figure);
 }
 
 // ---- completion ----

@@ -16,10 +16,12 @@
 #include "progression/challenge_store.h"
 #include "progression/challenge_table.h"
 #include "progression/ridden_bicycle.h"
+#include "progression/trick_events.h"
 
 namespace bg {
 
 class TimeTrial;
+class TrickTracker;
 
 // One challenge's state: what the store holds, and the attempt on.
 struct ChallengeProgress {
@@ -33,7 +35,7 @@ struct ChallengeProgress {
   static void Describe(Fields<ChallengeProgress>& f);
 };
 
-class Challenges : public Component {
+class Challenges : public Component, public TrickListener {
  public:
   ChallengeTable* table = nullptr;
   TimeTrial* timeTrial = nullptr;  // optional: for challenges on its best time
@@ -53,6 +55,11 @@ class Challenges : public Component {
   void OnStart() override;
   void OnPhysicsStep() override;
   void OnFrame() override;
+  void OnDestroy() override;
+
+  // From the trick tracker of the bicycle ridden.
+  void OnTrickLanded(const TrickEvent& trick) override;
+  void OnComboEnded(const ComboEvent& combo) override;
 
  private:
   struct Motion {
@@ -70,11 +77,18 @@ class Challenges : public Component {
   void CheckSpeed(const ChallengeDef& c, ChallengeProgress& p, const Motion& m);
   void CheckTrial(const ChallengeDef& c, ChallengeProgress& p);
   void RaiseFigure(const ChallengeDef& c, ChallengeProgress& p, int figure);
+  std::size_t IndexOf(const ChallengeProgress& p) const {
+    return static_cast<std::size_t>(&p - progress.data());
+  }
   void Complete(const ChallengeDef& c, ChallengeProgress& p);
   void StartAttemptsAgain();
+  void FollowTricks(Object* bike);
   void ShowBanner(const ChallengeDef& c);
 
   RiddenBicycle rider_;
+  TrickTracker* tricks_ = nullptr;  // listened to
+  // Each challenge's stored keys, spelled once: a key built in a step would allocate.
+  std::vector<std::string> figureKeys_, doneKeys_;
   Object* riding_ = nullptr;
   bool hasLast_ = false;
   bool wasRiding_ = false;

@@ -35,6 +35,7 @@ struct TrickEvent {
   int points = 0;         // after the landing's factor; 0 for a bail
   Landing landing = Landing::Clean;
   const TrickMeasure* measure = nullptr;
+  bool turned = false;  // a spin, flip or roll is part of its name
   int comboCount = 0;   // tricks in the combo, this one included (0 after a bail)
   int comboPoints = 0;  // their points, before the multiplier
 };

@@ -92,7 +92,9 @@ const TrickEntry* TrickTable::FirstOf(TrickKind kind) const {
 // Turns name the trick in the order spin, flip, roll ("360 Backflip"); a flight without turns is
 // named by the hop that started it, else by its length or its air time ("Long jump", "Jump").
 // Every entry reached scores, named or not.
-int TrickTable::Score(const TrickMeasure& m, char* name, std::size_t capacity, bool attempt) const {
+int TrickTable::Score(const TrickMeasure& m, char* name, std::size_t capacity, bool attempt,
+                      bool* turned) const {
+  if (turned) *turned = false;
   if (capacity == 0) return 0;
   name[0] = '\0';
   float points = 0;
@@ -112,13 +114,14 @@ int TrickTable::Score(const TrickMeasure& m, char* name, std::size_t capacity, b
     return true;
   };
   if (m.flight()) {
-    bool turned = turn(TrickKind::Spin, std::fabs(m.spin) + detection.spinAllowance);
-    turned |= turn(m.flip >= 0 ? TrickKind::Backflip : TrickKind::Frontflip,
-                   std::fabs(m.flip) + detection.flipAllowance);
-    turned |= take(Best(TrickKind::Roll, std::fabs(m.roll)), 0, true);
-    const bool hop = m.hop && take(Best(TrickKind::Hop, m.height), m.height, !turned);
-    const bool far = take(Best(TrickKind::Distance, m.distance), m.distance, !turned && !hop);
-    take(Best(TrickKind::Air, m.airTime), m.airTime, !turned && !hop && !far);
+    bool turns = turn(TrickKind::Spin, std::fabs(m.spin) + detection.spinAllowance);
+    turns |= turn(m.flip >= 0 ? TrickKind::Backflip : TrickKind::Frontflip,
+                  std::fabs(m.flip) + detection.flipAllowance);
+    turns |= take(Best(TrickKind::Roll, std::fabs(m.roll)), 0, true);
+    const bool hop = m.hop && take(Best(TrickKind::Hop, m.height), m.height, !turns);
+    const bool far = take(Best(TrickKind::Distance, m.distance), m.distance, !turns && !hop);
+    take(Best(TrickKind::Air, m.airTime), m.airTime, !turns && !hop && !far);
+    if (turned) *turned = turns;
   } else if (m.wheelieTime > 0) {
     take(Best(TrickKind::Wheelie, m.wheelieTime), m.wheelieTime, true);
   }

@@ -98,8 +98,9 @@ class TrickTable : public Asset {
   // when the measure reaches no entry. Allocates nothing. An `attempt` (a bail) is named after
   // the spins and flips it went for: one that reached no entry, but half of the first, names
   // that first one (which adds no points).
-  int Score(const TrickMeasure& measure, char* name, std::size_t capacity,
-            bool attempt = false) const;
+  // `turned`, when given, tells whether a spin, flip or roll named it.
+  int Score(const TrickMeasure& measure, char* name, std::size_t capacity, bool attempt = false,
+            bool* turned = nullptr) const;
 };
 
 }  // namespace bg

@@ -153,7 +153,8 @@ float TrickTracker::TyreGap(const Object* wheel) const {
 
 void TrickTracker::Land() {
   const TrickMeasure& m = detector_.result();
-  const int base = tricks->Score(m, name_, sizeof name_);
+  bool turned = false;
+  const int base = tricks->Score(m, name_, sizeof name_, false, &turned);
   if (base <= 0 && name_[0] == '\0') return;  // reached no entry of the table
   const Landing landing = detector_.landing();
   const float factor = landing == Landing::Clean ? 1.0f : tricks->detection.sketchyFactor;
@@ -165,7 +166,7 @@ void TrickTracker::Land() {
   lastLanding.assign(LandingName(landing));
   ++tricksLanded;
   ShowCombo();
-  const TrickEvent event{lastTrick, points, landing, &m, combo_.count(), combo_.points()};
+  const TrickEvent event{lastTrick, points, landing, &m, turned, combo_.count(), combo_.points()};
   for (TrickListener* l : listeners_)
     l->OnTrickLanded(event);
   PayFirstDoubleFlip(m);
@@ -173,7 +174,8 @@ void TrickTracker::Land() {
 
 void TrickTracker::Bail() {
   const TrickMeasure& m = detector_.result();
-  tricks->Score(m, name_, sizeof name_, true);
+  bool turned = false;
+  tricks->Score(m, name_, sizeof name_, true, &turned);
   const bool attempted = name_[0] != '\0';
   if (!attempted && !combo_.active()) return;  // a plain crash loses nothing
   lastLanding.assign(LandingName(Landing::Bail));
@@ -181,7 +183,7 @@ void TrickTracker::Bail() {
     lastTrick.assign(name_);
     lastMeasure = m;
     lastTrickPoints = 0;
-    const TrickEvent event{lastTrick, 0, Landing::Bail, &m, 0, 0};
+    const TrickEvent event{lastTrick, 0, Landing::Bail, &m, turned, 0, 0};
     for (TrickListener* l : listeners_)
       l->OnTrickLanded(event);
   }

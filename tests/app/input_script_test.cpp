@@ -89,6 +89,42 @@ TEST(InputScript, PointersAndClicksReachTheInterface) {
   EXPECT_EQ(ui.log, expected);
 }
 
+// Without a window the script's pad sets the input state as the window's pump would: B is
+// Return, the left stick's up is Vertical +1.
+TEST(InputScript, PadEventsPressTheGamepad) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(R"([{"t": 0, "pad": "b", "down": true},
+                               {"t": 0, "pad": "lefty", "value": -1},
+                               {"t": 0.1, "pad": "b", "down": false},
+                               {"t": 0.1, "pad": "leftx", "value": 0.5}])",
+                           "s.json", error))
+      << error;
+  EXPECT_TRUE(script.usesGamepad());
+  InputState input;
+  FakeUi ui;
+  input.BeginFrame();
+  EXPECT_FALSE(script.Apply(0, input, &ui, error)) << "no pad given";
+  EXPECT_NE(error.find("s.json: /0 (t = 0): no gamepad to press"), std::string::npos) << error;
+
+  InputScript again;
+  ASSERT_TRUE(again.Parse(R"([{"t": 0, "pad": "b", "down": true},
+                              {"t": 0, "pad": "lefty", "value": -1},
+                              {"t": 0.1, "pad": "b", "down": false},
+                              {"t": 0.1, "pad": "leftx", "value": 0.5}])",
+                          "s.json", error));
+  ScriptGamepad pad(input);
+  again.setGamepad(&pad);
+  input.BeginFrame();
+  ASSERT_TRUE(again.Apply(0, input, &ui, error)) << error;
+  EXPECT_TRUE(input.GetKeyDown(Key::Return));
+  EXPECT_EQ(input.GetAxisRaw("Vertical"), 1);
+  input.BeginFrame();
+  ASSERT_TRUE(again.Apply(0.1, input, &ui, error)) << error;
+  EXPECT_TRUE(input.GetKeyUp(Key::Return));
+  EXPECT_FLOAT_EQ(input.GetAxisRaw("Horizontal"), StickValue(16384)) << "half way, dead zone off";
+}
+
 // As strict as scene files, and named the same way: the file and the JSON pointer of the value.
 TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
   struct Case {
@@ -128,6 +164,14 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
        "s.json: /0/click: an event has one kind; this one is also \"key\""},
       {R"([{"t": 0, "mouse": [[[[1]]]]}])", "s.json: /0/mouse: nested too deeply"},
       {"[{\"t\": 0, \"click\": \"A\", \"a/b\\n\": 1}]", "s.json: /0/a~1b\\x0A: unknown key"},
+      // Gamepad buttons go down and up, axes take a value in [-1, 1].
+      {R"([{"t": 0, "pad": "turbo", "down": true}])",
+       "s.json: /0/pad: unknown gamepad button or axis \"turbo\""},
+      {R"([{"t": 0, "pad": "a"}])", "s.json: /0/down: expected true or false"},
+      {R"([{"t": 0, "pad": "a", "value": 1}])", "s.json: /0/value: a button goes down or up"},
+      {R"([{"t": 0, "pad": "leftx", "down": true}])", "s.json: /0/down: an axis takes a"},
+      {R"([{"t": 0, "pad": "leftx", "value": 1.5}])", "s.json: /0/value: expected a number in"},
+      {R"([{"t": 0, "pad": 3, "down": true}])", "s.json: /0/pad: expected a gamepad button"},
   };
   for (const Case& c : cases) {
     InputScript script;

@@ -166,6 +166,69 @@ TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
   EXPECT_EQ(ride.frames.back()["@CommandsPanel.active"], false);
 }
 
+// The pause panel takes the keys and the touch controls: nothing behind it is pedalled or
+// steered, while game time (the clock) runs on. Keys still held when it closes count again; a
+// finger the panel made let go must press again.
+struct PauseCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> args;
+  double accelerationAfter;  // the raw pedalling input once the panel is closed
+};
+
+class PauseTakesInput : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(PauseTakesInput, NothingBehindThePanelIsPedalledOrSteered) {
+  GameRunner g;
+  g.WriteFile("input.json", GetParam().script);
+  std::vector<std::string> args = {"--seconds", "6",
+                                   "--input",   g.Path("input.json"),
+                                   "--watch",   "BicycleController.rawCustomAccelerationAxis",
+                                   "--watch",   "BicycleController.customSteerAxis",
+                                   "--watch",   "BicycleController.customAccelerationAxis"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const Ride ride = RunRide(g, args);
+  ASSERT_FALSE(ride.frames.empty());
+  const json& before = At(ride, 2.9);
+  EXPECT_GT(before["BicycleController.rawCustomAccelerationAxis"].get<double>(), 0);
+  for (const json& f : ride.frames) {
+    const double t = f["time"].get<double>();
+    if (t < 3.2 || t > 4.9) continue;
+    ASSERT_EQ(f["@PausePanel.active"], true) << t;
+    EXPECT_EQ(f["BicycleController.rawCustomAccelerationAxis"].get<double>(), 0) << t;
+    EXPECT_EQ(f["BicycleController.customSteerAxis"].get<double>(), 0) << t;
+    // The smoothed pedalling falls back to nothing within a second and stays there.
+    if (t > 4.2) {
+      EXPECT_EQ(f["BicycleController.customAccelerationAxis"].get<double>(), 0) << t;
+    }
+  }
+  EXPECT_NE(At(ride, 4.9)["Ciclo.MinutoAtual"], At(ride, 3.2)["Ciclo.MinutoAtual"])
+      << "time runs on";
+  const json& after = At(ride, 5.8);
+  EXPECT_EQ(after["@PausePanel.active"], false);
+  EXPECT_EQ(after["BicycleController.rawCustomAccelerationAxis"].get<double>(),
+            GetParam().accelerationAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PauseTakesInput,
+                         ::testing::Values(PauseCase{"Keys",
+                                                     R"([{"t": 1.2, "click": "MountButton"},
+          {"t": 1.5, "key": "Up", "down": true},
+          {"t": 3.0, "key": "Escape", "down": true}, {"t": 3.05, "key": "Escape", "down": false},
+          {"t": 3.5, "key": "Left", "down": true},
+          {"t": 5.0, "key": "Escape", "down": true}, {"t": 5.05, "key": "Escape", "down": false}])",
+                                                     {},
+                                                     1},
+                                           PauseCase{"Touch",
+                                                     R"([{"t": 1.2, "click": "MountButton"},
+          {"t": 1.5, "pointer": "down", "id": 0, "at": "Forward"},
+          {"t": 3.0, "click": "PauseButton"},
+          {"t": 3.5, "pointer": "down", "id": 1, "at": [110, 590]},
+          {"t": 5.0, "click": "ResumeButton"}])",
+                                                     {"--touch"},
+                                                     0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 void StoreHour(const GameRunner& g, int hour) {
   SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});
   prefs.SetInt(pref_keys::kHora, hour);

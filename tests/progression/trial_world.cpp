@@ -1,11 +1,17 @@
 #include "trial_world.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "app/type_registry.h"
 #include "bicycle/bicycle_controller.h"
 #include "game_flow/bicycle_reset.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/enter.h"
 #include "platform/physics.h"
+#include "progression/challenge_table.h"
+#include "progression/challenges.h"
 #include "progression/ghost_rider.h"
 #include "progression/time_trial.h"
 #include "progression/trial_gate.h"
@@ -58,6 +64,19 @@ void TrialWorld::Build() {
   trial->gates = gates;
   trial->startPlace = startPlace;
   trial->ghost = ghost;
+}
+
+Challenges* TrialWorld::AddChallenges(std::vector<ChallengeDef> challenges) {
+  auto table = std::make_unique<ChallengeTable>();
+  table->setName("TestChallenges");
+  table->challenges = std::move(challenges);
+  ChallengeTable* kept = table.get();
+  engine.scene().AddAsset(std::move(table));
+  auto* c = engine.scene().CreateObject("Challenges")->AddComponent<Challenges>();
+  c->table = kept;
+  c->timeTrial = trial;
+  FrameOf(kStep);  // its start
+  return c;
 }
 
 void TrialWorld::RideTo(Vec3 to, float speed) {

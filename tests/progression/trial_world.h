@@ -11,6 +11,8 @@
 
 namespace bg {
 class BicycleController;
+class Challenges;
+struct ChallengeDef;
 class BicycleReset;
 class BicycleStatus;
 class DinheiroCarteira;
@@ -30,6 +32,9 @@ class TrialWorld : public RideWorld {
   explicit TrialWorld(std::vector<float> gateZs = kCourse);
   // The scene again, as after a restart of the game (the store closed and opened).
   void RestartGame();
+
+  // A Challenges component over these challenges, started (call again after RestartGame).
+  Challenges* AddChallenges(std::vector<ChallengeDef> challenges);
 
   // Moves the bicycle in a straight line to `to` at `speed` m/s, one physics step per frame.
   void RideTo(Vec3 to, float speed);

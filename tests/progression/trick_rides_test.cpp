@@ -167,37 +167,37 @@ TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     BikeLab, ScriptedTrick,
-    ::testing::Values(
-        Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
-        // Steer held through the air turns the frame by about 300 degrees: a 180.
-        Scripted{"SpinOffTheKicker", KickerWith("Right"), 9, "180", false},
-        // Up held with sprint from the start: the flip goes about two thirds of the
-        // way round and the rider is thrown on landing.
-        Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
+    ::testing::Values(Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
+                      // Steer held through the air turns the frame by about 300 degrees: a 180.
+                      Scripted{"SpinOffTheKicker", KickerWith("Right"), 9, "180", false},
+                      // Up held with sprint from the start: the flip goes about two thirds of the
+                      // way round and the rider is thrown on landing.
+                      Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
                                    {"t": 0.2, "key": "Shift", "down": true}])",
-                 8, "Backflip", true},
-        // The shipped bicycles turn a flip about two thirds of the way round in the kicker's
-        // second of air; with the stunt torques doubled, Up held up the ramp and through the air
-        // turns one full flip, landed.
-        Scripted{"FlipLanded", R"([{"t": 0.5, "key": "Up", "down": true},
+                               8, "Backflip", true},
+                      // The shipped bicycles turn a flip about two thirds of the way round in the
+                      // kicker's second of air; with the stunt torques doubled, Up held up the ramp
+                      // and through the air turns one full flip, landed.
+                      Scripted{"FlipLanded", R"([{"t": 0.5, "key": "Up", "down": true},
                                    {"t": 7.6, "key": "Up", "down": false}])",
-                 10, "Backflip", false, 2},
-        Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
+                               10, "Backflip", false, 2},
+                      Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
                                 {"t": 2.5, "key": "X", "down": true},
                                 {"t": 5.5, "key": "X", "down": false}])",
-                 7, "Wheelie", false},
-        Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
+                               7, "Wheelie", false},
+                      Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
                                  {"t": 3.0, "key": "Space", "down": true},
                                  {"t": 3.1, "key": "Space", "down": false}])",
-                 5, "Bunny hop", false}),
+                               5, "Bunny hop", false}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
+  // The pay retuned to a money per 10 points, so that one wheelie pays something.
   GameRunner g;
   const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
                                      {"t": 2.5, "key": "X", "down": true},
                                      {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g));
+                              11, OpenGround(g, 10));
   ASSERT_EQ(ride.tricks.size(), 1u) << Tricks(ride);
   const json& landed = ride.tricks[0].frame;
   const double seconds = landed["TrickTracker.lastMeasure"]["wheelieTime"].get<double>();
@@ -211,8 +211,8 @@ TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
   EXPECT_EQ(end["TrickTracker.comboCount"], 0) << "the window passed";
   EXPECT_EQ(end["TrickTracker.rideScore"], points);
   EXPECT_EQ(end["TrickTracker.bestCombo"], points);
-  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 50);
-  EXPECT_EQ(end["DinheiroCarteira.money"], points / 50) << "through the wallet";
+  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 10) << "a money per 10 points";
+  EXPECT_EQ(end["DinheiroCarteira.money"], points / 10) << "through the wallet";
 }
 
 TEST(TrickRides, TricksWithinTheWindowChainAndABailLosesTheComboUnpaid) {

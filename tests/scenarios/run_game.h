@@ -49,13 +49,16 @@ class GameRunner {
   void WriteFile(const std::string& name, const std::string& text) const;
   std::vector<std::string> ReadLines(const std::string& name) const;
 
+  // For a test that drives the game while it runs: starts it (the child's pid, or -1) and
+  // later waits for its end.
+  int Start(const std::vector<std::string>& args) const;
+  RunResult Wait(int pid) const;
+
  private:
-  int Start(const std::vector<std::string>& args) const;  // the child's pid, or -1
   int Start(const std::string& program, const std::string& cwd,
             const std::vector<std::string>& args) const;
   int Start(const std::string& program, const std::string& cwd,
             const std::vector<std::string>& args, Streams streams) const;
-  RunResult Wait(int pid) const;
   bool HasFileStartingWith(const std::string& folder, const std::string& prefix) const;
 
   test::TempFolder folder_;

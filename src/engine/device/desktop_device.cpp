@@ -140,7 +140,9 @@ DesktopDevice::DesktopDevice(std::string dataFolder, Options options)
     : dataFolder_(StripTrailingSeparators(std::move(dataFolder))),
       options_(std::move(options)),
       screenWidth_(std::max(1, options_.screenWidth)),
-      screenHeight_(std::max(1, options_.screenHeight)) {
+      screenHeight_(std::max(1, options_.screenHeight)),
+      windowWidth_(std::clamp(options_.screenWidth, kMinWindowSide, kMaxWindowSide)),
+      windowHeight_(std::clamp(options_.screenHeight, kMinWindowSide, kMaxWindowSide)) {
   OpenLogFile();
 }
 
@@ -313,6 +315,26 @@ void DesktopDevice::SetAudioVolume(float volume) {
 void DesktopDevice::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
   screenHeight_ = std::max(1, height);
+}
+
+bool DesktopDevice::SetFrameRateCap(int fps) {
+  if (fps != 0 && (fps < kMinFrameRateCap || fps > kMaxFrameRateCap)) return false;
+  frameRateCap_ = fps;
+  return true;
+}
+
+bool DesktopDevice::SetWindowSize(int width, int height) {
+  const auto fits = [](int side) { return side >= kMinWindowSide && side <= kMaxWindowSide; };
+  if (!fits(width) || !fits(height)) return false;
+  windowWidth_ = width;
+  windowHeight_ = height;
+  ++windowSizeRequests_;
+  return true;
+}
+
+void DesktopDevice::NoteWindowSize(int width, int height) {
+  windowWidth_ = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+  windowHeight_ = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
 }  // namespace bg

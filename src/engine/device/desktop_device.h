@@ -81,6 +81,20 @@ class DesktopDevice : public Device {
   // For the window code when the window opens or is resized.
   void SetScreenSize(int width, int height);
 
+  bool fullscreen() const override { return fullscreen_; }
+  void SetFullscreen(bool on) override { fullscreen_ = on; }
+  bool vsync() const override { return vsync_; }
+  void SetVsync(bool on) override { vsync_ = on; }
+  int frameRateCap() const override { return frameRateCap_; }
+  bool SetFrameRateCap(int fps) override;
+  int windowWidth() const override { return windowWidth_; }
+  int windowHeight() const override { return windowHeight_; }
+  bool SetWindowSize(int width, int height) override;
+  // Counts SetWindowSize calls, so that the window code resizes once per request.
+  unsigned windowSizeRequests() const { return windowSizeRequests_; }
+  // For the window code: the size the player gave the window, which is no request.
+  void NoteWindowSize(int width, int height);
+
  private:
   std::string Resolve(std::string_view path) const;
   // Logging is not part of the device's observable state, so const reads may log failures.
@@ -116,6 +130,12 @@ class DesktopDevice : public Device {
   float audioVolume_ = 1;
   int screenWidth_;
   int screenHeight_;
+  bool fullscreen_ = false;
+  bool vsync_ = true;
+  int frameRateCap_ = 0;
+  int windowWidth_;
+  int windowHeight_;
+  unsigned windowSizeRequests_ = 0;
 };
 
 }  // namespace bg

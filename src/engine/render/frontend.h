@@ -83,6 +83,10 @@ class Frontend final : public EventWindow {
   void Resize(int width, int height);
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  void SetVsync(bool on);
+  bool vsync() const;
+  // The window's size in screen points (0 x 0 headless).
+  void WindowSize(int& width, int& height) const;
 
   DevOverlay& overlay() { return overlay_; }
   // Drawn above the interface, below the overlay.
@@ -90,11 +94,14 @@ class Frontend final : public EventWindow {
   // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.
   StepCounter& stepCounter() { return stepCounter_; }
   const RenderStats& stats() const { return renderer_.stats(); }
+  const QualityLevel& qualityInForce() const { return renderer_.qualityInForce(); }
 
  private:
   Frontend() = default;
   bool InitGraphics(std::string& error);
   void EnsureFrameSize();
+  // Draws the first scene once at every quality level, shadowed and not, into a few pixels.
+  void PrimeQualityLevels(const Scene& scene, const RenderSettings& settings);
   Vec2 WindowPointToPixels(float x, float y) const;
 
   std::unique_ptr<WindowSurface> window_;
@@ -105,6 +112,7 @@ class Frontend final : public EventWindow {
   GlFramebuffer frame_;
   int headlessWidth_ = 0, headlessHeight_ = 0;
   bool hasFrame_ = false;
+  bool primed_ = false;
   bool uiFrameOpen_ = false;
   bool uiFramesBegun_ = false;
   std::function<void()> uiCallback_;

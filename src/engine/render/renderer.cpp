@@ -585,7 +585,7 @@ void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun&
 void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
                         const RenderSettings& settings) {
   const SkyMaterial& sky = settings.sky ? *settings.sky : DefaultSky();
-  const int softTaps = QualityFor(settings.qualityLevel).softShadowTaps;
+  const int softTaps = inForce_.softShadowTaps;
   const int taps = shadow ? (sun.shadows == ShadowMode::Soft ? softTaps : 1) : 0;
   const GlProgram& shadowed = lit_[taps == 0 ? 0 : taps == 1 ? 1 : 2];
   glActiveTexture(GL_TEXTURE0);
@@ -656,11 +656,15 @@ bool Renderer::PrepareTarget(const QualityLevel& quality, const GlFramebuffer& o
     return true;
   }
   // Multisampling the driver refuses falls back to plain rendering.
-  if (!sceneTarget_.Ensure(width, height, quality.msaaSamples) &&
-      !sceneTarget_.Ensure(width, height, 0)) {
-    return false;
+  const int samples = quality.msaaSamples;
+  GlFramebuffer& target = sceneTargets_[samples <= 0 ? 0 : samples <= 2 ? 1 : 2];
+  GlFramebuffer& plain = sceneTargets_[0];
+  if (target.Ensure(width, height, samples)) {
+    fbo = target.id();
+    return true;
   }
-  fbo = sceneTarget_.id();
+  if (!plain.Ensure(width, height, 0)) return false;
+  fbo = plain.id();
   return true;
 }
 
@@ -683,10 +687,32 @@ void Renderer::Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, 
   glBindFramebuffer(GL_FRAMEBUFFER, output.id());
 }
 
+const QualityLevel& Renderer::StepQuality(const RenderSettings& settings) {
+  const QualityLevel& wanted = QualityFor(settings.qualityLevel);
+  if (!qualityKnown_ || settings.qualityAtOnce) {
+    qualityKnown_ = true;
+    inForce_ = wanted;
+    return inForce_;
+  }
+  const bool newMap = inForce_.shadowMapSize != wanted.shadowMapSize;
+  const bool newTarget =
+      inForce_.msaaSamples != wanted.msaaSamples || inForce_.renderScale != wanted.renderScale;
+  inForce_.drawDistance = wanted.drawDistance;
+  inForce_.shadowDistance = wanted.shadowDistance;
+  inForce_.softShadowTaps = wanted.softShadowTaps;
+  if (newMap) {
+    inForce_.shadowMapSize = wanted.shadowMapSize;
+  } else if (newTarget) {
+    inForce_.msaaSamples = wanted.msaaSamples;
+    inForce_.renderScale = wanted.renderScale;
+  }
+  return inForce_;
+}
+
 void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
                     const GlFramebuffer& output) {
   stats_ = {};
-  const QualityLevel& quality = QualityFor(settings.qualityLevel);
+  const QualityLevel& quality = StepQuality(settings);
   items_.clear();
   const Object* cameraObject = nullptr;
   const Camera* camera = nullptr;
@@ -695,7 +721,8 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
 
   View view = MakeView(cameraObject, camera,
                        static_cast<float>(output.width()) / static_cast<float>(output.height()));
-  view.farClip = std::min(view.farClip, std::max(quality.drawDistance, view.nearClip * 2));
+  const float drawn = std::min(quality.drawDistance, settings.reach);
+  view.farClip = std::min(view.farClip, std::max(drawn, view.nearClip * 2));
   const Sun sun = MakeSun(light, settings);
   const float shadowDistance = std::min(quality.shadowDistance, view.farClip);
   const bool wantShadows = sun.shadows != ShadowMode::None;

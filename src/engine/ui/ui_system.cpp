@@ -148,9 +148,22 @@ Object* UiSystem::TopmostIn(Object& o, Vec2 screenPoint) const {
   return rt->screenRect().Contains(screenPoint) ? &o : nullptr;
 }
 
+const Object* UiSystem::ModalRoot() const {
+  const Input* input = engine_.services().input;
+  return input ? input->modalRoot() : nullptr;
+}
+
+bool UiSystem::Reachable(const Object& element) const {
+  const Object* root = ModalRoot();
+  if (!root) return true;
+  for (const Object* o = &element; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
 UiSystem::Hit UiSystem::HitAt(Vec2 screenPoint) const {
   Hit hit;
-  if (openDropdown_) {
+  if (openDropdown_ && Reachable(openDropdown_->object())) {
     const Vec2 screen{static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
     for (int row = 0; row < static_cast<int>(openDropdown_->options.size()); ++row) {
       if (DropdownRowRect(*openDropdown_, row, screen).Contains(screenPoint)) {
@@ -159,6 +172,11 @@ UiSystem::Hit UiSystem::HitAt(Vec2 screenPoint) const {
         return hit;
       }
     }
+  }
+  // Under a modal layer only its own elements are there to be hit.
+  if (const Object* root = ModalRoot()) {
+    hit.element = TopmostIn(const_cast<Object&>(*root), screenPoint);
+    return hit;
   }
   for (Canvas* canvas : RootCanvasesTopFirst()) {
     if ((hit.element = TopmostIn(canvas->object(), screenPoint))) return hit;
@@ -248,7 +266,8 @@ bool UiSystem::PointerDown(int pointerId, Vec2 screenPoint) {
     p->onInterface = true;
     return true;
   }
-  p->onInterface = hit.element != nullptr;
+  // A modal layer takes the whole screen: a press beside its buttons turns no view behind it.
+  p->onInterface = hit.element != nullptr || ModalRoot();
   p->pressed = target;
   if (target) DeliverDown(*p);
   return p->onInterface;
@@ -310,11 +329,14 @@ void UiSystem::CollapsePopup() {
   openDropdown_ = nullptr;
 }
 
+// Also lets go of what a modal layer opened over: a riding button held when the pause panel
+// opened would otherwise pedal on behind it.
 void UiSystem::ReleaseHiddenElements() {
   for (Pointer& p : pointers_) {
-    if (p.used && p.pressed && !Usable(p.pressed)) DeliverUp(p);
+    if (p.used && p.pressed && (!Usable(p.pressed) || !Reachable(*p.pressed))) DeliverUp(p);
   }
-  if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled()))
+  if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled() &&
+                         Reachable(openDropdown_->object())))
     CollapsePopup();
 }
 

@@ -117,6 +117,9 @@ class UiSystem final : public Ui, public EngineHook {
   const Pointer* FindPointer(int id) const;
   Pointer* FreeSlot();
   Hit HitAt(Vec2 screenPoint) const;
+  // The input's topmost modal layer (platform/input.h), and whether an element lies below it.
+  const Object* ModalRoot() const;
+  bool Reachable(const Object& element) const;
   Object* TopmostIn(Object& o, Vec2 screenPoint) const;
   const std::vector<Canvas*>& RootCanvasesTopFirst() const;
   PointerEvent EventFor(const Pointer& p, Vec2 delta) const;
