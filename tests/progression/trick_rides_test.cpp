@@ -192,11 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
+  // The pay retuned to a money per 10 points, so that one wheelie pays something.
   GameRunner g;
   const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
                                      {"t": 2.5, "key": "X", "down": true},
                                      {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g));
+                              11, OpenGround(g, 10));
   ASSERT_EQ(ride.tricks.size(), 1u) << Tricks(ride);
   const json& landed = ride.tricks[0].frame;
   const double seconds = landed["TrickTracker.lastMeasure"]["wheelieTime"].get<double>();
@@ -210,8 +211,8 @@ TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
   EXPECT_EQ(end["TrickTracker.comboCount"], 0) << "the window passed";
   EXPECT_EQ(end["TrickTracker.rideScore"], points);
   EXPECT_EQ(end["TrickTracker.bestCombo"], points);
-  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 50);
-  EXPECT_EQ(end["DinheiroCarteira.money"], points / 50) << "through the wallet";
+  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 10) << "a money per 10 points";
+  EXPECT_EQ(end["DinheiroCarteira.money"], points / 10) << "through the wallet";
 }
 
 TEST(TrickRides, TricksWithinTheWindowChainAndABailLosesTheComboUnpaid) {
