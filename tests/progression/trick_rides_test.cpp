@@ -135,6 +135,11 @@ std::string OpenGround(const GameRunner& g, int pointsPerMoney = 0) {
   return g.Path("open.json");
 }
 
+// Pedalling, then X held for three seconds: a wheelie.
+constexpr const char* kWheelie = R"([{"t": 0.5, "key": "Up", "down": true},
+                                     {"t": 2.5, "key": "X", "down": true},
+                                     {"t": 5.5, "key": "X", "down": false}])";
+
 struct Scripted {
   const char* what;
   std::string script;
@@ -181,10 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Scripted{"FlipLanded", R"([{"t": 0.5, "key": "Up", "down": true},
                                    {"t": 7.6, "key": "Up", "down": false}])",
                                10, "Backflip", false, 2},
-                      Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
-                                {"t": 2.5, "key": "X", "down": true},
-                                {"t": 5.5, "key": "X", "down": false}])",
-                               7, "Wheelie", false},
+                      Scripted{"Wheelie", kWheelie, 7, "Wheelie", false},
                       Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
                                  {"t": 3.0, "key": "Space", "down": true},
                                  {"t": 3.1, "key": "Space", "down": false}])",
@@ -194,10 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
   // The pay retuned to a money per 10 points, so that one wheelie pays something.
   GameRunner g;
-  const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
-                                     {"t": 2.5, "key": "X", "down": true},
-                                     {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g, 10));
+  const TrickRide ride = Ride(g, kWheelie, 11, OpenGround(g, 10));
   ASSERT_EQ(ride.tricks.size(), 1u) << Tricks(ride);
   const json& landed = ride.tricks[0].frame;
   const double seconds = landed["TrickTracker.lastMeasure"]["wheelieTime"].get<double>();
@@ -242,10 +241,7 @@ TEST(TrickRides, TricksWithinTheWindowChainAndABailLosesTheComboUnpaid) {
 
 TEST(TrickRides, MoneyEarnedByRidingIsInTheNextStartsWalletAndBuysASkin) {
   GameRunner g;
-  const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
-                                     {"t": 2.5, "key": "X", "down": true},
-                                     {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g, 1));
+  const TrickRide ride = Ride(g, kWheelie, 11, OpenGround(g, 1));
   const int earned = ride.frames.back()["TrickTracker.moneyEarned"].get<int>();
   ASSERT_GE(earned, 100) << Tricks(ride);
   EXPECT_EQ(ride.frames.back()["DinheiroCarteira.money"], earned);
