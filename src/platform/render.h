@@ -73,17 +73,27 @@ class MeshRenderer : public Component {
   }
 };
 
-// The directional sun. It shines along its object's forward (+z). Its colour is multiplied by
-// Device::sunColor(); its shadow mode is limited by Device::shadowMode() (the global setting wins
-// when it asks for less).
+enum class LightType { Directional = 0, Point, Spot };
+BG_ENUM_NAMES(LightType, Directional, Point, Spot);
+
+// A light. The directional sun (the first enabled one) shines along its object's forward (+z);
+// its colour is multiplied by Device::sunColor() and its shadow mode limited by
+// Device::shadowMode() (the global setting wins when it asks for less). A dim or low sun (the
+// clock's night colour) casts no shadow. Point and spot lights (lamps, a headlight) light what
+// lies within `range` without shadows; a spot shines along its forward within `spotAngle`.
 class Light : public Component {
  public:
+  LightType kind = LightType::Directional;
   Color color{1, 1, 1, 1};
   float intensity = 1;  // multiplies the colour; 0 leaves only the sky's ambient light
   ShadowMode shadows = ShadowMode::Soft;
+  float range = 10;      // metres, point and spot
+  float spotAngle = 50;  // degrees across the cone, spot
 
   static void Describe(Fields<Light>& f) {
-    f("color", &Light::color)("intensity", &Light::intensity).Min(0)("shadows", &Light::shadows);
+    f("kind", &Light::kind)("color", &Light::color)("intensity", &Light::intensity).Min(0);
+    f("shadows", &Light::shadows)("range", &Light::range).Above(0);
+    f("spotAngle", &Light::spotAngle).Above(0).Below(180);
   }
 };
 
