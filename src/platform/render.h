@@ -54,6 +54,8 @@ class MeshRenderer : public Component {
   float tubeRadius = 0.15f;  // torus tube
   Material* material = nullptr;        // null draws a neutral grey
   HeightField* heightField = nullptr;  // the HeightField shape's surface
+  int subdivide =
+      1;  // HeightField: drawn cells split this many times a side along a smooth surface
   // A plane casts only when the sun is behind it. Large ground boxes should turn this off:
   // nothing below them needs their shadow, and they fill the whole shadow map.
   bool castShadows = true;
@@ -63,7 +65,7 @@ class MeshRenderer : public Component {
     f("radius", &MeshRenderer::radius).Min(0)("height", &MeshRenderer::height).Min(0);
     f("tubeRadius", &MeshRenderer::tubeRadius).Min(0);
     f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
-    f("heightField", &MeshRenderer::heightField);
+    f("heightField", &MeshRenderer::heightField)("subdivide", &MeshRenderer::subdivide).Range(1, 4);
   }
   static bool Validate(const MeshRenderer& r, std::string& where, std::string& error) {
     if (r.mesh != MeshShape::HeightField || r.heightField) return true;

@@ -218,19 +218,19 @@ uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse) {
 
 // A height field's tiles are made once per asset (edits to its heights after that are not
 // followed) and serve both tessellations.
-const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field) {
+const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field, int subdivide) {
   for (const FieldTiles& t : fieldMeshes_) {
-    if (t.field == &field) return t;
+    if (t.field == &field && t.subdivide == subdivide) return t;
   }
   const int across = HeightFieldTilesX(field, kFieldTileCells);
   const int along = HeightFieldTilesZ(field, kFieldTileCells);
-  FieldTiles tiles{&field, static_cast<uint32_t>(meshes_.size()), 0};
+  FieldTiles tiles{&field, subdivide, static_cast<uint32_t>(meshes_.size()), 0};
   // One buffer for the whole field, tile after tile, so that neighbouring tiles draw as one range.
   MeshData joined;
   for (int z = 0; z < along; ++z) {
     for (int x = 0; x < across; ++x) {
-      const MeshData data =
-          BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells, kFieldTileCells);
+      const MeshData data = BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells,
+                                                 kFieldTileCells, subdivide);
       GpuMesh mesh{MeshShape::HeightField, 0, false, &field};
       mesh.firstIndex = static_cast<GLsizei>(joined.indices.size());
       mesh.indexCount = static_cast<GLsizei>(data.indices.size());
@@ -293,7 +293,7 @@ void Renderer::AddItem(const MeshRenderer& r) {
     add(MeshIndex(shape, steps, false), MeshIndex(shape, steps, true));
     return;
   }
-  const FieldTiles& tiles = TilesOf(*r.heightField);
+  const FieldTiles& tiles = TilesOf(*r.heightField, std::clamp(r.subdivide, 1, 4));
   for (uint32_t t = tiles.first; t < tiles.first + tiles.count; ++t)
     add(t, t);
 }

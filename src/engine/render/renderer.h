@@ -81,6 +81,7 @@ class Renderer {
   // on the part in view rather than on one mesh spanning the whole park.
   struct FieldTiles {
     const HeightField* field;
+    int subdivide;
     uint32_t first;  // index of the first tile in meshes_; the others follow it
     uint32_t count;
   };
@@ -154,7 +155,7 @@ class Renderer {
   void AddLight(const Light& light);
   void AddItem(const MeshRenderer& renderer);
   uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse);
-  const FieldTiles& TilesOf(const HeightField& field);
+  const FieldTiles& TilesOf(const HeightField& field, int subdivide);
   static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
   static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;

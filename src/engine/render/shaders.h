@@ -67,7 +67,8 @@ void main() {
   vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world));
   float specular = diffuse > 0.0
       ? pow(max(dot(n, halfway), 0.0), exp2(1.0 + 9.0 * smoothness)) * smoothness * 0.5 : 0.0;
-  vec3 albedo = iColor.rgb * (1.0 + iSurface.z * (Patches(world.xz * 0.045) - 0.5));
+  float patches = 0.65 * Patches(world.xz * 0.045) + 0.35 * Patches(world.xz * 0.17 + 19.0);
+  vec3 albedo = iColor.rgb * (1.0 + iSurface.z * (patches - 0.5));
   vUnshadowed = albedo * ambient + iEmission.rgb;
   vSunlit = (albedo * diffuse + specular) * uSunColor;
   vShadowNear = (uShadowNear * vec4(world + n * uNormalOffset.x, 1.0)).xyz;

@@ -71,7 +71,7 @@ Rgb Asphalt(const Texel& t) {
 }
 
 Rgb Dirt(const Texel& t) {
-  float m = 1 + 0.3f * (Fractal(t.u, t.v, 4, 4, 31) - 0.5f);
+  float m = 1 + 0.22f * (Fractal(t.u, t.v, 8, 3, 31) - 0.5f);
   // Pebbles: a few cells of a coarse grid hold a round stone, lighter or darker than the soil.
   constexpr int kCells = 28;
   const float cx = t.u * kCells, cy = t.v * kCells;
@@ -83,13 +83,13 @@ Rgb Dirt(const Texel& t) {
     const float d = std::hypot(cx - px, cy - py) / r;
     if (d < 1) m *= 1 + (Hash(ix, iy, 36) > 0.5f ? 0.22f : -0.2f) * (1 - d * d);
   }
-  const float warm = 0.06f * (Noise(t.u, t.v, 6, 37) - 0.5f);
+  const float warm = 0.06f * (Noise(t.u, t.v, 8, 37) - 0.5f);
   return {m * (1 + warm), m, m * (1 - warm)};
 }
 
 Rgb Concrete(const Texel& t) {
   float m = 1 + 0.07f * (Fractal(t.u, t.v, 6, 3, 41) - 0.5f) + 0.05f * (Hash(t.x, t.y, 42) - 0.5f) +
-            0.07f * (Noise(t.u, t.v, 2, 43) - 0.5f);
+            0.05f * (Noise(t.u, t.v, 2, 43) - 0.5f);
   // A joint between slabs along the tile's edges.
   const int edge = std::min({t.x, t.y, t.size - 1 - t.x, t.size - 1 - t.y});
   if (edge == 0) m *= 0.72f;
