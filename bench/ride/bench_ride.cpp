@@ -269,9 +269,17 @@ bool Play(benchmark::State& state, const Run& run, FrameClock::Filter counts,
   std::ofstream(input) << run.script;
   Options options;
   std::string error;
-  const std::vector<std::string> args = {
-      "--headless", "--scene", run.scene,    "--seconds",        std::to_string(run.seconds),
-      "--input",    input,     "--data-dir", Scratch() + "/data"};
+  const std::vector<std::string> args = {"--headless",
+                                         "--scene",
+                                         run.scene,
+                                         "--seconds",
+                                         std::to_string(run.seconds),
+                                         "--input",
+                                         input,
+                                         "--data-dir",
+                                         Scratch() + "/data",
+                                         "--content",
+                                         BG_SOURCE_DIR "/content"};
   const bool parsed = ParseCommandLine(args, options, error);
   if (!parsed) {
     state.SkipWithError(error.c_str());

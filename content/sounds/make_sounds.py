@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the recorded sounds of this folder: bell.wav, a two-strike bicycle bell.
+"""Writes the recorded sounds of this folder: bell.wav, a two-strike bicycle bell, and
+challenge.wav, the rising three notes of a challenge completed.
 
 Run it from anywhere; it writes next to itself. Standard library only, the same bytes each run.
 """
@@ -31,6 +32,28 @@ def bell(seconds=0.8):
     return [0.7 * s / peak for s in out]
 
 
+def challenge(seconds=0.9):
+    # Three notes of a major chord, each a soft mallet on a bar: a fundamental with a quieter
+    # octave and twelfth, struck 0.11 s apart and left to ring.
+    notes = [(0.0, 784.0), (0.11, 987.8), (0.22, 1174.7)]
+    out = []
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        s = 0.0
+        for start, freq in notes:
+            u = t - start
+            if u < 0:
+                continue
+            attack = min(1.0, u / 0.004)
+            ring = math.exp(-u / 0.28)
+            s += attack * ring * (math.sin(2 * math.pi * freq * u) +
+                                  0.3 * math.sin(4 * math.pi * freq * u) * math.exp(-u / 0.08) +
+                                  0.15 * math.sin(6 * math.pi * freq * u) * math.exp(-u / 0.05))
+        out.append(s)
+    peak = max(abs(s) for s in out)
+    return [0.6 * s / peak for s in out]
+
+
 def write(name, samples):
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     with wave.open(path, "wb") as w:
@@ -42,3 +65,4 @@ def write(name, samples):
 
 if __name__ == "__main__":
     write("bell.wav", bell())
+    write("challenge.wav", challenge())

@@ -85,6 +85,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--headless") return o.headless = true;
   if (opt == "--touch") return o.touch = true;
   if (opt == "--stats") return o.stats = true;
+  if (opt == "--trace-live") return o.traceLive = true;
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
   if (!in.Value(opt, v)) return false;
@@ -125,12 +126,15 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     o.watches.push_back(v);
   } else if (opt == "--data-dir") {
     o.dataDir = v;
+  } else if (opt == "--content") {
+    o.contentDir = v;
   } else if (opt == "--screenshot") {
     Screenshot shot;
     if (!ParseScreenshot(v, shot)) return in.Fail(opt, v, "FILE@SECONDS");
     o.screenshots.push_back(shot);
   } else if (opt == "--size") {
     if (!ParseSize(v, o.width, o.height)) return in.Fail(opt, v, "WIDTHxHEIGHT");
+    o.sizeGiven = true;
   } else if (opt == "--seed") {
     if (!ParseInt(v, o.seed)) return in.Fail(opt, v, "a whole number");
   } else {
@@ -141,10 +145,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",    "--touch",  "--version",  "--help",       "-h",      "--scene",
-      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input", "--trace",
-      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",  "--seed",
-      "--stats",       "--record", "--playback"};
+      "--headless",    "--touch",  "--version",  "--help",       "-h",          "--scene",
+      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",     "--trace",
+      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",      "--seed",
+      "--stats",       "--record", "--playback", "--content",    "--trace-live"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -173,6 +177,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
     error = "--record and --playback are alternatives; give one";
     return false;
   }
+  if (options.traceLive && options.traceFile.empty()) {
+    error = "--trace-live needs --trace FILE";
+    return false;
+  }
   if (options.headless && !options.seconds && !options.frames && !options.help &&
       !options.version) {
     error = "--headless needs --seconds or --frames to know when to stop";
@@ -184,14 +192,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& options, st
 const char* UsageText() {
   return "usage: bikegame [--scene NAME|INDEX|FILE.json] [--headless] [--seconds S | --frames N]\n"
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
-         "                [--trace-every N] [--watch EXPR]... [--data-dir DIR]\n"
-         "                [--screenshot FILE@SECONDS]... [--size WxH] [--seed N] [--touch]\n"
-         "                [--stats] [--record FILE | --playback FILE] [--version] [--help]\n"
+         "                [--trace-every N] [--trace-live] [--watch EXPR]... [--data-dir DIR]\n"
+         "                [--content DIR] [--screenshot FILE@SECONDS]... [--size WxH]\n"
+         "                [--seed N] [--touch] [--stats] [--record FILE | --playback FILE]\n"
+         "                [--version] [--help]\n"
+         "--content DIR reads the scenes, templates, animations and sounds from DIR (so does the\n"
+         "environment variable BIKEGAME_CONTENT); without either the program looks next to\n"
+         "itself: ../share/bikegame (installed), then content/ (the build tree).\n"
+         "--trace-live writes each trace line to the file as its frame ends (a program that\n"
+         "drives the window waits on them); without it the trace appears whole at the end.\n"
          "--stats prints, at the end of the run, the median, 95th and 99th percentile of the\n"
          "frame time and of its physics, game component, animation and rendering parts, and\n"
          "the peak memory.\n"
-         "--record writes the ride of the first bicycle ridden as a recording (JSON) that\n"
-         "scene data plays back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
+         "--record writes the ride of the bicycle the player rides (also from the menu into\n"
+         "the ride; a run without one fails) as a recording (JSON) that scene data plays\n"
+         "back: an asset {\"type\": \"RideRecording\", \"name\": ...,\n"
          "\"file\": \"recordings/NAME.json\"} named by the controller's\n"
          "wayPointSystem.recording, with recordingState Playback. Playback counts frames from\n"
          "the start of the run, so record from the start of the scene it plays in.\n"

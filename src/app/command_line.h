@@ -31,10 +31,13 @@ struct Options {
   std::string recordFile;    // the ride's recording, for scene data to play back
   std::string playbackFile;  // a recording that the scene's bicycles play instead of live input
   int traceEvery = 1;
+  bool traceLive = false;  // trace lines reach the file as they are written, not at the end
   std::vector<std::string> watches;
   std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;  // --content; unset: found next to the program
   std::vector<Screenshot> screenshots;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size; otherwise a window opens at the size the player left it
   uint64_t seed = 1;
   bool touch = false;
   bool stats = false;  // frame-time percentiles and peak memory on stdout at the end

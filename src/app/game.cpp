@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "app/content_folder.h"
 #include "app/input_script.h"
 #include "app/live_input.h"
 #include "app/output_guard.h"
@@ -16,6 +18,7 @@
 #include "app/trace.h"
 #include "app/type_registry.h"
 #include "app/window_controls.h"
+#include "app/window_settings.h"
 #include "engine/ads/simulated_ads.h"
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
@@ -26,6 +29,7 @@
 #include "engine/device/termination.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
+#include "engine/input/script_gamepad.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/physics/bullet_physics.h"
 #include "engine/prefs/sqlite_prefs.h"
@@ -33,30 +37,31 @@
 #include "engine/scene_io/json_scene_source.h"
 #include "engine/ui/interface_font.h"
 #include "engine/ui/ui_system.h"
+#include "game_flow/color_persistence.h"
 #include "game_flow/drop_down_settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "settings/stored_settings.h"
 
 namespace bg {
 namespace {
 
-std::string ContentFolder() {
-  if (const char* env = std::getenv("BIKEGAME_CONTENT"); env && *env) return env;
-  return BG_CONTENT_DIR;
-}
-
-// Saves the store and forgets scene-owned settings when a scene goes.
+// Saves the store and forgets scene-owned settings when a scene goes. Modal layers have their
+// roots in the scene: their owners close them as they go, and none may outlive it.
 class SceneChangeHook : public EngineHook {
  public:
-  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device) : prefs_(prefs), device_(device) {}
+  SceneChangeHook(SqlitePrefs& prefs, DesktopDevice& device, InputState& input)
+      : prefs_(prefs), device_(device), input_(input) {}
   void SceneUnloading(Scene&) override {
     prefs_.Save();
     device_.SetSky(nullptr);
+    input_.CloseAllModals();
   }
 
  private:
   SqlitePrefs& prefs_;
   DesktopDevice& device_;
+  InputState& input_;
 };
 
 // Routes window pointers and script events into the interface toolkit. A pointer pressed on free
@@ -101,6 +106,7 @@ class UiBridge final : public PointerSink, public ScriptTarget {
 
 struct Game::Impl {
   Options opt;
+  std::string content;  // the content folder
   Engine engine;
   InputState input;
   InterfaceFont font;  // before ui and frontend, which draw with it
@@ -118,8 +124,10 @@ struct Game::Impl {
   std::unique_ptr<UiBridge> uiBridge;
   std::unique_ptr<Frontend> frontend;
   std::unique_ptr<WindowControls> windowControls;  // windowed only
+  std::unique_ptr<WindowSettings> windowSettings;  // windowed only
   InputScript script;
   bool hasScript = false;
+  std::unique_ptr<ScriptGamepad> scriptPad;  // the script presses a gamepad
   LiveInput* liveInput = nullptr;
   TraceWriter trace;
   FrameTimer timer;  // attached when --stats asks or a window shows the overlay
@@ -128,6 +136,12 @@ struct Game::Impl {
 
   // The scene goes first: its components still talk to the services while they are destroyed.
   ~Impl() { EngineInternals::Of(engine).Shutdown(); }
+
+  SettingsLog DeviceLog() {
+    return [this](std::string_view line) { device->Log(line); };
+  }
+  // A window draws at most the device's frame-rate cap: waits out the rest of the frame.
+  void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
   int Fail(int code, const std::string& what) {
     std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
@@ -144,6 +158,7 @@ struct Game::Impl {
   bool Finished(long framesDone) const;
   void ApplySceneDefaults();
   int SetupFrontend();
+  void SetupScriptGamepad();
   void LoadInterfaceFont();
   void SyncScreenSize();
   bool TakeDueScreenshots(int& exitCode);
@@ -151,6 +166,8 @@ struct Game::Impl {
 
 int Game::Impl::SetupServices() {
   std::string error;
+  content = FindContentFolder(opt.contentDir, ProgramPath(), error);
+  if (content.empty()) return Fail(kExitBadInput, error);
   std::string folder = DesktopDevice::ResolveDataFolder(opt.dataDir, error);
   if (folder.empty()) return Fail(kExitBadInput, error);
   DesktopDevice::Options deviceOptions;
@@ -161,8 +178,9 @@ int Game::Impl::SetupServices() {
   device = std::make_unique<DesktopDevice>(folder, deviceOptions);
   prefs = std::make_unique<SqlitePrefs>(folder, [this](std::string_view l) { device->Log(l); });
   DropDownSettings::ApplyStoredQuality(*prefs, *device);
-  scenes = std::make_unique<JsonSceneSource>(ContentFolder());
-  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device);
+  ApplyStoredSettings(*prefs, *device, input, DeviceLog());
+  scenes = std::make_unique<JsonSceneSource>(content);
+  sceneHook = std::make_unique<SceneChangeHook>(*prefs, *device, input);
 
   input.setTouchMode(opt.touch);
   Services& s = engine.services();
@@ -179,7 +197,7 @@ int Game::Impl::SetupServices() {
   engine.time().setFixedDeltaTime(opt.fixedDt);
   engine.random().Seed(opt.seed);
   physics = std::make_unique<BulletPhysics>(engine);  // installs itself as service and hook
-  animation = std::make_unique<AnimationSystem>(engine, ContentFolder() + "/animations");
+  animation = std::make_unique<AnimationSystem>(engine, content + "/animations");
 
   ui = std::make_unique<UiSystem>(engine);
   ui->SetScreenSize(opt.width, opt.height);
@@ -187,7 +205,7 @@ int Game::Impl::SetupServices() {
   s.ui = ui.get();
   internals.AddHook(ui.get());
   audio = std::make_unique<AudioSystem>(engine);
-  audio->LoadSoundFolder(ContentFolder() + "/sounds");
+  audio->LoadSoundFolder(content + "/sounds");
   s.audio = audio.get();
   internals.AddHook(audio.get());
   ui->SetClickSound([this] { audio->PlayClick(); });
@@ -204,10 +222,22 @@ int Game::Impl::SetupFrontend() {
     FrontendOptions fo;
     fo.width = opt.width;
     fo.height = opt.height;
+    if (!opt.sizeGiven) {
+      fo.width = device->windowWidth();  // the stored size, else the default
+      fo.height = device->windowHeight();
+    }
+    fo.fullscreen = device->fullscreen();
+    fo.vsync = device->vsync();
     frontend = Frontend::CreateWindow(fo, error);
     if (!frontend) return Fail(kExitFailure, error + " (use --headless to run without a window)");
     if (frontend->touchDevicePresent()) input.setTouchMode(true);
+    device->NoteWindowSize(fo.width, fo.height);
+    windowSettings = std::make_unique<WindowSettings>(*frontend, *device, *prefs);
     windowControls = std::make_unique<WindowControls>(*frontend, input, uiBridge.get());
+    windowControls->setFullscreenToggle([this] {
+      device->SetFullscreen(!device->fullscreen());
+      StoreFullscreen(*prefs, device->fullscreen());
+    });
     // A game without sound is still a game: say why and go on.
     if (!audio->OpenDevice(error)) device->Log("no audio: " + error);
   } else if (!opt.screenshots.empty()) {
@@ -217,6 +247,8 @@ int Game::Impl::SetupFrontend() {
   if (!frontend) return kExitOk;
   LoadInterfaceFont();
   frontend->setUiCallback([this] { ui->Draw(); });
+  if (!prefs->notSavingBecause().empty())
+    frontend->notice().Set("Progress is not saved in this run: " + prefs->notSavingBecause() + ".");
   frontend->overlay().setFrameTimer(&timer);
   EngineInternals::Of(engine).AddHook(&frontend->stepCounter());
   SyncScreenSize();
@@ -239,6 +271,17 @@ void Game::Impl::LoadInterfaceFont() {
   }
   ui->SetFont(&font);
   frontend->setFontAtlasBuilder([this](ImFontAtlas& atlas) { return font.Rebuild(atlas); });
+}
+
+// In a window the script's pad is a virtual joystick, so its presses come through SDL like a real
+// pad's; it is plugged in before the first scene so that the pump has opened it by then.
+void Game::Impl::SetupScriptGamepad() {
+  if (!hasScript || !script.usesGamepad()) return;
+  scriptPad = std::make_unique<ScriptGamepad>(input);
+  std::string error;
+  if (windowControls && !scriptPad->AttachVirtual(error))
+    device->Log(error + "; its presses go straight to the input");
+  script.setGamepad(scriptPad.get());
 }
 
 void Game::Impl::SyncScreenSize() {
@@ -274,7 +317,7 @@ std::string Game::Impl::FirstScene() const {
 int Game::Impl::GuardOutputs() {
   OutputGuard guard;
   guard.AddFolder(device->dataFolder(), "the data folder");
-  guard.AddFolder(ContentFolder(), "the content folder");
+  guard.AddFolder(content, "the content folder");
   try {
     guard.AddInput(scenes->SceneFile(FirstScene()), "the scene file");
   } catch (const std::exception&) {
@@ -317,7 +360,7 @@ int Game::Impl::SetupInputAndTrace() {
     watches.push_back(std::move(w));
   }
   if (!opt.traceFile.empty() &&
-      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error))
+      !trace.Open(opt.traceFile, std::move(watches), opt.traceEvery, error, opt.traceLive))
     return Fail(kExitBadInput, error);
   shotTaken.assign(opt.screenshots.size(), false);
   return kExitOk;
@@ -325,9 +368,11 @@ int Game::Impl::SetupInputAndTrace() {
 
 int Game::Impl::Setup() {
   RegisterAllTypes();
+  ColorPersistence::ForgetSavedColors();  // class-wide: each run starts as the application does
   if (int code = SetupServices()) return code;
   if (int code = SetupInputAndTrace()) return code;
   if (int code = SetupFrontend()) return code;
+  SetupScriptGamepad();
   std::string error;
   if (!EngineInternals::Of(engine).LoadSceneNow(FirstScene(), error) || !ui->CheckBindings(error))
     return Fail(kExitBadInput, error);
@@ -352,6 +397,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   input.BeginFrame();
   ui->BeginFrame();
   if (windowControls && !windowControls->Pump()) return false;
+  if (windowSettings) windowSettings->Sync();
   SyncScreenSize();
   const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);
   std::string error;
@@ -379,6 +425,12 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
     return false;
   }
   return !engine.quitRequested() && !TerminationRequested();
+}
+
+void Game::Impl::PaceFrame(std::chrono::steady_clock::time_point frameStart) const {
+  const int cap = device->frameRateCap();
+  if (cap <= 0) return;
+  std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / cap));
 }
 
 bool Game::Impl::Finished(long framesDone) const {
@@ -417,7 +469,9 @@ int Game::Run() {
       last = now;
     }
     ++frames;
+    const auto frameStart = std::chrono::steady_clock::now();
     if (!g.Frame(dt, exitCode)) break;
+    if (!g.opt.headless) g.PaceFrame(frameStart);
   }
   return g.Finish(exitCode);
 }
@@ -426,11 +480,22 @@ int Game::Run() {
 // each of them, a screenshot never taken and a signal is a failure of its own line.
 int Game::Impl::Finish(int exitCode) {
   if (frontend) EngineInternals::Of(engine).RemoveHook(&frontend->stepCounter());
+  // The scene goes first: its components save as they go (the colour file, colours kept in the
+  // store), and those saves count for the exit status too.
+  EngineInternals::Of(engine).Shutdown();
   std::string error;
   prefs->Save();
   if (prefs->dirty())
     exitCode = Fail(kExitFailure, "prefs: could not save the changed preferences to " +
                                       prefs->path() + " (see the log)");
+  if (ColorPersistence::unsavedFileColors())
+    exitCode = Fail(kExitFailure, "colours: could not save the changed colours to " +
+                                      device->dataFolder() + "/" +
+                                      std::string(ColorPersistence::kFileName) + " (see the log)");
+  if (const std::size_t waiting =
+          hasScript ? script.DueButNotApplied(engine.time().unscaledTime()) : 0)
+    device->Log("--input " + opt.inputFile + ": the run ended before " + std::to_string(waiting) +
+                " event(s) that were due, waiting behind clicks (one click per frame)");
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)

@@ -40,18 +40,20 @@ class EventParser {
       return Fail("t", "expected a number of seconds >= 0");
     e_.t = j_["t"].get<double>();
     const char* kind = nullptr;
-    for (const char* k : {"key", "pointer", "mouse", "click", "choose"}) {
+    for (const char* k : {"key", "pointer", "mouse", "click", "choose", "pad"}) {
       if (!j_.contains(k)) continue;
       if (kind)
         return Fail(k, std::string("an event has one kind; this one is also \"") + kind + "\"");
       kind = k;
     }
-    if (!kind) return Fail("", "unknown event: expected one of key, pointer, mouse, click, choose");
+    if (!kind)
+      return Fail("", "unknown event: expected one of key, pointer, mouse, click, choose, pad");
     std::string_view k = kind;
     if (k == "key") return Only({"t", "key", "down"}) && ParseKey();
     if (k == "pointer") return Only({"t", "pointer", "id", "at", "by"}) && ParsePointer();
     if (k == "mouse") return Only({"t", "mouse"}) && ParseMouse();
     if (k == "click") return Only({"t", "click"}) && ParseClick();
+    if (k == "pad") return Only({"t", "pad", "down", "value"}) && ParsePad();
     return Only({"t", "choose", "option"}) && ParseChoose();
   }
 
@@ -101,12 +103,14 @@ class EventParser {
     e_.id = j_.value("id", 0);
     if (j_.contains("at")) {
       const json& at = j_["at"];
-      if (at.is_string())
+      if (at.is_string()) {
         elementName = at.get<std::string>();
-      else if (ReadVec2(at, e_.at))
+        if (elementName.empty()) return Fail("at", "expected an element name, got \"\"");
+      } else if (ReadVec2(at, e_.at)) {
         e_.hasAt = true;
-      else
+      } else {
         return Fail("at", "expected an element name or [x, y]");
+      }
     }
     if (j_.contains("by")) {
       if (e_.action != InputEvent::PointerAction::Move || !ReadVec2(j_["by"], e_.by))
@@ -120,6 +124,32 @@ class EventParser {
       return Fail("", "a pointer move needs \"at\" or \"by\"");
     return true;
   }
+  // A button goes down or up; an axis takes a value.
+  bool ParsePad() {
+    e_.kind = InputEvent::Kind::Pad;
+    if (!j_["pad"].is_string()) return Fail("pad", "expected a gamepad button or axis name");
+    const std::string name = j_["pad"].get<std::string>();
+    SDL_GameControllerButton button;
+    SDL_GameControllerAxis axis;
+    if (ScriptGamepad::ButtonFromName(name, button)) {
+      if (j_.contains("value")) return Fail("value", "a button goes down or up (\"down\")");
+      if (!j_.contains("down") || !j_["down"].is_boolean())
+        return Fail("down", "expected true or false");
+      e_.padButton = static_cast<int8_t>(button);
+      e_.down = j_["down"].get<bool>();
+      return true;
+    }
+    if (ScriptGamepad::AxisFromName(name, axis)) {
+      if (j_.contains("down")) return Fail("down", "an axis takes a \"value\"");
+      if (!j_.contains("value") || !j_["value"].is_number() || !(j_["value"] >= -1.0) ||
+          !(j_["value"] <= 1.0))
+        return Fail("value", "expected a number in [-1, 1]");
+      e_.padAxis = static_cast<int8_t>(axis);
+      e_.padValue = j_["value"].get<float>();
+      return true;
+    }
+    return Fail("pad", "unknown gamepad button or axis \"" + name + "\"");
+  }
   bool ParseMouse() {
     e_.kind = InputEvent::Kind::Mouse;
     if (!ReadVec2(j_["mouse"], e_.mouse)) return Fail("mouse", "expected [dx, dy]");
@@ -129,11 +159,13 @@ class EventParser {
     e_.kind = InputEvent::Kind::Click;
     if (!j_["click"].is_string()) return Fail("click", "expected an element name");
     elementName = j_["click"].get<std::string>();
+    if (elementName.empty()) return Fail("click", "expected an element name, got \"\"");
     return true;
   }
   bool ParseChoose() {
     e_.kind = InputEvent::Kind::Choose;
-    if (!j_["choose"].is_string()) return Fail("choose", "expected a dropdown name");
+    if (!j_["choose"].is_string() || j_["choose"].get_ref<const std::string&>().empty())
+      return Fail("choose", "expected a dropdown name");
     if (!j_.contains("option") || !j_["option"].is_number_integer() || j_["option"] < 0 ||
         j_["option"] > INT32_MAX)
       return Fail("option", "expected an option index >= 0");
@@ -287,6 +319,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     return false;
   }
   events_.shrink_to_fit();
+  clickUp_.reset();
   // Events apply in time order; equal times keep their order in the file.
   std::stable_sort(events_.begin(), events_.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
@@ -301,14 +334,22 @@ std::string InputScript::Where(const InputEvent& e) const {
 }
 
 bool InputScript::Apply(double now, InputState& input, ScriptTarget* ui, std::string& error) {
-  for (const PendingUp& up : pendingUps_)
-    ui->PointerUp(up.id, up.at);
-  pendingUps_.clear();
+  if (clickUp_) ui->PointerUp(kClickPointer, *clickUp_);
+  clickUp_.reset();
   while (next_ < events_.size() && events_[next_].t <= now + 1e-9) {
-    if (!ApplyOne(events_[next_], input, ui, error)) return false;
-    ++next_;
+    // A click is down in one frame and up in the next: one due while the last is still down
+    // waits for the next frame, and the events after it wait with it, keeping their order.
+    if (events_[next_].kind == InputEvent::Kind::Click && clickUp_) break;
+    // An event that fails stops the run; it is not left waiting either.
+    if (!ApplyOne(events_[next_++], input, ui, error)) return false;
   }
   return true;
+}
+
+std::size_t InputScript::DueButNotApplied(double now) const {
+  auto due = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                              now + 1e-9, [](double t, const InputEvent& e) { return t < e.t; });
+  return static_cast<std::size_t>(due - events_.begin()) - next_;
 }
 
 bool InputScript::ElementAt(const InputEvent& e, ScriptTarget& ui, Vec2& at,
@@ -322,11 +363,13 @@ bool InputScript::ApplyOne(const InputEvent& e, InputState& input, ScriptTarget*
                            std::string& error) {
   switch (e.kind) {
     case InputEvent::Kind::Key:
-      input.SetKey(e.key, e.down);
+      input.SetKeyboardKey(e.key, e.down);  // a script types on the keyboard: bindings apply
       return true;
     case InputEvent::Kind::Mouse:
       input.AddMouseDelta(e.mouse.x, e.mouse.y);
       return true;
+    case InputEvent::Kind::Pad:
+      return ApplyPad(e, error);
     default:
       break;
   }
@@ -344,7 +387,24 @@ bool InputScript::ApplyOne(const InputEvent& e, InputState& input, ScriptTarget*
   Vec2 at;
   if (!ElementAt(e, *ui, at, error)) return false;
   ui->PointerDown(kClickPointer, at);
-  pendingUps_.push_back({kClickPointer, at});
+  clickUp_ = at;
+  return true;
+}
+
+bool InputScript::usesGamepad() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputEvent& e) { return e.kind == InputEvent::Kind::Pad; });
+}
+
+bool InputScript::ApplyPad(const InputEvent& e, std::string& error) {
+  if (!pad_) {
+    error = Where(e) + ": no gamepad to press";
+    return false;
+  }
+  if (e.padButton >= 0)
+    pad_->SetButton(static_cast<SDL_GameControllerButton>(e.padButton), e.down);
+  else
+    pad_->SetAxis(static_cast<SDL_GameControllerAxis>(e.padAxis), e.padValue);
   return true;
 }
 

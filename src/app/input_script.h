@@ -3,14 +3,18 @@
 //   [{"t": 0.5, "key": "Up", "down": true},
 //    {"t": 1.0, "pointer": "down", "id": 0, "at": "Forward"},
 //    {"t": 2.0, "mouse": [dx, dy]}, {"t": 3.0, "click": "PlayButton"},
-//    {"t": 4.0, "choose": "SoundDropdown", "option": 1}]
+//    {"t": 4.0, "choose": "SoundDropdown", "option": 1},
+//    {"t": 5.0, "pad": "b", "down": true}, {"t": 6.0, "pad": "lefty", "value": -1}]
+// Pad events press a gamepad (SDL's button and axis names; see ScriptGamepad).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/input/input_state.h"
+#include "engine/input/script_gamepad.h"
 #include "platform/math.h"
 
 namespace bg {
@@ -28,7 +32,7 @@ class ScriptTarget {
 
 // Small and flat: a script of a million events takes tens of megabytes, not hundreds.
 struct InputEvent {
-  enum class Kind : uint8_t { Key, Pointer, Mouse, Click, Choose };
+  enum class Kind : uint8_t { Key, Pointer, Mouse, Click, Choose, Pad };
   enum class PointerAction : uint8_t { Down, Move, Up };
   static constexpr uint32_t kNoElement = UINT32_MAX;
   double t = 0;
@@ -43,6 +47,8 @@ struct InputEvent {
   int32_t option = 0;
   Vec2 at, by;  // screen pixels
   Vec2 mouse;
+  int8_t padButton = -1, padAxis = -1;  // SDL_GameControllerButton / SDL_GameControllerAxis
+  float padValue = 0;
 };
 
 class InputScript {
@@ -56,10 +62,17 @@ class InputScript {
   bool Load(const std::string& path, std::string& error);
   bool Parse(const std::string& text, const std::string& name, std::string& error);
 
-  // Applies every event due by `now` (seconds since start) and the ups of last frame's clicks.
-  // False with `error` when an event cannot be applied (unknown element).
+  // Applies every event due by `now` (seconds since start) and the up of last frame's click.
+  // Clicks go one per frame: a click due while the last one is still down waits for the next
+  // frame, with the events after it. False with `error` when an event cannot be applied
+  // (unknown element).
   bool Apply(double now, InputState& input, ScriptTarget* ui, std::string& error);
-  bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+  bool finished() const { return next_ >= events_.size() && !clickUp_; }
+  // Pad events go to `pad` (not owned); without one they cannot be applied.
+  void setGamepad(ScriptGamepad* pad) { pad_ = pad; }
+  bool usesGamepad() const;
+  // Events due by `now` still waiting (behind clicks of one frame): the run ended before them.
+  std::size_t DueButNotApplied(double now) const;
   const std::vector<InputEvent>& events() const { return events_; }
   const std::string& name(uint32_t element) const { return names_[element]; }
 
@@ -70,14 +83,13 @@ class InputScript {
   std::string Where(const InputEvent& e) const;
   bool ApplyOne(const InputEvent& e, InputState& input, ScriptTarget* ui, std::string& error);
 
-  struct PendingUp {
-    int id;
-    Vec2 at;
-  };
+  bool ApplyPad(const InputEvent& e, std::string& error);
+
+  ScriptGamepad* pad_ = nullptr;
   std::vector<InputEvent> events_;
   std::vector<std::string> names_;  // element names, each once
   std::size_t next_ = 0;
-  std::vector<PendingUp> pendingUps_;
+  std::optional<Vec2> clickUp_;                 // where last frame's click goes up
   std::vector<std::pair<int, Vec2>> pointers_;  // where each pointer is
   std::string name_;
 };

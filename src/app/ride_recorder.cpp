@@ -1,10 +1,10 @@
 #include "app/ride_recorder.h"
 
-#include <vector>
-
 #include "bicycle/bicycle_controller.h"
 #include "engine/device/atomic_output_file.h"
 #include "engine/scene_io/field_json.h"
+#include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -18,31 +18,54 @@ void RideRecorder::TreeBuilt(Object& root) {
   }
 }
 
-void RideRecorder::EndFrame() {
-  if (done_) return;
-  if (followed_ && !followed_->alive()) {
-    followed_ = nullptr;
-    done_ = true;
-    return;
+namespace {
+
+// A bicycle the player rides takes their input; one that merely stands in play (parked, or in
+// the ride scene's first moments before the rider gets off to walk) does not.
+bool TakesInput(const BicycleController& c) {
+  return c.isActiveAndEnabled() &&
+         (c.rawCustomAccelerationAxis != 0 || c.customSteerAxis != 0 || c.sprintInput ||
+          c.sprintCramInput || c.bunnyHopInputState != 0);
+}
+
+}  // namespace
+
+// With a PlayerMode, its bicycle (also while the player walks beside it or is thrown off it).
+// Without one (test scenes with a bicycle alone), the first active bicycle while its controller
+// runs with the rider on it: a menu's display bicycles have their riders switched off.
+BicycleController* RideRecorder::InPlay(bool& riding) const {
+  riding = false;
+  const Scene& scene = engine_.scene();
+  BicycleController* c = PlayerMode::BicycleIn(scene);
+  if (!c || c->wayPointSystem.recordingState != RecordingState::Record) return nullptr;
+  if (const PlayerMode* mode = PlayerMode::Of(scene)) {
+    riding = !mode->walking() && TakesInput(*c);
+    return c;
   }
-  if (!followed_) Follow();
+  const auto* rider = c->object().GetComponent<BicycleStatus>();
+  if (!c->isActiveAndEnabled() || (rider && !(rider->isActiveAndEnabled() && rider->onBike)))
+    return nullptr;
+  riding = TakesInput(*c);
+  return c;
+}
+
+// The lists of every bicycle are indexed by the frames since the run started (a bicycle pads
+// the frames it sat out), so the samples of a bicycle in play in a later scene continue the
+// recording where the last one stopped.
+void RideRecorder::EndFrame() {
+  bool riding = false;
+  BicycleController* now = InPlay(riding);
+  if (now != followed_) {
+    TakeNewSamples();
+    followed_ = now;
+  }
+  ridden_ = ridden_ || riding;
   TakeNewSamples();
 }
 
 void RideRecorder::SceneUnloading(Scene&) {
   TakeNewSamples();
-  if (followed_) done_ = true;
   followed_ = nullptr;
-}
-
-// The bicycle ridden is the active one: a ride scene keeps the bicycles not chosen inactive.
-void RideRecorder::Follow() {
-  engine_.scene().FindObjectsOfType(found_);
-  for (BicycleController* c : found_) {
-    if (c->wayPointSystem.recordingState != RecordingState::Record) continue;
-    followed_ = c;
-    return;
-  }
 }
 
 void RideRecorder::TakeNewSamples() {
@@ -50,8 +73,9 @@ void RideRecorder::TakeNewSamples() {
 }
 
 bool RideRecorder::Write(const std::string& path, std::string& error) const {
-  // An empty file would play back as a bicycle that never moves, without a word.
-  if (recording_.samples() == 0) {
+  // An empty file would play back as a bicycle that never moves, without a word; one of a
+  // bicycle nobody rode would play back a ride that never happened.
+  if (!ridden_ || recording_.samples() == 0) {
     error = "--record " + path + ": no bicycle was ridden in this run; nothing written";
     return false;
   }

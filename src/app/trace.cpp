@@ -1,12 +1,15 @@
 #include "app/trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/device/one_line.h"
 #include "engine/scene_io/field_json.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace bg {
 namespace {
@@ -24,6 +27,8 @@ bool MemberFromName(const std::string& name, Watch::Member& member) {
     member = Watch::Member::Active;
   else if (name == "drawnPosition")  // where it is drawn: between physics steps for bodies
     member = Watch::Member::DrawnPosition;
+  else if (name == "screenRect")
+    member = Watch::Member::ScreenRect;
   else
     return false;
   return true;
@@ -57,7 +62,7 @@ bool ParseObjectWatch(const std::string& text, Watch& w, std::string& error) {
   std::size_t dot = text.rfind('.');
   if (dot == std::string::npos || dot < 2 || !MemberFromName(text.substr(dot + 1), w.member)) {
     error = "--watch " + text + ": expected " + text.substr(0, 1) +
-            "Name.position, .euler, .velocity or .active";
+            "Name.position, .euler, .velocity, .active or .screenRect";
     return false;
   }
   w.subject = text[0] == '@' ? Watch::Subject::Name : Watch::Subject::Tag;
@@ -94,8 +99,19 @@ Object* SubjectObject(const Engine& engine, const Watch& w, Component*& componen
   return nullptr;
 }
 
+// Where an interface element is drawn, for a window test that clicks it.
+Json ScreenRectOf(const Object& o) {
+  const RectTransform* rect = o.GetComponent<RectTransform>();
+  if (!rect || !o.activeInHierarchy()) return nullptr;
+  const Rect r = rect->screenRect();
+  if (r.width <= 0 || r.height <= 0) return nullptr;  // not under a canvas
+  return Json::array({Decimal(r.x), Decimal(r.y), Decimal(r.width), Decimal(r.height)});
+}
+
 Json MemberValue(const Watch& w, Object& o, Component* component) {
   switch (w.member) {
+    case Watch::Member::ScreenRect:
+      return ScreenRectOf(o);
     case Watch::Member::Position:
       return VecJson(o.position());
     case Watch::Member::Euler:
@@ -159,8 +175,15 @@ bool ParseWatch(const std::string& text, Watch& w, std::string& error) {
 }
 
 bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int every,
-                       std::string& error) {
-  if (!file_.Open(path, error)) {
+                       std::string& error, bool live) {
+  if (live) {
+    livePath_ = path;
+    live_ = std::fopen(path.c_str(), "w");
+    if (!live_) {
+      error = "--trace " + path + ": " + std::strerror(errno);
+      return false;
+    }
+  } else if (!file_.Open(path, error)) {
     error = "--trace " + error;
     return false;
   }
@@ -169,16 +192,32 @@ bool TraceWriter::Open(const std::string& path, std::vector<Watch> watches, int 
   return true;
 }
 
+TraceWriter::~TraceWriter() {
+  if (live_) std::fclose(live_);
+}
+
 bool TraceWriter::Frame(const Engine& engine, std::string& error) {
-  if (!file_.isOpen() || engine.time().frameCount() % every_ != 0) return true;
+  if ((!file_.isOpen() && !live_) || engine.time().frameCount() % every_ != 0) return true;
   std::string line = Line(engine, watches_);
   line += '\n';
+  if (live_) {
+    if (std::fputs(line.c_str(), live_) >= 0 && std::fflush(live_) == 0) return true;
+    error = "--trace " + livePath_ + ": " + std::strerror(errno);
+    return false;
+  }
   if (file_.Write(line, error)) return true;
   error = "--trace " + error;
   return false;
 }
 
 bool TraceWriter::Finish(std::string& error) {
+  if (live_) {
+    const bool closed = std::fclose(live_) == 0;
+    live_ = nullptr;
+    if (closed) return true;
+    error = "--trace " + livePath_ + ": " + std::strerror(errno);
+    return false;
+  }
   if (!file_.isOpen() || file_.Commit(error)) return true;
   error = "--trace " + error;
   return false;

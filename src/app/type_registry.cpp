@@ -11,7 +11,9 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/walking.h"
+#include "progression/register_progression_types.h"
 #include "rider/register_rider_types.h"
+#include "settings/register_settings_types.h"
 #include "touch_input/register_touch_input_types.h"
 
 namespace bg {
@@ -30,6 +32,8 @@ void RegisterAllTypes() {
   RegisterTouchInputTypes(components);
   RegisterWalkingTypes(components);
   RegisterGameFlowTypes(components);
+  RegisterProgressionTypes(components, assets);
+  RegisterSettingsTypes(components);
   RegisterAdTypes(assets);
 }
 

@@ -28,7 +28,10 @@ void WindowControls::Perform(AppAction action) {
       frontend_.overlay().Toggle();
       break;
     case AppAction::ToggleFullscreen:
-      frontend_.SetFullscreen(!frontend_.fullscreen());
+      if (toggleFullscreen_)
+        toggleFullscreen_();
+      else
+        frontend_.SetFullscreen(!frontend_.fullscreen());
       break;
     case AppAction::Quit:
       quit_ = true;

@@ -3,6 +3,8 @@
 // binding.
 #pragma once
 
+#include <functional>
+
 #include "app/key_bindings.h"
 #include "engine/input/app_event_sink.h"
 #include "engine/input/sdl_event_pump.h"
@@ -21,6 +23,8 @@ class WindowControls final : public AppEventSink {
   // This frame's events, after InputState::BeginFrame. False once the program should end.
   bool Pump();
   KeyBindings& bindings() { return bindings_; }
+  // What F11 does instead of switching the frontend itself (the game keeps the setting).
+  void setFullscreenToggle(std::function<void()> toggle) { toggleFullscreen_ = std::move(toggle); }
 
   void QuitRequested() override { quit_ = true; }
   void KeyPressed(Key key) override;
@@ -33,6 +37,7 @@ class WindowControls final : public AppEventSink {
   KeyBindings bindings_;
   SdlEventPump pump_;
   bool quit_ = false;
+  std::function<void()> toggleFullscreen_;
 };
 
 }  // namespace bg

@@ -295,7 +295,7 @@ Routine BicycleController::SprintCramPulse() {
 }
 
 float BicycleController::GroundConformityRoll(bool conform) {
-  if (conform) conformityRoll = object().eulerAngles().z;
+  if (conform) conformityRoll = RidingAttitude(object().rotation()).z;
   return conformityRoll;
 }
 

@@ -85,6 +85,11 @@ class BicycleController : public Component {
   void SampleInput();
   // Sets conformityRoll to the frame's roll when `conform`; returns conformityRoll.
   float GroundConformityRoll(bool conform);
+  // Pitch, heading and roll of an orientation about the way the frame really faces: the Euler
+  // angles wherever they say it, the other Euler branch once the frame has pitched past the
+  // vertical, and near the vertical the levelled heading. The orientation targets are built
+  // from it, so no pitch or flip turns the bicycle round.
+  static Vec3 RidingAttitude(Quat rotation);
 
   // The smoothing rule shared by every input axis; returns the new axis value.
   static float SmoothAxis(float& axis, float input, float sensitivity, float gravity, bool raw,

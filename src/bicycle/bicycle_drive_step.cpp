@@ -20,7 +20,38 @@ float SwayRatio(float cap, float speed) {
   return speed == 0 ? 1.5f : Clamp(cap / speed, 1.0f, 1.5f);
 }
 
+float Wrap360(float degrees) {
+  const float wrapped = std::fmod(degrees, 360.0f);
+  return wrapped < 0 ? wrapped + 360 : wrapped;
+}
+
+// Horizontal length of the forward axis between which the heading blends from the levelled one
+// (nose near the vertical, where the forward's own heading is noise) to the forward's. A
+// wheelie, at most about 56 degrees up, stays clear of it.
+constexpr float kVerticalForward = 0.2f, kClearForward = 0.4f;
+
+// 1 where the forward's own heading holds, falling to 0 as the nose nears the vertical.
+float ForwardHeadingWeight(Vec3 forward) {
+  const float horizontal = std::hypot(forward.x, forward.z);
+  return Clamp01((horizontal - kVerticalForward) / (kClearForward - kVerticalForward));
+}
+
 }  // namespace
+
+Vec3 BicycleController::RidingAttitude(Quat rotation) {
+  Vec3 e = rotation.EulerAngles();
+  const float levelled = rotation.LevelledHeading();
+  // Past the vertical the forward points back over the way the frame faces: the same
+  // orientation read through the other Euler branch keeps the forward and faces the right way.
+  if (std::fabs(DeltaAngle(e.y, levelled)) > 90)
+    e = {180 - e.x, Wrap360(e.y + 180), Wrap360(e.z + 180)};
+  const Vec3 f = rotation * Vec3::Forward();
+  const float w = ForwardHeadingWeight(f);
+  if (w >= 1) return e;
+  const float yaw = Wrap360(levelled + DeltaAngle(levelled, e.y) * w);
+  const Vec3 heading{SinDeg(yaw), 0, CosDeg(yaw)};
+  return {std::atan2(-f.y, Dot(f, heading)) * kRadToDeg, yaw, e.z};
+}
 
 // The frame's pose does not change until the orientation step near the end, so it is read once.
 BicycleController::StepPose BicycleController::ReadStepPose() const {
@@ -225,15 +256,19 @@ void BicycleController::ProbeGround(const StepPose& pose) {
 void BicycleController::SetOrientation(const StepPose& pose, float dt) {
   const AirTimeSettings& air = airTimeSettings;
   if (air.freestyle && stuntMode) return;
-  const Vec3 e = pose.euler;
+  const Vec3 e = RidingAttitude(pose.rotation);
   const float roll = turnLeanAmount + cycleOscillation + GroundConformityRoll(groundConformity);
+  // With the nose near the vertical a roll about the forward is a turn of the heading: a lean
+  // kept there would spin the frame step after step.
+  const float pitchedRoll = roll * ForwardHeadingWeight(pose.forward);
   Quat wanted;
   if (!air.freestyle)
-    wanted = Quat::Euler(e.x, e.y, roll);
+    wanted = Quat::Euler(e.x, e.y, pitchedRoll);
   else if (isAirborne)
     wanted = Nlerp(pose.rotation, Quat::Euler(0, e.y, roll), dt * air.groundSnapSensitivity);
   else
-    wanted = Nlerp(pose.rotation, Quat::Euler(e.x, e.y, roll), dt * 10 * air.groundSnapSensitivity);
+    wanted = Nlerp(pose.rotation, Quat::Euler(e.x, e.y, pitchedRoll),
+                   dt * 10 * air.groundSnapSensitivity);
   object().setRotation(wanted);
   // The code owns the roll: a roll rate left in the body would be contacts' hidden lean.
   const Vec3 forward = object().forward();

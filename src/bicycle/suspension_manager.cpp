@@ -21,8 +21,11 @@ void SuspensionManager::Describe(Fields<SuspensionManager>& f) {
   f("frontLimitSpring", &S::frontLimitSpring)("springRestScale", &S::springRestScale);
 }
 
+// Its own bicycle's controller first: in a scene of several bicycles (the ride scene starts with
+// all of them before the loader keeps one), the first in the scene is another bicycle's.
 void SuspensionManager::OnStart() {
-  bicycleController = scene().FindObjectOfType<BicycleController>();
+  bicycleController = GetComponent<BicycleController>();
+  if (!bicycleController) bicycleController = scene().FindObjectOfType<BicycleController>();
   if (enable)
     SpringJoints();
   else

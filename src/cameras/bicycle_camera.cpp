@@ -3,6 +3,7 @@
 #include "bicycle/bicycle_controller.h"
 #include "cameras/perfect_mouse_look.h"
 #include "platform/physics.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -10,20 +11,48 @@ namespace {
 constexpr float kDistanceSmoothTime = 0.1f;  // s
 constexpr float kClearance = 0.2f;           // m kept between the camera and a wall
 constexpr uint32_t kRagdollLayer = 8;
+constexpr uint32_t kEveryLayer = ~0u;
+constexpr float kOrbitStep = 15;              // degrees between the places tried round the target
+constexpr int kOrbitRefinements = 4;          // halvings of the step at the edge of the open side
+constexpr float kRises[] = {0.5f, 0.85f, 1};  // of the way from behind to straight above
 
-// Where the camera may stand on the way from the point it looks at to where it wants to be: in
-// front of the first wall between them, so that it never looks at the target from inside one.
-// The target's own layer does not count: a walking character's capsule would put the camera in
-// its head.
-Vec3 Unobstructed(Physics* physics, Vec3 lookAt, Vec3 desired, int targetLayer) {
-  const Vec3 way = desired - lookAt;
-  const float length = way.Length();
-  if (!physics || length < 1e-3f) return desired;
-  const uint32_t mask =
-      physics->defaultRaycastLayers() & ~(1u << kRagdollLayer) & ~(1u << targetLayer);
-  RaycastHit hit;
-  if (!physics->SphereCast(lookAt, kClearance, way, length, mask, hit)) return desired;
-  return lookAt + way * (hit.distance / length);
+// Whether the camera can stand at `place` looking at `lookAt`: nothing solid at the place,
+// whatever its layer (the bicycle, the thrown rider, a walking character), and nothing in the
+// way but what it follows. The ray mask leaves out the target's own layer and the rider's: a
+// walking character's capsule would put the camera in its head.
+struct CameraRoom {
+  Physics& physics;
+  uint32_t wayMask;
+  std::vector<Collider*>& overlaps;
+
+  // How far from `lookAt` towards `place` the camera can go.
+  float Reach(Vec3 lookAt, Vec3 place) const {
+    const Vec3 way = place - lookAt;
+    const float length = way.Length();
+    RaycastHit hit;
+    if (length < 1e-3f || !physics.SphereCast(lookAt, kClearance, way, length, wayMask, hit))
+      return length;
+    return hit.distance;
+  }
+  bool Open(Vec3 lookAt, Vec3 place) const {
+    if (Reach(lookAt, place) < Distance(lookAt, place) - 1e-3f) return false;
+    return physics.OverlapSphere(place, kClearance, kEveryLayer, overlaps) == 0;
+  }
+};
+
+Vec3 Orbited(Vec3 pivot, Vec3 offset, float degrees) {
+  return pivot + Quat::AngleAxis(degrees, Vec3::Up()) * offset;
+}
+
+// The nearest open place round `pivot` at the offset's distance and height, turning from
+// `blocked` (degrees) towards `open`, to within a degree of the edge.
+float OrbitEdge(const CameraRoom& room, Vec3 pivot, Vec3 lookAt, Vec3 offset, float blocked,
+                float open) {
+  for (int i = 0; i < kOrbitRefinements; ++i) {
+    const float middle = 0.5f * (blocked + open);
+    (room.Open(lookAt, Orbited(pivot, offset, middle)) ? open : blocked) = middle;
+  }
+  return open;
 }
 }  // namespace
 
@@ -42,7 +71,8 @@ void BicycleCamera::Describe(Fields<BicycleCamera>& f) {
 
 void BicycleCamera::OnCreate() {
   mouseLook = GetComponent<PerfectMouseLook>();
-  auto* bicycle = scene().FindObjectOfType<BicycleController>();
+  overlaps_.reserve(16);
+  auto* bicycle = PlayerMode::BicycleIn(scene());
   if (!bicycle) return;
   if (stuntCamera)
     FollowBicycleCentre(bicycle->object());
@@ -81,11 +111,40 @@ void BicycleCamera::OnAfterFrame() {
   desiredPosition =
       desiredPosition + Quat::AngleAxis(currentYaw, Vec3::Up()) * Vec3{0, 0, -currentDistance};
   const Vec3 lookAt = targetPosition + lookAtOffset;
-  self.setPosition(
-      Unobstructed(engine().services().physics, lookAt, desiredPosition, target->layer()));
+  self.setPosition(ClearPlace(targetPosition, lookAt));
   const Vec3 view = lookAt - self.position();
   if (view.Length() > 1e-5f) self.setRotation(Quat::LookRotation(view, Vec3::Up()));
   lookAtOffset = {0, lookAtHeight, 0};
+}
+
+// Where the camera wants to be, when it can stand there and see the target. Otherwise it keeps
+// its distance: turned round the target as little as it must, or risen above it; only where no
+// such place is open, in front of the first thing in the way.
+Vec3 BicycleCamera::ClearPlace(Vec3 pivot, Vec3 lookAt) {
+  Physics* physics = engine().services().physics;
+  if (!physics) return desiredPosition;
+  const uint32_t wayMask =
+      physics->defaultRaycastLayers() & ~(1u << kRagdollLayer) & ~(1u << target->layer());
+  const CameraRoom room{*physics, wayMask, overlaps_};
+  if (room.Open(lookAt, desiredPosition)) return desiredPosition;
+  const Vec3 offset = desiredPosition - pivot;
+  for (float turn = kOrbitStep; turn <= 180; turn += kOrbitStep) {
+    for (const float side : {1.0f, -1.0f}) {
+      if (room.Open(lookAt, Orbited(pivot, offset, side * turn)))
+        return Orbited(
+            pivot, offset,
+            OrbitEdge(room, pivot, lookAt, offset, side * (turn - kOrbitStep), side * turn));
+    }
+  }
+  for (const float rise : kRises) {
+    const Vec3 risen =
+        pivot + Lerp(offset.Normalized(), Vec3::Up(), rise).Normalized() * offset.Length();
+    if (room.Open(lookAt, risen)) return risen;
+  }
+  const Vec3 way = desiredPosition - lookAt;
+  const float length = way.Length();
+  return length < 1e-3f ? desiredPosition
+                        : lookAt + way * (room.Reach(lookAt, desiredPosition) / length);
 }
 
 float BicycleCamera::SmoothedYaw() {

@@ -2,12 +2,15 @@
 // the target's heading unless the player is looking around, aimed at a point above the target.
 #pragma once
 
+#include <vector>
+
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/math.h"
 
 namespace bg {
 
+class Collider;
 class PerfectMouseLook;
 
 class BicycleCamera : public Component {
@@ -28,6 +31,7 @@ class BicycleCamera : public Component {
  private:
   void FollowBicycleCentre(Object& bicycle);
   float SmoothedYaw();
+  Vec3 ClearPlace(Vec3 pivot, Vec3 lookAt);
 
   Vec3 lookAtOffset;
   float currentDistance = 0;
@@ -39,6 +43,7 @@ class BicycleCamera : public Component {
   float yawVelocity = 0;
   float distanceVelocity = 0;
   PerfectMouseLook* mouseLook = nullptr;
+  std::vector<Collider*> overlaps_;  // room test's buffer, kept so that a frame allocates nothing
 };
 
 }  // namespace bg

@@ -2,6 +2,7 @@
 
 #include "cameras/bicycle_camera.h"
 #include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -17,7 +18,13 @@ void TPSCamSwitch::Describe(Fields<TPSCamSwitch>& f) {
 
 void TPSCamSwitch::OnCreate() {
   followCamera = scene().FindObjectOfType<BicycleCamera>();
-  bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
+  playerMode_ = PlayerMode::Of(scene());
+  bicycleStatus = playerMode_ ? playerMode_->status() : scene().FindObjectOfType<BicycleStatus>();
+}
+
+Object* TPSCamSwitch::Walker() const {
+  if (externalCharacter) return externalCharacter;
+  return playerMode_ ? playerMode_->walkerObject() : nullptr;
 }
 
 // Found once per ragdoll: a crash follows the same bone for its whole length.
@@ -38,14 +45,13 @@ Object* TPSCamSwitch::CyclistRoot() const {
 
 void TPSCamSwitch::OnAfterFrame() {
   if (!followCamera) return;
-  if (externalCharacter) {
-    followCamera->target =
-        externalCharacter->activeInHierarchy() ? externalCharacter : CyclistRoot();
-  }
+  if (playerMode_) bicycleStatus = playerMode_->status();
+  Object* walker = Walker();
+  if (walker) followCamera->target = walker->activeInHierarchy() ? walker : CyclistRoot();
   Object* ragdoll = bicycleStatus ? bicycleStatus->instantiatedRagdoll : nullptr;
   if (bicycleStatus && bicycleStatus->dislodged && ragdoll && ragdoll->alive()) {
     if (Object* bone = HipsOf(*ragdoll)) followCamera->target = bone;
-  } else if (!externalCharacter) {
+  } else if (!walker) {
     followCamera->target = CyclistRoot();
   }
 }

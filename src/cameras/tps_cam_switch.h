@@ -1,5 +1,6 @@
 // Chooses what the follow camera follows: the walking character while it is active, otherwise
-// the rider on the bicycle, and the ragdoll's hips while a crash is in progress.
+// the rider on the bicycle, and the ragdoll's hips while a crash is in progress. The bicycle and
+// the walker are the scene's PlayerMode's when it has one.
 #pragma once
 
 #include "platform/engine.h"
@@ -9,6 +10,7 @@ namespace bg {
 
 class BicycleCamera;
 class BicycleStatus;
+class PlayerMode;
 
 class TPSCamSwitch : public Component {
  public:
@@ -22,10 +24,12 @@ class TPSCamSwitch : public Component {
 
  private:
   Object* CyclistRoot() const;
+  Object* Walker() const;
   Object* HipsOf(Object& ragdoll);
 
   BicycleCamera* followCamera = nullptr;
   BicycleStatus* bicycleStatus = nullptr;
+  PlayerMode* playerMode_ = nullptr;  // the scene's answer to which bicycle and walker
   const Object* hipsOwner = nullptr;  // the ragdoll `hips` was found in
   Object* hips = nullptr;
 };

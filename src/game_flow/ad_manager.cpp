@@ -49,6 +49,8 @@ void AdManager::OnStart() {
   LoadInterstitial();
   rewardedAd = ads->CreateRewarded(rewardedUnitId);
   rewardedAd->Subscribe(AdEventKind::EarnedReward, [this](const AdEvent& e) { OnRewardEarned(e); });
+  rewardedAd->Subscribe(AdEventKind::FailedToLoad,
+                        [this](const AdEvent&) { rewardedRequested_ = false; });
 }
 
 // Destroying the advertisements cancels their loads and drops their undelivered events, so no
@@ -92,8 +94,18 @@ void AdManager::ShowInterstitial() {
 
 void AdManager::WatchAd() {
   if (!rewardedAd) return;
-  rewardedAd->Load(AdRequest::Default());
+  LoadRewarded();
   if (rewardedAd->IsLoaded()) rewardedAd->Show();
+}
+
+void AdManager::LoadRewarded() {
+  if (!rewardedAd) return;
+  rewardedAd->Load(AdRequest::Default());
+  rewardedRequested_ = !rewardedAd->IsLoaded();
+}
+
+bool AdManager::RewardedLoading() const {
+  return rewardedRequested_ && rewardedAd && !rewardedAd->IsLoaded() && !rewardedAd->isShowing();
 }
 
 void AdManager::HandleOnAdLoaded(const AdEvent&) {

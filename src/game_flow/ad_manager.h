@@ -40,6 +40,10 @@ class AdManager : public Component {
   // Asks for a rewarded advertisement and shows one if one is ready (from this or an earlier
   // load). The first call of a scene therefore usually only starts the load.
   void WatchAd();
+  // Asks for a rewarded advertisement without showing it, so that a later WatchAd can.
+  void LoadRewarded();
+  // A rewarded advertisement was asked for and has neither loaded nor failed yet.
+  bool RewardedLoading() const;
 
   void HandleOnAdLoaded(const AdEvent& event);
   void HandleOnAdFailedToLoad(const AdEvent& event);
@@ -64,6 +68,7 @@ class AdManager : public Component {
   Ads* Service() const;
 
   std::vector<std::unique_ptr<BannerView>> olderBanners_;
+  bool rewardedRequested_ = false;  // since the last load ended, one way or the other
 };
 
 }  // namespace bg

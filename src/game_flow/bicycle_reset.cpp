@@ -15,6 +15,14 @@ namespace {
 
 constexpr float kProbeAbove = 2;   // m above a place that a ground ray starts
 constexpr float kPlaceAge = 0.5f;  // s of riding between remembered places
+constexpr float kGoingSpeed = 1;   // m/s: slower than this the way it faces is the way it goes
+constexpr float kRoomAhead = 2;    // m of open ground ahead of the front tyre, to ride off on
+constexpr int kLooseBodies = 8;    // loose bodies a ground ray goes through at most
+
+bool Loose(const Collider* collider) {
+  const RigidBody* body = collider ? collider->attachedRigidbody() : nullptr;
+  return body && !body->isKinematic;
+}
 
 Vec3 Horizontal(Vec3 v, Vec3 fallback) {
   const Vec3 flat = Vec3(v.x, 0, v.z).Normalized();
@@ -31,8 +39,9 @@ float WheelRadius(const Object* wheel, float fallback) {
 void BicycleReset::Describe(Fields<BicycleReset>& f) {
   using R = BicycleReset;
   f("lift", &R::lift).Min(0)("groundSearch", &R::groundSearch).Above(0);
-  f("spawnPoint", &R::spawnPoint);
+  f("spawnPoint", &R::spawnPoint)("restartPlace", &R::restartPlace);
   f("lastRiddenPosition", &R::lastRiddenPosition)("lastRiddenForward", &R::lastRiddenForward);
+  f("impactForward", &R::impactForward);
   f("resets", &R::resets)("resetPending", &R::resetPending);
 }
 
@@ -44,12 +53,32 @@ void BicycleReset::OnStart() {
   spawnForward_ = Horizontal(spawn.forward(), Vec3::Forward());
   lastRiddenPosition = pendingPosition_ = spawnPosition_;
   lastRiddenForward = pendingForward_ = spawnForward_;
+  impactForward = spawnForward_;
   if (controller_ && controller_->fPhysicsWheel && controller_->rPhysicsWheel) {
     wheelRadius_ = WheelRadius(controller_->rPhysicsWheel, wheelRadius_);
     halfWheelbase_ = 0.5f * Distance(controller_->fPhysicsWheel->position(),
                                      controller_->rPhysicsWheel->position());
   }
   bodies_.reserve(8);
+  overlaps_.reserve(16);
+}
+
+// Physics-step callbacks run before the simulation: the last one before the crash flag is set
+// sees the velocity the impact met. The wreck's own motion counts for nothing, up to the frame
+// update in which the bicycle is stood up.
+void BicycleReset::OnPhysicsStep() {
+  if (!controller_ || !controller_->rb) return;
+  if (wasCrashed_ || (status_ && status_->dislodged)) return;
+  impactForward = RiddenForward();
+}
+
+Vec3 BicycleReset::RiddenForward() const {
+  const Vec3 facing = Quat::Euler(0, object().rotation().LevelledHeading(), 0) * Vec3::Forward();
+  const Vec3 v = controller_->rb->velocity();
+  const Vec3 going(v.x, 0, v.z);
+  if (going.Length() < kGoingSpeed) return facing;
+  const Vec3 along = going.Normalized();
+  return Dot(along, facing) < 0 ? -along : along;  // reversing: still facing the way it faced
 }
 
 void BicycleReset::OnFrame() {
@@ -62,13 +91,38 @@ void BicycleReset::OnFrame() {
   if (engine().input().GetKeyDown(Key::R)) ResetBicycle();
 }
 
-// Where it lies, facing the way it lies; a reset asked for during the crash goes elsewhere anyway.
+// Where it lies, facing the way it was ridden; a reset asked for during the crash goes elsewhere
+// anyway. The way the wreck came to rest is chance, and the rider would ride off along it.
 void BicycleReset::StandUpAfterCrash() {
   const bool crashed = status_ && status_->dislodged;
   const bool ended = wasCrashed_ && !crashed;
   wasCrashed_ = crashed;
   if (!ended || resetPending || !controller_) return;
-  PlaceOnGround(object().position(), object().forward());
+  const Vec3 place = object().position();
+  PlaceOnGround(place, HeadingAfterCrash(place));
+}
+
+Vec3 BicycleReset::HeadingAfterCrash(Vec3 place) const {
+  const Vec3 lying = Horizontal(object().forward(), impactForward);
+  for (const Vec3 forward : {impactForward, lying, -impactForward}) {
+    Vec3 front, rear;
+    if (AxlesOnGround(place, forward, front, rear) && RoomFor(front, rear)) return forward;
+  }
+  return lying;
+}
+
+bool BicycleReset::RoomFor(Vec3 front, Vec3 rear) const {
+  // A capsule through the axles, thinner than the wheels so that the ground below them is not
+  // in it, and reaching on past the front tyre.
+  const float radius = 0.75f * wheelRadius_;
+  const Vec3 along = (front - rear).Normalized();
+  const Vec3 ahead = front + along * (wheelRadius_ + kRoomAhead);
+  const Vec3 lifted = Vec3::Up() * lift;
+  Physics& physics = engine().physics();
+  physics.OverlapCapsule(rear + lifted, ahead + lifted, radius, physics.defaultRaycastLayers(),
+                         overlaps_);
+  return std::none_of(overlaps_.begin(), overlaps_.end(),
+                      [](const Collider* c) { return !Loose(c); });
 }
 
 // Only places where the bicycle was ridden on its wheels count: not in the air, not in a crash,
@@ -100,8 +154,21 @@ void BicycleReset::ResetBicycle() {
   }
   // Off the bicycle the player walks; the parked bicycle stays where it was left.
   if (status_ && !status_->onBike) return;
-  if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) PlaceAtSpawn();
+  if (restartPlace && restartPlace->alive()) {
+    RestartAt(*restartPlace);
+  } else if (!PlaceOnGround(lastRiddenPosition, lastRiddenForward)) {
+    PlaceAtSpawn();
+  }
   ++resets;
+}
+
+// The places remembered before belong to the ride that is being restarted.
+void BicycleReset::RestartAt(const Object& place) {
+  const Vec3 forward = Horizontal(place.forward(), spawnForward_);
+  if (!PlaceOnGround(place.position(), forward)) PlaceAtSpawn();
+  lastRiddenPosition = pendingPosition_ = place.position();
+  lastRiddenForward = pendingForward_ = forward;
+  pendingAge_ = 0;
 }
 
 void BicycleReset::ResetToSpawn() {
@@ -122,8 +189,14 @@ void BicycleReset::PlaceAtSpawn() {
 
 bool BicycleReset::GroundBelow(Vec3 place, float depth, float& height, float* upright) const {
   RaycastHit hit;
-  if (!engine().physics().Raycast(place + Vec3::Up() * kProbeAbove, Vec3::Down(), hit, depth))
-    return false;
+  Vec3 from = place + Vec3::Up() * kProbeAbove;
+  for (int through = 0;; ++through) {
+    if (!engine().physics().Raycast(from, Vec3::Down(), hit, depth)) return false;
+    if (!Loose(hit.collider) || through == kLooseBodies) break;
+    constexpr float kPast = 1e-3f;  // m below the loose body's surface that the ray goes on from
+    depth -= hit.distance + kPast;
+    from = hit.point + Vec3::Down() * kPast;
+  }
   height = hit.point.y;
   if (upright) *upright = std::max(hit.normal.y, 0.5f);
   return true;
@@ -131,6 +204,16 @@ bool BicycleReset::GroundBelow(Vec3 place, float depth, float& height, float* up
 
 // The tyres rest on the ground under each wheel; the frame pitches with the slope between them.
 bool BicycleReset::PlaceOnGround(Vec3 place, Vec3 forward) {
+  Vec3 frontAxle, rearAxle;
+  if (!AxlesOnGround(place, forward, frontAxle, rearAxle)) return false;
+  object().setRotation(Quat::LookRotation((frontAxle - rearAxle).Normalized()));
+  object().setPosition((frontAxle + rearAxle) * 0.5f + Vec3::Up() * lift);
+  ComeToRest();
+  if (controller_) controller_->isAirborne = false;
+  return true;
+}
+
+bool BicycleReset::AxlesOnGround(Vec3 place, Vec3 forward, Vec3& frontAxle, Vec3& rearAxle) const {
   const Vec3 f = Horizontal(forward, spawnForward_);
   const Vec3 front = place + f * halfWheelbase_, rear = place - f * halfWheelbase_;
   const float depth = kProbeAbove + groundSearch;
@@ -140,12 +223,8 @@ bool BicycleReset::PlaceOnGround(Vec3 place, Vec3 forward) {
   if (!GroundBelow(front, depth, frontHeight, &frontUp)) frontHeight = centre;
   if (!GroundBelow(rear, depth, rearHeight, &rearUp)) rearHeight = centre;
   // On a slope a tyre touches the ground ahead of or behind the point below its axle.
-  const Vec3 frontAxle(front.x, frontHeight + wheelRadius_ / frontUp, front.z);
-  const Vec3 rearAxle(rear.x, rearHeight + wheelRadius_ / rearUp, rear.z);
-  object().setRotation(Quat::LookRotation((frontAxle - rearAxle).Normalized()));
-  object().setPosition((frontAxle + rearAxle) * 0.5f + Vec3::Up() * lift);
-  ComeToRest();
-  if (controller_) controller_->isAirborne = false;
+  frontAxle = {front.x, frontHeight + wheelRadius_ / frontUp, front.z};
+  rearAxle = {rear.x, rearHeight + wheelRadius_ / rearUp, rear.z};
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "game_flow/carregar_moto.h"
 
 #include "game_flow/stored_values.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 namespace {
@@ -45,6 +46,7 @@ void CarregarMoto::ActivateBike(int index) {
     if (b != chosen) SetActiveIfAlive(b, false);
   }
   SetActiveIfAlive(chosen, true);
+  if (PlayerMode* mode = PlayerMode::Of(scene())) mode->SetBicycle(chosen);
 }
 
 }  // namespace bg

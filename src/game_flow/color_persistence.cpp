@@ -62,9 +62,24 @@ std::string ColorPersistence::DefaultSaveName() {
 
 void ColorPersistence::ForgetSavedColors() {
   table_.reset();
+  index_.clear();
   path_.clear();
   loaded_ = false;
   dirty_ = false;
+  fileChanged_ = false;
+  fileUnreadable_ = false;
+  unreadableSaid_ = false;
+}
+
+ColorPersistence::SavedColor* ColorPersistence::Find(const std::string& name) {
+  auto it = index_.find(name);
+  return table_ && it != index_.end() ? &(*table_)[it->second] : nullptr;
+}
+
+void ColorPersistence::Add(SavedColor entry) {
+  if (!table_) table_ = std::make_unique<std::vector<SavedColor>>();
+  index_.emplace(entry.name, table_->size());
+  table_->push_back(std::move(entry));
 }
 
 std::string ColorPersistence::FormatColorFile(const std::vector<SavedColor>& entries) {
@@ -81,6 +96,7 @@ std::vector<ColorPersistence::SavedColor> ColorPersistence::ParseColorFile(std::
                                                                            int& skipped,
                                                                            int& firstSkipped) {
   std::vector<SavedColor> entries;
+  std::unordered_map<std::string_view, std::size_t> places;  // names point into `text`
   skipped = 0;
   firstSkipped = 0;
   int lineNumber = 0;
@@ -94,13 +110,12 @@ std::vector<ColorPersistence::SavedColor> ColorPersistence::ParseColorFile(std::
     const std::optional<Color> color =
         hash == std::string_view::npos ? std::nullopt : ColorFromHex(line.substr(hash));
     if (color) {
-      const std::string name(line.substr(0, hash));
-      auto same = std::find_if(entries.begin(), entries.end(),
-                               [&](const SavedColor& e) { return e.name == name; });
-      if (same != entries.end()) {
-        same->color = *color;
+      const std::string_view name = line.substr(0, hash);
+      auto [place, added] = places.try_emplace(name, entries.size());
+      if (added) {
+        entries.push_back({std::string(name), *color, true});
       } else {
-        entries.push_back({name, *color, true});
+        entries[place->second].color = *color;
       }
     } else if (!line.empty() && ++skipped == 1) {
       firstSkipped = lineNumber;
@@ -130,19 +145,28 @@ void ColorPersistence::SharedSetUp() {
   }
 }
 
+// A file that is there but cannot be read is left as it is for the whole run: writing the table
+// without its colours would lose them.
 void ColorPersistence::ReadColorFile() {
   const Device* device = engine().services().device;
   std::string text;
-  if (!device || path_.empty() || !device->ReadTextFile(path_, text)) {
+  const TextRead read =
+      device && !path_.empty() ? device->ReadTextFile(path_, text) : TextRead::Missing;
+  if (read == TextRead::Unreadable) {
+    fileUnreadable_ = true;
+    Log("ColorPersistence: " + std::string(kFileName) +
+        " in the data folder cannot be read (see above); it is kept as it is and colours "
+        "changed in this run are not saved to it");
+    return;
+  }
+  if (read == TextRead::Missing) {
     Log("ColorPersistence: no readable " + std::string(kFileName) +
         " in the data folder yet; starting without saved colours");
     return;
   }
   int skipped = 0, firstSkipped = 0;
   for (SavedColor& entry : ParseColorFile(text, skipped, firstSkipped)) {
-    auto same = std::find_if(table_->begin(), table_->end(),
-                             [&](const SavedColor& e) { return e.name == entry.name; });
-    if (same == table_->end()) table_->push_back(std::move(entry));
+    if (!Find(entry.name)) Add(std::move(entry));
   }
   if (skipped > 0) {
     Log("ColorPersistence: " + std::string(kFileName) + " has " + std::to_string(skipped) +
@@ -171,8 +195,17 @@ void ColorPersistence::OnDestroy() {
 void ColorPersistence::WriteColorFile() {
   Device* device = engine().services().device;
   if (!device || !table_ || path_.empty()) return;
+  if (fileUnreadable_) {
+    if (!fileChanged_ || unreadableSaid_) return;
+    unreadableSaid_ = true;
+    Log("ColorPersistence: could not write " + std::string(kFileName) +
+        ": it could not be read when the game started and is kept as it is; the colours stay "
+        "in memory for this run");
+    return;
+  }
   if (device->WriteTextFile(path_, FormatColorFile(*table_))) {
     dirty_ = false;
+    fileChanged_ = false;
   } else {
     Log("ColorPersistence: could not write " + std::string(kFileName) +
         " in the data folder; the colours stay in memory for this run");
@@ -195,14 +228,9 @@ bool ColorPersistence::LoadColor(Color& color) const {
     color = *stored;
     return true;
   }
-  if (!table_) return false;
-  for (const SavedColor& e : *table_) {
-    if (e.name == saveName) {
-      color = e.color;
-      return true;
-    }
-  }
-  return false;
+  const SavedColor* saved = Find(saveName);
+  if (saved) color = saved->color;
+  return saved != nullptr;
 }
 
 void ColorPersistence::SaveColor(Color color) {
@@ -211,22 +239,24 @@ void ColorPersistence::SaveColor(Color color) {
       prefs->SetString(pref_keys::ColorKey(saveName), ColorToHex(color));
     return;
   }
-  if (!table_) table_ = std::make_unique<std::vector<SavedColor>>();
   const bool toFile = saveStrategy == ColorSaveStrategy::File;
-  for (SavedColor& e : *table_) {
-    if (e.name != saveName) continue;
-    if (SquaredDistance(e.color, color) >= kSameColor) {
-      e.color = color;
-      dirty_ = true;
-    }
-    if (toFile && !e.inFile) {
-      e.inFile = true;
-      dirty_ = true;
-    }
+  SavedColor* e = Find(saveName);
+  if (!e) {
+    Add({saveName, color, toFile});
+    dirty_ = true;
+    fileChanged_ = fileChanged_ || toFile;
     return;
   }
-  table_->push_back({saveName, color, toFile});
-  dirty_ = true;
+  if (SquaredDistance(e->color, color) >= kSameColor) {
+    e->color = color;
+    dirty_ = true;
+    fileChanged_ = fileChanged_ || e->inFile;
+  }
+  if (toFile && !e->inFile) {
+    e->inFile = true;
+    dirty_ = true;
+    fileChanged_ = true;
+  }
 }
 
 void ColorPersistence::Log(std::string_view line) const {

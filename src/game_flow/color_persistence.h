@@ -2,9 +2,11 @@
 // file of the data folder, or in the preference store.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/color_picker.h"
@@ -48,6 +50,9 @@ class ColorPersistence : public Component {
   static const std::string& savedColorsPath() { return path_; }
   static bool savedColorsLoaded() { return loaded_; }
   static bool savedColorsDirty() { return dirty_; }
+  // Colours meant for the colour file that are not in it: its write failed, or it was left
+  // alone because it could not be read (the program's exit status says so).
+  static bool unsavedFileColors() { return fileChanged_; }
   // What ends with the application: a restart (tests, and the program between runs).
   static void ForgetSavedColors();
 
@@ -55,7 +60,7 @@ class ColorPersistence : public Component {
   static std::string FormatColorFile(const std::vector<SavedColor>& entries);
   // Lines (ending in CR LF, LF or CR) whose text after the last '#' is colour text; a name
   // given twice keeps its first place and its last colour. `skipped` counts the other lines
-  // that held text, `firstSkipped` is the first one's number (1-based).
+  // that held text, `firstSkipped` is the first one's number (1-based). Linear in the text.
   static std::vector<SavedColor> ParseColorFile(std::string_view text, int& skipped,
                                                 int& firstSkipped);
 
@@ -67,11 +72,18 @@ class ColorPersistence : public Component {
   void ReadColorFile();
   void WriteColorFile();
   void Log(std::string_view line) const;
+  static SavedColor* Find(const std::string& name);
+  static void Add(SavedColor entry);
 
   static inline std::unique_ptr<std::vector<SavedColor>> table_;
+  static inline std::unordered_map<std::string, std::size_t> index_;  // name -> place in table_
   static inline std::string path_;
   static inline bool loaded_ = false;
   static inline bool dirty_ = false;
+  static inline bool fileChanged_ = false;
+  // The file was there but could not be read: writing this run's table would lose the rest.
+  static inline bool fileUnreadable_ = false;
+  static inline bool unreadableSaid_ = false;
 };
 
 }  // namespace bg

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game_flow/pref_keys.h"
+#include "game_flow/select_skin.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
 
@@ -42,6 +43,7 @@ void DinheiroCarteira::OnStart() {
   current_ = this;
   money = ReadStoredBalance(pref_keys::kMoney);
   diamantes = ReadStoredBalance(pref_keys::kDiamantes);
+  if (SkinsUnlocked()) Hide(btn_bloquarParaUsarSkins);
 }
 
 // The clamp touches only the balances in memory; the store keeps its value until the next
@@ -79,15 +81,28 @@ void DinheiroCarteira::Diamantes(int valor) {
   Store(pref_keys::kDiamantes, diamantes);
 }
 
+// Paid for once and stored: every skin is owned from then on, in this run and the next ones.
 void DinheiroCarteira::LiberarSkin(int valor) {
   if (RefuseNegative("LiberarSkin", valor)) return;
+  if (SkinsUnlocked()) {
+    Hide(btn_bloquarParaUsarSkins);
+    Log("skins ja liberadas; nada gasto");
+    return;
+  }
   if (diamantes < valor) {
     Log("nao tem dimaantes");
     return;
   }
   Diamantes(-valor);
+  Store(pref_keys::kSkinsLiberadas, 1);
   Hide(btn_bloquarParaUsarSkins);
   Log("comprou skins;");
+  if (auto* shop = scene().FindObjectOfType<SelectSkin>()) shop->Atualizar();
+}
+
+bool DinheiroCarteira::SkinsUnlocked() const {
+  const Prefs* prefs = engine().services().prefs;
+  return prefs && prefs->GetInt(pref_keys::kSkinsLiberadas) == 1;
 }
 
 void DinheiroCarteira::trocadiamantes(int valor) {

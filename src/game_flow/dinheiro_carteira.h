@@ -25,7 +25,8 @@ class DinheiroCarteira : public Component {
   void Diamantes(int valor);
   bool VerificarSeTemDinheiro(int valor) const { return money >= valor; }
   bool VerificarSeTemDiamantes(int valor) const { return diamantes >= valor; }
-  // Pays valor diamonds to unlock skin use.
+  // Pays valor diamonds to unlock every skin, once: the unlock is stored and the button stays
+  // hidden from then on.
   void LiberarSkin(int valor);
   // Exchanges valor diamonds for 10 money each.
   void trocadiamantes(int valor);
@@ -41,6 +42,7 @@ class DinheiroCarteira : public Component {
 
  private:
   int ReadStoredBalance(std::string_view key) const;
+  bool SkinsUnlocked() const;
   void Store(std::string_view key, int value) const;
   void Log(std::string_view line) const;
   // Scene data binds these operations to buttons; a negative amount would run them backwards

@@ -1,7 +1,6 @@
 #include "game_flow/drop_down_settings.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "game_flow/pref_keys.h"
@@ -16,9 +15,12 @@ namespace {
 
 constexpr std::string_view kType = "DropDownSettings";
 
+// Levels without a name of their own show their number, so that the label never keeps the
+// name of a level no longer drawn.
 void ShowName(Text* label, int index) {
+  if (!label || !label->alive()) return;
   const std::string_view name = DropDownSettings::QualityName(index);
-  if (label && label->alive() && !name.empty()) label->text = name;
+  label->text = name.empty() ? "Qualidade " + std::to_string(index) : std::string(name);
 }
 
 // Keeps whatever code subscribed before: the event is shared.
@@ -59,10 +61,11 @@ void DropDownSettings::ApplyStoredQuality(const Prefs& prefs, Device& device) {
   if (level >= 0 && level <= kHighestQualityLevel) device.SetQualityLevel(level);
 }
 
+// The labels and the dropdowns show what is in force, which a first launch (the device's own
+// level, not the stored 0) or an earlier scene (the volume, class-wide) may have set otherwise
+// than the scene data; nothing is applied here.
 void DropDownSettings::OnStart() {
-  const std::optional<int> stored =
-      ReadStoredInt(*this, kType, pref_keys::kQuality, "the label keeps its scene text");
-  if (stored) ShowName(qualityState, *stored);
+  ShowStateInForce();
   Subscribe(Som, [this](int value) {
     if (alive()) OnSoundChanged(value);
   });
@@ -99,6 +102,16 @@ void DropDownSettings::SombraVoid() {
   if (!Sombra || !sun) return;
   if (Sombra->value == 1) sun->shadows = ShadowMode::None;
   if (Sombra->value == 0) sun->shadows = ShadowMode::Soft;
+}
+
+void DropDownSettings::ShowStateInForce() {
+  Device* device = engine().services().device;
+  if (device) ShowName(qualityState, device->qualityLevel());
+  if (Som && device) Som->SetValueWithoutNotify(device->audioVolume() == 0 ? 1 : 0);
+  const Light* sun = DirectionalLight && DirectionalLight->alive()
+                         ? DirectionalLight->GetComponent<Light>()
+                         : nullptr;
+  if (Sombra && sun) Sombra->SetValueWithoutNotify(sun->shadows == ShadowMode::None ? 1 : 0);
 }
 
 void DropDownSettings::OnSoundChanged(int) {

@@ -1,6 +1,6 @@
 // The pause panel's settings: the quality level (stored, and applied to the renderer at once),
 // the sound switch (the global volume) and the shadow switch (the sun's shadow mode). Only the
-// quality level is stored; the dropdowns start from the scene data's options each scene.
+// quality level is stored; each scene, the label and the dropdowns start from what is in force.
 #pragma once
 
 #include <string_view>
@@ -22,7 +22,7 @@ class DropDownSettings : public Component {
   Dropdown* Sombra = nullptr;          // 0 soft shadows, 1 none
   Object* DirectionalLight = nullptr;  // carries the sun's Light
 
-  // Stores `index` under "Quality" and applies it; the label changes only for named levels.
+  // Stores `index` under "Quality" and applies it; the label shows its name (or number).
   void SetQualityLevel(int index);
   void SomVoid();
   void SombraVoid();
@@ -40,6 +40,9 @@ class DropDownSettings : public Component {
   static void ApplyStoredQuality(const Prefs& prefs, Device& device);
 
   static void Describe(Fields<DropDownSettings>& f);
+
+ private:
+  void ShowStateInForce();
 };
 
 }  // namespace bg

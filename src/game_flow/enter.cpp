@@ -28,6 +28,20 @@ void Enter::OnStart() {
   Itens.Spaw = FindTagged(kSpawnTag, Itens.Spaw);
   Itens.PlayerMoto = FindTagged(kBikeTag, Itens.PlayerMoto);
   StartRoutine(PanelSwapRoutine());
+  playerMode_ = PlayerMode::Of(scene());
+  if (playerMode_) playerMode_->Join(*this);
+}
+
+void Enter::OnDestroy() {
+  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
+  playerMode_ = nullptr;
+}
+
+void Enter::ModeSwitched(PlayerMode::Mode now) {
+  if (now == PlayerMode::Mode::Walking)
+    ApplyWalkingSet();
+  else
+    ApplyRidingSet();
 }
 
 Object* Enter::FindTagged(std::string_view tag, Object* current) const {
@@ -39,6 +53,19 @@ Object* Enter::FindTagged(std::string_view tag, Object* current) const {
 }
 
 void Enter::EntrarMoto() {
+  if (playerMode_ && playerMode_->Mount()) return;
+  ApplyRidingSet();
+}
+
+void Enter::SairMoto() {
+  if (playerMode_) {
+    playerMode_->Dismount();  // during a crash, once the rider is back
+    return;
+  }
+  ApplyWalkingSet();
+}
+
+void Enter::ApplyRidingSet() {
   SetActive(Itens.Player, false);
   SetActive(Itens.PlayerMoto, true);
   SetActive(Itens.CvPlayer, false);
@@ -48,7 +75,7 @@ void Enter::EntrarMoto() {
   SetActive(Itens.Camsair, true);
 }
 
-void Enter::SairMoto() {
+void Enter::ApplyWalkingSet() {
   Object* player = Itens.Player;
   Object* spawn = Itens.Spaw;
   if (player && player->alive() && spawn && spawn->alive()) player->setPosition(spawn->position());

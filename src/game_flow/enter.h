@@ -10,10 +10,13 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/routine.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
-class Enter : public Component {
+// With a PlayerMode in the scene, the buttons' mount and dismount go through its switch, which
+// calls back here to switch the sets; so do the Return key's, which the switch hears itself.
+class Enter : public Component, private PlayerMode::Listener {
  public:
   Object* PainelDaley = nullptr;  // shown for the first 0.99 s
   Object* Painelads = nullptr;    // shown from 0.99 s on
@@ -26,6 +29,7 @@ class Enter : public Component {
   void SairMoto();
 
   void OnStart() override;
+  void OnDestroy() override;
 
   static constexpr float kStartDismountDelay = 0.2f;
   static constexpr float kPanelSwapDelay = 0.99f;
@@ -35,10 +39,15 @@ class Enter : public Component {
   static void Describe(Fields<Enter>& f);
 
  private:
+  void ModeSwitched(PlayerMode::Mode now) override;
+  void ApplyRidingSet();
+  void ApplyWalkingSet();
   Routine Inicio();
   Routine PanelSwapRoutine();
   // The active object tagged `tag`; without one, `current` stays (logged once).
   Object* FindTagged(std::string_view tag, Object* current) const;
+
+  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

@@ -11,6 +11,8 @@ void freio::Describe(Fields<freio>& f) {
 }
 
 void freio::OnStart() {
+  playerMode_ = PlayerMode::Of(scene());
+  if (playerMode_) playerMode_->Join(*this);
   if (Object* found = scene().FindWithTag(kBrakeTag)) {
     freios = found;
     return;
@@ -18,6 +20,18 @@ void freio::OnStart() {
   LogFrom(*this, "freio",
           "no active object is tagged \"" + std::string(kBrakeTag) + "\"; the brake control " +
               (freios ? "stays \"" + freios->path() + "\" from the scene data" : "is missing"));
+}
+
+void freio::OnDestroy() {
+  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
+  playerMode_ = nullptr;
+}
+
+void freio::ModeSwitched(PlayerMode::Mode now) {
+  if (now == PlayerMode::Mode::Walking)
+    Sairfreios();
+  else
+    Entrarfreios();
 }
 
 void freio::Sairfreios() {

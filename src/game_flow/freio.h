@@ -5,10 +5,13 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
-class freio : public Component {
+// With a PlayerMode in the scene it also follows the switch, so that the Return key shows and
+// hides the control as the buttons do.
+class freio : public Component, private PlayerMode::Listener {
  public:
   Object* freios = nullptr;  // replaced at start by the active object tagged "freioss"
 
@@ -16,10 +19,16 @@ class freio : public Component {
   void Entrarfreios();  // hides it
 
   void OnStart() override;
+  void OnDestroy() override;
 
   static constexpr std::string_view kBrakeTag = "freioss";
 
   static void Describe(Fields<freio>& f);
+
+ private:
+  void ModeSwitched(PlayerMode::Mode now) override;
+
+  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

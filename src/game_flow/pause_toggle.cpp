@@ -17,14 +17,31 @@ void PauseToggle::OnEnable() {
 
 // Claims count, so only a claim this component made is given back.
 void PauseToggle::OnDisable() {
+  SetModal(false);
   if (!claimed_) return;
   if (Input* input = engine().services().input) input->UnclaimKey(Key::Escape);
   claimed_ = false;
 }
 
+void PauseToggle::OnDestroy() {
+  SetModal(false);
+}
+
+// The panel may also be shut by its own buttons' scene data: the layer follows it.
 void PauseToggle::OnFrame() {
   const Input* input = engine().services().input;
-  if (input && input->GetKeyDown(Key::Escape)) Toggle();
+  if (input && input->GetKeyDownFor(this, Key::Escape)) Toggle();
+  if (modalInput_ && !open()) SetModal(false);
+}
+
+void PauseToggle::SetModal(bool on) {
+  if (on && !modalInput_) {
+    modalInput_ = engine().services().input;
+    if (modalInput_) modalInput_->OpenModal(this, panel);
+  } else if (!on && modalInput_) {
+    modalInput_->CloseModal(this);
+    modalInput_ = nullptr;
+  }
 }
 
 bool PauseToggle::open() const {
@@ -39,11 +56,14 @@ void PauseToggle::Toggle() {
 }
 
 void PauseToggle::Open() {
-  if (panel && panel->alive()) panel->SetActive(true);
+  if (!panel || !panel->alive()) return;
+  panel->SetActive(true);
+  SetModal(true);
 }
 
 void PauseToggle::Close() {
   if (panel && panel->alive()) panel->SetActive(false);
+  SetModal(false);
 }
 
 }  // namespace bg

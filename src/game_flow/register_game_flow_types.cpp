@@ -1,6 +1,7 @@
 #include "game_flow/register_game_flow_types.h"
 
 #include "game_flow/ad_manager.h"
+#include "game_flow/bicycle_livery.h"
 #include "game_flow/bicycle_reset.h"
 #include "game_flow/carregar_moto.h"
 #include "game_flow/ciclo.h"
@@ -8,10 +9,12 @@
 #include "game_flow/day_night_detect.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/fall_guard.h"
+#include "game_flow/livery.h"
 #include "game_flow/menu_camera_fit.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
 #include "game_flow/register_ride_types.h"
+#include "game_flow/rewarded_ad_label.h"
 #include "game_flow/select_moto.h"
 #include "game_flow/select_skin.h"
 #include "game_flow/wallet_label.h"
@@ -76,6 +79,9 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<PanelToggle>("PanelToggle");
   components.Add<MenuCameraFit>("MenuCameraFit");
   components.Add<BicycleReset>("BicycleReset");
+  components.Add<BicycleLivery>("BicycleLivery");
+  components.Add<RewardedAdLabel>("RewardedAdLabel");
+  AssetRegistry::Get().Add<Livery>("Livery");
   components.Add<FallGuard>("FallGuard");
   UiActions::Register<BicycleReset>("BicycleReset.ResetBicycle",
                                     [](BicycleReset& r, int) { r.ResetBicycle(); });

@@ -7,7 +7,9 @@
 #include "game_flow/hint_management.h"
 #include "game_flow/menu_pause.h"
 #include "game_flow/outrojogos.h"
+#include "game_flow/parked_bicycle.h"
 #include "game_flow/pause_toggle.h"
+#include "game_flow/spawn_beside_bicycle.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -47,6 +49,8 @@ void RegisterRideTypes(ComponentRegistry& components) {
   components.Add<PauseToggle>("PauseToggle");
   components.Add<ControlsTutorial>("ControlsTutorial");
   components.Add<HintManagement>("HintManagement");
+  components.Add<ParkedBicycle>("ParkedBicycle");
+  components.Add<SpawnBesideBicycle>("SpawnBesideBicycle");
   RegisterMountActions();
   RegisterPauseActions();
 }

@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "game_flow/ad_manager.h"
+#include "game_flow/bicycle_livery.h"
 #include "game_flow/dinheiro_carteira.h"
 #include "game_flow/pref_keys.h"
+#include "game_flow/skins.h"
 #include "game_flow/stored_values.h"
 #include "platform/device.h"
 #include "platform/prefs.h"
@@ -25,7 +27,7 @@ bool IsWholePrice(float price) {
 void SelectSkin::Describe(Fields<SelectSkin>& f) {
   f.Required("AdManagerST", &SelectSkin::AdManagerST)("skins", &SelectSkin::skins);
   f.Required("buttoAds", &SelectSkin::buttoAds);
-  f("custodointem", &SelectSkin::custodointem).Min(0);
+  f("custodointem", &SelectSkin::custodointem).Min(0)("wornMarks", &SelectSkin::wornMarks);
 }
 
 bool SelectSkin::Validate(const SelectSkin& shop, std::string& where, std::string& error) {
@@ -51,10 +53,13 @@ void SelectSkin::OnStart() {
 
 void SelectSkin::Atualizar() {
   const Prefs* prefs = engine().services().prefs;
+  const int worn = prefs ? skins::Worn(*prefs) : skins::kNone;
   for (std::size_t i = 0; i < skins.size(); ++i) {
-    const bool owned =
-        prefs && prefs->GetString(pref_keys::SkinKey(static_cast<int>(i))) == pref_keys::kSkinOwned;
+    const int skin = static_cast<int>(i);
+    const bool owned = prefs && skins::Owned(*prefs, skin);
     if (skins[i] && skins[i]->alive()) skins[i]->SetActive(!owned);
+    Object* mark = i < wornMarks.size() ? wornMarks[i] : nullptr;
+    if (mark && mark->alive()) mark->SetActive(skin == worn);
   }
 }
 
@@ -83,20 +88,37 @@ void SelectSkin::saveSkin(int k) {
     return;
   }
   Prefs* prefs = engine().services().prefs;
+  // Paid for once: pressing it again puts it on (or, worn, takes it off), for nothing.
+  if (prefs && skins::Owned(*prefs, k)) {
+    Wear(skins::Worn(*prefs) == k ? skins::kNone : k);
+    return;
+  }
   if (wallet->money < *price) {
-    Log("nao tem dinheiro");
-    if (AdManagerST && AdManagerST->alive()) AdManagerST->WatchAd();
-    if (buttoAds && buttoAds->alive()) buttoAds->SetActive(true);
-    if (prefs) {
-      prefs->SetString(pref_keys::kRecompensa, pref_keys::kRewardSkin);
-      prefs->SetInt(pref_keys::kSkinID, k);
-    }
+    OfferAdvertisement(k);
     return;
   }
   wallet->Dinheiro(-*price);
   if (prefs) prefs->SetString(pref_keys::SkinKey(k), pref_keys::kSkinOwned);
-  Atualizar();
   Log("comprou foi gasto dinheiro" + std::to_string(*price));
+  Wear(k);
+}
+
+void SelectSkin::Wear(int k) {
+  if (Prefs* prefs = engine().services().prefs) skins::Wear(*prefs, k);
+  Log(k == skins::kNone ? std::string("skin tirada") : "skin equipada" + std::to_string(k));
+  Atualizar();
+  BicycleLivery::ApplyAll(scene());
+}
+
+// The offer panel asks first; the advertisement loads meanwhile, so that its button can play it.
+void SelectSkin::OfferAdvertisement(int k) {
+  Log("nao tem dinheiro");
+  if (AdManagerST && AdManagerST->alive()) AdManagerST->LoadRewarded();
+  if (buttoAds && buttoAds->alive()) buttoAds->SetActive(true);
+  if (Prefs* prefs = engine().services().prefs) {
+    prefs->SetString(pref_keys::kRecompensa, pref_keys::kRewardSkin);
+    prefs->SetInt(pref_keys::kSkinID, k);
+  }
 }
 
 void SelectSkin::DeletarSaveSkin() {

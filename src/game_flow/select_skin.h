@@ -19,11 +19,14 @@ class SelectSkin : public Component {
   std::vector<Object*> skins;       // per skin: shown (a cover) while the skin is not owned
   Object* buttoAds = nullptr;       // shown when a purchase falls back to an advertisement
   std::vector<float> custodointem;  // price of each skin in money, whole numbers
+  std::vector<Object*> wornMarks;   // optional, per skin: shown while that skin is worn
 
-  // Covers follow the stored ownership.
+  // Covers follow the stored ownership, the marks the skin worn.
   void Atualizar();
-  // Buys skin k (again, if already owned) or, short of money, asks for a rewarded advertisement
-  // and records which skin was wanted.
+  // An owned skin k is put on without a charge (pressed again while worn, taken off); one not
+  // owned is bought and put on or, short of money, the offer of a rewarded advertisement shows
+  // (the advertisement starts loading, and plays only from the offer's button) and which skin
+  // was wanted is recorded.
   void saveSkin(int k);
   // Marks every skin as not owned; the covers change at the next Atualizar.
   void DeletarSaveSkin();
@@ -36,6 +39,8 @@ class SelectSkin : public Component {
  private:
   // The whole-number price of skin k, or nothing (logged) when there is none.
   std::optional<int> Price(int k) const;
+  void Wear(int k);
+  void OfferAdvertisement(int k);
   void Log(std::string_view line) const;
 };
 

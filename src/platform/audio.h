@@ -4,7 +4,8 @@
 // and scales everything. Without a window nothing is heard, but the mixer still runs.
 //
 // Synthesised sounds: "click" (interface tick), "thud" (a dull impact), "roll" (tyre noise with a
-// hum, meant as a loop; pitch brightens it) and "wind" (gusting noise, a loop).
+// hum, meant as a loop; pitch brightens it), "wind" (gusting noise, a loop), "trick" (two rising
+// notes for a landed trick) and "comboLost" (a falling buzz).
 #pragma once
 
 #include <cstdint>

@@ -18,19 +18,22 @@ BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 enum class SurfaceDetail { Plain = 0, Grass, Asphalt, Dirt, Concrete, Wood, Brick };
 BG_ENUM_NAMES(SurfaceDetail, Plain, Grass, Asphalt, Dirt, Concrete, Wood, Brick);
 
-// A render material; game code sets its main colour (paint).
+// A render material; game code sets its main colour (paint). A translucent material lets what
+// lies behind show through by its colour's alpha: it is drawn after everything opaque and casts no
+// shadow. Other materials ignore the alpha.
 class Material : public Asset {
  public:
   Color color;
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
+  bool translucent = false;
   SurfaceDetail surface = SurfaceDetail::Plain;
   float detailScale = 0;  // metres one repeat of the detail covers; 0: the surface's own size
   float patchiness = 0;   // 0..1: how much the colour varies in patches of about 20 m
 
   static void Describe(Fields<Material>& f) {
     f("color", &Material::color)("emission", &Material::emission);
-    f("smoothness", &Material::smoothness).Range(0, 1);
+    f("smoothness", &Material::smoothness).Range(0, 1)("translucent", &Material::translucent);
     f("surface", &Material::surface)("detailScale", &Material::detailScale).Min(0);
     f("patchiness", &Material::patchiness).Range(0, 1);
   }
@@ -57,6 +60,13 @@ class SkyMaterial : public Asset {
   }
 };
 
+// What reading a text file found.
+enum class TextRead {
+  Read,
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but cannot be read (a folder, pipe or device, too large...)
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -66,8 +76,9 @@ class Device {
 
   // Persistent data folder (ends without a separator).
   virtual const std::string& dataFolder() const = 0;
-  // False when the file is missing or unreadable.
-  virtual bool ReadTextFile(std::string_view path, std::string& text) const = 0;
+  // The whole of a regular file of bounded size, read without waiting on a pipe or device.
+  // `text` is changed only when Read; Unreadable is also logged.
+  virtual TextRead ReadTextFile(std::string_view path, std::string& text) const = 0;
   // Atomic replace: the file holds either the old or the new text, never a mix.
   virtual bool WriteTextFile(std::string_view path, std::string_view text) = 0;
 
@@ -88,6 +99,26 @@ class Device {
   virtual void SetAudioVolume(float volume) = 0;
   virtual int screenWidth() const = 0;
   virtual int screenHeight() const = 0;
+
+  // Window settings. The program applies them to its window each frame; a headless run keeps
+  // them and shows nothing.
+  virtual bool fullscreen() const = 0;
+  virtual void SetFullscreen(bool on) = 0;
+  virtual bool vsync() const = 0;
+  virtual void SetVsync(bool on) = 0;
+  // Most frames per second a window draws, kMinFrameRateCap..kMaxFrameRateCap; 0: no cap.
+  // Values outside are refused (false).
+  static constexpr int kMinFrameRateCap = 15;
+  static constexpr int kMaxFrameRateCap = 1000;
+  virtual int frameRateCap() const = 0;
+  virtual bool SetFrameRateCap(int fps) = 0;
+  // The window's size in screen points outside fullscreen; setting it resizes the window.
+  // Sides outside kMinWindowSide..kMaxWindowSide are refused (false).
+  static constexpr int kMinWindowSide = 320;
+  static constexpr int kMaxWindowSide = 16384;
+  virtual int windowWidth() const = 0;
+  virtual int windowHeight() const = 0;
+  virtual bool SetWindowSize(int width, int height) = 0;
 };
 
 }  // namespace bg

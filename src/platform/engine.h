@@ -93,6 +93,8 @@ class Time {
 // frame, interface): lower first, ties in the order the components were enabled. Set once per type
 // at registration; unregistered types run at 0. Gaps leave room for types added between.
 namespace ExecutionOrder {
+// Tricks read the pose the last simulation left, before the bicycle's step turns the frame.
+inline constexpr int kTricks = -110;
 inline constexpr int kBicycleInput = -100;  // input sampling, then the hop
 inline constexpr int kSuspension = -50;     // suspension visuals follow the frame's input
 inline constexpr int kDefault = 0;          // everything that states no order

@@ -107,6 +107,11 @@ struct Quat {
 
   // Pitch (x), yaw (y), roll (z), each in [0, 360).
   Vec3 EulerAngles() const;
+  // Heading in [0, 360) of the upright orientation that the shortest rotation bringing this
+  // one's up to the world's reaches. Unlike the Euler yaw, the heading of the forward axis, it
+  // holds still while the forward passes the vertical. Upside down, where no rotation is
+  // shortest, it is the Euler yaw.
+  float LevelledHeading() const;
   // The conjugate: the inverse of a unit quaternion.
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const;

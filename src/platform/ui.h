@@ -64,7 +64,7 @@ struct TextStyle {
 
 // What a component's OnPointerDown/Up/Drag receives.
 struct PointerEvent {
-  int pointerId = 0;              // 0.. for touch fingers; the mouse is pointer 0
+  int pointerId = 0;              // 0.. for touch fingers; the window's mouse is -1
   Vec2 position;                  // screen pixels, origin top left
   Vec2 delta;                     // movement since the previous event of this pointer
   Vec2 pressPosition;             // where the pointer went down
@@ -174,12 +174,12 @@ class Button : public Component {
   void ReplaceClick(std::function<void()> action);
   // Runs the click actions as a player's click would.
   void Click();
-  bool pressed() const { return pressedBy_ >= 0; }
+  bool pressed() const { return held_; }
   static void Describe(Fields<Button>& f);
 
  private:
   friend class UiSystem;
-  int pressedBy_ = -1;  // pointer holding it down
+  bool held_ = false;  // a pointer holds it down
 };
 
 // A closed box showing the chosen option; a click opens the list, a click on an option picks it.

@@ -29,10 +29,14 @@ void BicycleStatus::Describe(Fields<BicycleStatus>& f) {
   f("bicycleBody", &S::bicycleBody);
 }
 
+// The routine started here answers the state at creation, so the mount switch compares with it:
+// left at false, a rider who got off before the first frame (the ride scene's start-up) would go
+// unseen and the bicycle would be released with its controller running.
 void BicycleStatus::OnCreate() {
   bicycleController = GetComponent<BicycleController>();
   bicycleBody = GetComponent<RigidBody>();
   StartRoutine(ParkingRoutine(onBike ? 1 : 0));
+  wasOnBike = onBike;
 }
 
 void BicycleStatus::OnContactBegin(const Collision& collision) {
@@ -66,16 +70,19 @@ void BicycleStatus::BeginCrash() {
   if (ragdollPrefab) instantiatedRagdoll = engine().Instantiate(*ragdollPrefab);
 }
 
+// A parked bicycle that was knocked over stays parked: with its controller back on, the walking
+// keys would steer its handlebar. It is parked again where it came to rest.
 void BicycleStatus::EndCrash() {
   SetWheelColliders(true);
   if (bicycleController) {
-    bicycleController->SetEnabled(true);
+    if (onBike) bicycleController->SetEnabled(true);
     if (bicycleController->rb)
       bicycleController->rb->setCenterOfMass(bicycleController->centerOfMassOffset);
   }
   if (inactiveColliders) inactiveColliders->SetActive(false);
   if (instantiatedRagdoll && instantiatedRagdoll->alive()) engine().Destroy(instantiatedRagdoll);
   instantiatedRagdoll = nullptr;
+  if (!onBike) StartRoutine(Park());
 }
 
 void BicycleStatus::SetWheelColliders(bool enabled) {
@@ -104,8 +111,15 @@ Routine BicycleStatus::MakeReady() {
     object().setRotation(Nlerp(object().rotation(), Quat::Euler(e.x, e.y, 0), t));
     co_await NextFrame{};
   } while (t <= 1);
+  // Routines are never cancelled, so each one finishes only if its change is still the one in
+  // force: a rider who got off meanwhile (say in the first 0.2 s of a scene) leaves it parked.
+  if (!StillRiding()) co_return;
   if (bicycleController) bicycleController->SetEnabled(true);
   if (bicycleBody) bicycleBody->constraints = kFreezeNone;
+}
+
+bool BicycleStatus::StillRiding() const {
+  return onBike && !dislodged;
 }
 
 Routine BicycleStatus::Park() {
@@ -115,6 +129,7 @@ Routine BicycleStatus::Park() {
     if (bicycleController) bicycleController->customSteerAxis = -std::fabs(0 - t);
     co_await NextFrame{};
   } while (t <= 1);
+  if (onBike) co_return;  // ridden again meanwhile: the mount's routine takes over
   if (bicycleController) bicycleController->SetEnabled(false);
   co_await WaitSeconds{kLeanDelay};
   // Left rolling (the rider got off a bicycle going backwards), the frame would freeze in mid
@@ -123,6 +138,7 @@ Routine BicycleStatus::Park() {
     co_await NextFrame{};
     if (onBike || dislodged) co_return;  // ridden again meanwhile: the mount takes over
   }
+  if (onBike || dislodged) co_return;
   float l = 0;
   do {
     l += kSwitchRate * engine().time().deltaTime();
@@ -130,6 +146,7 @@ Routine BicycleStatus::Park() {
     object().setRotation(Quat::Euler(e.x, e.y, kParkedLean * l));
     co_await NextFrame{};
   } while (l <= 1);
+  if (onBike || dislodged) co_return;
   const Vec3 e = object().eulerAngles();
   object().setRotation(Quat::Euler(e.x, e.y, kParkedLean));
   if (bicycleBody) bicycleBody->constraints = kFreezeAll;

@@ -39,6 +39,7 @@ class BicycleStatus : public Component {
   Routine MakeReady();
   Routine Park();
   bool BrakeWhileRolling();  // true while the frame is still moving
+  bool StillRiding() const;
 
   bool wasOnBike = false;
   bool wasDislodged = false;

@@ -5,6 +5,7 @@
 #include "bicycle/bicycle_controller.h"
 #include "platform/input.h"
 #include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
@@ -27,6 +28,7 @@ void CyclistAnimController::Describe(Fields<CyclistAnimController>& f) {
   f("bicycleController", &C::bicycleController)("bicycleStatus", &C::bicycleStatus);
   f("currentClipName", &C::currentClipName)("previousClipName", &C::previousClipName);
   f("mountCooldown", &C::mountCooldown)("externalCharacterLocalX", &C::externalCharacterLocalX);
+  f("restoringCrash", &C::restoringCrash);
 }
 
 float CyclistAnimController::BlendCurve(int direction, float elapsed) {
@@ -64,6 +66,7 @@ void CyclistAnimController::FindPartners() {
   if (!bicycleStatus) bicycleStatus = scene().FindObjectOfType<BicycleStatus>();
   if (hipIK && hipIK->parent()) riderRig = hipIK->parent()->GetComponent<Rig>();
   stateMachine = GetComponent<Animator>();
+  playerMode_ = PlayerMode::Of(scene());
   leftFootConstraint = ConstraintOn(leftFootIK);
   leftFootIdleConstraint = ConstraintOn(leftFootIdleIK);
 }
@@ -88,11 +91,19 @@ void CyclistAnimController::HandleMountKey() {
   // its wheels' colliders coming back, wedging the wheels in the ground.
   if (bicycleStatus && !bicycleStatus->dislodged && engine().input().GetKeyDown(Key::Return) &&
       ForwardSpeed() <= kMountSpeedLimit && mountCooldown == 0) {
-    mountCooldown = kMountCooldown;
-    PlaceWalker();
-    const bool wasOnBike = bicycleStatus->onBike;
-    bicycleStatus->onBike = !wasOnBike;
-    SwitchMount(wasOnBike);
+    if (playerMode_) {
+      // The scene's switch also turns its object sets and cameras over.
+      if (bicycleStatus->onBike)
+        playerMode_->DismountByKey();
+      else
+        playerMode_->MountByKey();
+    } else {
+      mountCooldown = kMountCooldown;
+      PlaceWalker();
+      const bool wasOnBike = bicycleStatus->onBike;
+      bicycleStatus->onBike = !wasOnBike;
+      SwitchMount(wasOnBike);
+    }
   }
   // Sampled after the press: the side to mount from is the one the walker stood on last frame.
   externalCharacterLocalX = externalCharacter->localPosition().x;
@@ -113,7 +124,7 @@ bool CyclistAnimController::CrashOrGated() {
   if (!bicycleStatus) return isAirborne;
   if (bicycleStatus->dislodged) {
     if (cyclist) cyclist->SetActive(false);
-    StartRoutine(RestoreAfterCrash());
+    if (!restoringCrash) StartRoutine(RestoreAfterCrash());
     return true;
   }
   return isAirborne || !bicycleStatus->onBike;
@@ -159,6 +170,27 @@ void CyclistAnimController::PlaceWalker() {
   externalCharacter->setPosition(beside);
 }
 
+void CyclistAnimController::TurnWalker() {
+  const Vec3 own = externalCharacter->eulerAngles();
+  externalCharacter->setEulerAngles({own.x, CyclistRoot()->eulerAngles().y + kWalkerTurn, own.z});
+}
+
+void CyclistAnimController::GetOn() {
+  mountCooldown = kMountCooldown;
+  SwitchMount(false);
+}
+
+void CyclistAnimController::GetOff() {
+  mountCooldown = kMountCooldown;
+  if (stateMachine) stateMachine->Play("OffBike");
+  if (riderRig) riderRig->SetWeight(0);
+  if (cyclist) cyclist->SetActive(false);
+  if (!externalCharacter) return;
+  externalCharacter->SetActive(true);
+  PlaceWalker();
+  TurnWalker();
+}
+
 RigConstraint* CyclistAnimController::ConstraintOn(Object* o) {
   return o ? o->GetComponent<RigConstraint>() : nullptr;
 }
@@ -168,7 +200,9 @@ void CyclistAnimController::SetWeight(RigConstraint* c, float w) {
 }
 
 Routine CyclistAnimController::RestoreAfterCrash() {
+  restoringCrash = true;
   co_await WaitSeconds{kCrashLength};
+  restoringCrash = false;
   // A crash of the parked bicycle must not seat the riding model beside the walker.
   if (cyclist && (!bicycleStatus || bicycleStatus->onBike)) cyclist->SetActive(true);
   if (bicycleStatus) bicycleStatus->dislodged = false;
@@ -212,8 +246,7 @@ Routine CyclistAnimController::MountTransition(int dismounting) {
   if (!externalCharacter) co_return;
   externalCharacter->SetActive(true);
   PlaceWalker();
-  const Vec3 own = externalCharacter->eulerAngles();
-  externalCharacter->setEulerAngles({own.x, CyclistRoot()->eulerAngles().y + kWalkerTurn, own.z});
+  TurnWalker();
 }
 
 }  // namespace bg

@@ -16,6 +16,7 @@ namespace bg {
 
 class BicycleController;
 class BicycleStatus;
+class PlayerMode;
 
 class CyclistAnimController : public Component {
  public:
@@ -39,6 +40,12 @@ class CyclistAnimController : public Component {
   Routine BlendGroundFoot(int direction);  // 0: ground foot fades in, 1: fades out
   Routine MountTransition(int dismounting);
 
+  // The rider's side of PlayerMode's switch. GetOn does what the mount key does (the mount state
+  // played, the rig faded in). GetOff is at once: the ride scene switches the bicycle off in the
+  // same frame, so a fade-out would never be seen and its late swap would pull the walker back.
+  void GetOn();
+  void GetOff();
+
   // Foot and rig blends: the curve overshoots to -0.05 and 1.05 so that, once the constraint
   // layer clamps it, both ends are reached exactly.
   static float BlendCurve(int direction, float elapsed);
@@ -56,6 +63,7 @@ class CyclistAnimController : public Component {
   bool CrashOrGated();
   void WatchClip();
   void PlaceWalker();
+  void TurnWalker();
   float ForwardSpeed() const;
   Object* CyclistRoot() const;
   static RigConstraint* ConstraintOn(Object* o);
@@ -63,12 +71,16 @@ class CyclistAnimController : public Component {
 
   BicycleController* bicycleController = nullptr;
   BicycleStatus* bicycleStatus = nullptr;
+  PlayerMode* playerMode_ = nullptr;  // the scene's switch, when it has one
   Animator* stateMachine = nullptr;
   Rig* riderRig = nullptr;
   RigConstraint* leftFootConstraint = nullptr;
   RigConstraint* leftFootIdleConstraint = nullptr;
   std::string currentClipName, previousClipName;
   float mountCooldown = 0;
+  // A restore of the crash is under way: one per crash, so that a later frame's restore cannot
+  // end the next crash a frame after it began.
+  bool restoringCrash = false;
   float externalCharacterLocalX = 0;
 };
 

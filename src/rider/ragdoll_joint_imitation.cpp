@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "bicycle/bicycle_controller.h"
+#include "rider/player_mode.h"
 #include "rider/ragdoll_joint_config.h"
 
 namespace bg {
@@ -54,7 +55,7 @@ void RagdollJointImitation::Describe(Fields<RagdollJointImitation>& f) {
 }
 
 void RagdollJointImitation::OnCreate() {
-  bicycleController = scene().FindObjectOfType<BicycleController>();
+  bicycleController = PlayerMode::BicycleIn(scene());
   riderObject = FindRider();
   animationToFollow = scene().FindWithTag(kAnimationToFollow);
   PlaceAtRider();

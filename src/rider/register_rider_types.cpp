@@ -2,6 +2,7 @@
 
 #include "rider/bicycle_status.h"
 #include "rider/cyclist_anim_controller.h"
+#include "rider/player_mode.h"
 #include "rider/procedural_ik_handler.h"
 #include "rider/ragdoll_joint_config.h"
 #include "rider/ragdoll_joint_imitation.h"
@@ -14,6 +15,7 @@ void RegisterRiderTypes(ComponentRegistry& components) {
   components.Add<ProceduralIKHandler>("ProceduralIKHandler", ExecutionOrder::kProceduralIK);
   components.Add<RagdollJointImitation>("RagdollJointImitation");
   components.Add<RagdollJointConfig>("RagdollJointConfig");
+  components.Add<PlayerMode>("PlayerMode");
 }
 
 }  // namespace bg

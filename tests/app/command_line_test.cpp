@@ -23,12 +23,15 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "t.jsonl",
                                    "--trace-every",
                                    "3",
+                                   "--trace-live",
                                    "--watch",
                                    "A.b",
                                    "--watch",
                                    "@X.position",
                                    "--data-dir",
                                    "d",
+                                   "--content",
+                                   "c",
                                    "--screenshot",
                                    "shot@1.5.png@2",
                                    "--size",
@@ -46,6 +49,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_FLOAT_EQ(o.frameDt, 0.0333f);
   EXPECT_FLOAT_EQ(o.fixedDt, 0.01f);
   EXPECT_EQ(o.traceEvery, 3);
+  EXPECT_TRUE(o.traceLive);
   EXPECT_EQ(o.watches, (std::vector<std::string>{"A.b", "@X.position"}));
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].file, "shot@1.5.png") << "the last @ separates the time";
@@ -53,6 +57,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.width, 640);
   EXPECT_EQ(o.height, 360);
   EXPECT_EQ(*o.dataDir, "d");
+  EXPECT_EQ(*o.contentDir, "c");
   EXPECT_EQ(o.seed, 7u);
   EXPECT_EQ(o.playbackFile, "ride.json");
 }
@@ -73,6 +78,7 @@ TEST(CommandLine, RejectsBadArgumentsWithOneMessageNamingThem) {
       {{"--headless", "--frames", "3", "--screenshot", "a.png"}, "expected FILE@SECONDS"},
       {{"--headless", "--frames", "3", "--screenshot", "a.png@x"}, "expected FILE@SECONDS"},
       {{"--headless", "--frames", "3", "--trace-every", "0"}, "--trace-every 0"},
+      {{"--headless", "--frames", "3", "--trace-live"}, "--trace-live needs --trace FILE"},
       {{"--headless"}, "--headless needs --seconds or --frames"},
       {{"--frames", "3", "--seconds", "1"}, "alternatives"},
       {{"--stats=1"}, "unknown argument --stats=1"},

@@ -89,6 +89,42 @@ TEST(InputScript, PointersAndClicksReachTheInterface) {
   EXPECT_EQ(ui.log, expected);
 }
 
+// Without a window the script's pad sets the input state as the window's pump would: B is
+// Return, the left stick's up is Vertical +1.
+TEST(InputScript, PadEventsPressTheGamepad) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(R"([{"t": 0, "pad": "b", "down": true},
+                               {"t": 0, "pad": "lefty", "value": -1},
+                               {"t": 0.1, "pad": "b", "down": false},
+                               {"t": 0.1, "pad": "leftx", "value": 0.5}])",
+                           "s.json", error))
+      << error;
+  EXPECT_TRUE(script.usesGamepad());
+  InputState input;
+  FakeUi ui;
+  input.BeginFrame();
+  EXPECT_FALSE(script.Apply(0, input, &ui, error)) << "no pad given";
+  EXPECT_NE(error.find("s.json: /0 (t = 0): no gamepad to press"), std::string::npos) << error;
+
+  InputScript again;
+  ASSERT_TRUE(again.Parse(R"([{"t": 0, "pad": "b", "down": true},
+                              {"t": 0, "pad": "lefty", "value": -1},
+                              {"t": 0.1, "pad": "b", "down": false},
+                              {"t": 0.1, "pad": "leftx", "value": 0.5}])",
+                          "s.json", error));
+  ScriptGamepad pad(input);
+  again.setGamepad(&pad);
+  input.BeginFrame();
+  ASSERT_TRUE(again.Apply(0, input, &ui, error)) << error;
+  EXPECT_TRUE(input.GetKeyDown(Key::Return));
+  EXPECT_EQ(input.GetAxisRaw("Vertical"), 1);
+  input.BeginFrame();
+  ASSERT_TRUE(again.Apply(0.1, input, &ui, error)) << error;
+  EXPECT_TRUE(input.GetKeyUp(Key::Return));
+  EXPECT_FLOAT_EQ(input.GetAxisRaw("Horizontal"), StickValue(16384)) << "half way, dead zone off";
+}
+
 // As strict as scene files, and named the same way: the file and the JSON pointer of the value.
 TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
   struct Case {
@@ -114,6 +150,11 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
       {R"([{"t": 0, "pointer": "down", "id": 1e10, "at": [1, 2]}])", "/0/id: expected an integer"},
       {R"([{"t": 0, "mouse": [1]}])", "s.json: /0/mouse: expected [dx, dy]"},
       {R"([{"t": 0, "choose": "X"}])", "s.json: /0/option: expected an option index"},
+      // An empty name names no element (it once crashed the run).
+      {R"([{"t": 0, "click": ""}])", "s.json: /0/click: expected an element name, got \"\""},
+      {R"([{"t": 0, "choose": "", "option": 0}])", "s.json: /0/choose: expected a dropdown name"},
+      {R"([{"t": 0, "pointer": "down", "at": ""}])",
+       "s.json: /0/at: expected an element name, got \"\""},
       // Unknown and duplicate keys, and events of two kinds at once.
       {R"([{"t": 0, "key": "Up", "down": true, "dwon": false}])",
        "s.json: /0/dwon: unknown key (expected t, key, down)"},
@@ -123,6 +164,14 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
        "s.json: /0/click: an event has one kind; this one is also \"key\""},
       {R"([{"t": 0, "mouse": [[[[1]]]]}])", "s.json: /0/mouse: nested too deeply"},
       {"[{\"t\": 0, \"click\": \"A\", \"a/b\\n\": 1}]", "s.json: /0/a~1b\\x0A: unknown key"},
+      // Gamepad buttons go down and up, axes take a value in [-1, 1].
+      {R"([{"t": 0, "pad": "turbo", "down": true}])",
+       "s.json: /0/pad: unknown gamepad button or axis \"turbo\""},
+      {R"([{"t": 0, "pad": "a"}])", "s.json: /0/down: expected true or false"},
+      {R"([{"t": 0, "pad": "a", "value": 1}])", "s.json: /0/value: a button goes down or up"},
+      {R"([{"t": 0, "pad": "leftx", "down": true}])", "s.json: /0/down: an axis takes a"},
+      {R"([{"t": 0, "pad": "leftx", "value": 1.5}])", "s.json: /0/value: expected a number in"},
+      {R"([{"t": 0, "pad": 3, "down": true}])", "s.json: /0/pad: expected a gamepad button"},
   };
   for (const Case& c : cases) {
     InputScript script;
@@ -132,6 +181,75 @@ TEST(InputScript, BadScriptsAreRefusedNamingFileAndPointer) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_TRUE(script.events().empty());
   }
+}
+
+// A click is down in one frame and up in the next, so clicks due in one frame go one per frame,
+// in their order, and what comes after them in the file waits with them.
+TEST(InputScript, ClicksDueInOneFrameGoOnePerFrameInTheirOrder) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::vector<std::string>> frames;  // what reached the interface, frame by frame
+  };
+  const Case cases[] = {
+      {"two elements",
+       R"([{"t": 0, "click": "Forward"}, {"t": 0, "click": "Left"}])",
+       {{"down 1000 100,600"}, {"up 1000 100,600", "down 1000 50,650"}, {"up 1000 50,650"}}},
+      {"one element twice",
+       R"([{"t": 0, "click": "Left"}, {"t": 0, "click": "Left"}])",
+       {{"down 1000 50,650"}, {"up 1000 50,650", "down 1000 50,650"}, {"up 1000 50,650"}}},
+      {"a pointer after two clicks waits with them",
+       R"([{"t": 0, "click": "Left"}, {"t": 0, "click": "Forward"},
+           {"t": 0, "pointer": "down", "id": 3, "at": [7, 8]}, {"t": 0.02, "click": "Left"}])",
+       {{"down 1000 50,650"},
+        {"up 1000 50,650", "down 1000 100,600", "down 3 7,8"},
+        {"up 1000 100,600", "down 1000 50,650"},
+        {"up 1000 50,650"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(c.text, "s.json", error)) << error;
+    InputState input;
+    FakeUi ui;
+    for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
+      ui.log.clear();
+      ASSERT_TRUE(script.Apply(0.03 * static_cast<double>(frame), input, &ui, error)) << error;
+      EXPECT_EQ(ui.log, c.frames[frame]) << "frame " << frame;
+    }
+    EXPECT_TRUE(script.finished());
+  }
+}
+
+// Thousands of clicks in one frame all arrive, one per frame, and a run that ends before them
+// can say how many were left.
+TEST(InputScript, ThousandsOfClicksInOneFrameAllArrive) {
+  const int kClicks = 4000;
+  std::string text = "[";
+  for (int i = 0; i < kClicks; ++i)
+    text +=
+        std::string(i ? "," : "") + R"({"t": 1, "click": ")" + (i % 2 ? "Left" : "Forward") + "\"}";
+  text += "]";
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(text, "s.json", error)) << error;
+  InputState input;
+  FakeUi ui;
+  ASSERT_TRUE(script.Apply(1.0, input, &ui, error));
+  EXPECT_EQ(script.DueButNotApplied(1.0), static_cast<std::size_t>(kClicks - 1));
+  EXPECT_EQ(script.DueButNotApplied(0.5), 0u);
+  int frames = 1;
+  for (; !script.finished() && frames <= kClicks + 1; ++frames)
+    ASSERT_TRUE(script.Apply(1.0, input, &ui, error));
+  EXPECT_EQ(frames, kClicks + 1);
+  ASSERT_EQ(ui.log.size(), static_cast<std::size_t>(2 * kClicks));
+  for (std::size_t i = 0; i < ui.log.size(); i += 2) {
+    const std::string at = (i / 2) % 2 ? "50,650" : "100,600";
+    ASSERT_EQ(ui.log[i], "down 1000 " + at) << i;
+    ASSERT_EQ(ui.log[i + 1], "up 1000 " + at) << i;
+  }
+  EXPECT_EQ(script.DueButNotApplied(1.0), 0u);
 }
 
 TEST(InputScript, UnknownElementsStopTheRunWhenDue) {

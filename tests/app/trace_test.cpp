@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_internals.h"
+#include "engine/ui/ui_system.h"
+#include "platform/ui.h"
 
 namespace bg {
 namespace {
@@ -56,6 +58,42 @@ TEST_F(TraceFixture, LinesHoldFrameTimeSceneAndEachWatchInOrder) {
             R"({"frame":1,"time":0.016666668,"scene":"Lab","Meter.reading":0.1,)"
             R"("Meter.gauge.level":0.25,"Meter.pointsAt":"Probe","Meter.position":[1.0,2.0,3.0],)"
             R"("@Probe.active":true,"#Player.position":null,"Meter.velocity":null})");
+}
+
+// A window test clicks where the trace says an element is, at any window size: the rectangle
+// follows the canvas's scaling, and an element that is not on screen has none.
+TEST_F(TraceFixture, ScreenRectIsWhereTheElementIsDrawnInWindowPixels) {
+  UiSystem ui(engine);
+  engine.services().ui = &ui;
+  Object* canvas = engine.scene().CreateObject("Canvas");
+  canvas->AddComponent<Canvas>()->referenceResolution = {800, 600};
+  auto element = [&](const char* name) {
+    Object* o = engine.scene().CreateObject(name, canvas);
+    auto* rect = o->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {1, 1};  // top right corner
+    rect->pivot = {1, 1};
+    rect->sizeDelta = {200, 50};
+    rect->anchoredPosition = {-10, -20};
+    return o;
+  };
+  element("PlayButton");
+  element("Hidden")->SetActive(false);
+  engine.scene().CreateObject("NotAnElement");
+  const auto watches = Parse({"@PlayButton.screenRect", "@Hidden.screenRect",
+                              "@NotAnElement.screenRect", "@Nobody.screenRect"});
+  const struct {
+    int width, height;
+    const char* rect;
+  } sizes[] = {{800, 600, "[590.0,20.0,200.0,50.0]"}, {1600, 1200, "[1180.0,40.0,400.0,100.0]"}};
+  for (const auto& size : sizes) {
+    ui.SetScreenSize(size.width, size.height);
+    const auto line = nlohmann::json::parse(TraceWriter::Line(engine, watches));
+    EXPECT_EQ(line["@PlayButton.screenRect"].dump(), size.rect);
+    EXPECT_TRUE(line["@Hidden.screenRect"].is_null());
+    EXPECT_TRUE(line["@NotAnElement.screenRect"].is_null());
+    EXPECT_TRUE(line["@Nobody.screenRect"].is_null());
+  }
+  engine.services().ui = nullptr;
 }
 
 TEST_F(TraceFixture, ValuesOfAbsentComponentsAreNull) {

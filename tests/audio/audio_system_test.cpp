@@ -58,7 +58,7 @@ float Peak(const std::vector<float>& s) {
 
 TEST(AudioSystem, TheSynthesisedSoundsAreThereAndUnknownNamesAreNot) {
   AudioWorld w;
-  for (const char* name : {"click", "thud", "roll", "wind"}) {
+  for (const char* name : {"click", "thud", "roll", "wind", "trick", "comboLost"}) {
     SCOPED_TRACE(name);
     const SoundId id = w.audio->Find(name);
     ASSERT_TRUE(id.valid());

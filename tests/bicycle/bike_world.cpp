@@ -14,6 +14,7 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "platform/walking.h"
+#include "progression/register_progression_types.h"
 #include "rider/register_rider_types.h"
 
 namespace bg::test {
@@ -31,7 +32,8 @@ void RegisterTypesOnce() {
     RegisterCameraTypes(components);
     RegisterGameFlowTypes(components);  // the bicycle's reset and fall guard
     RegisterAnimationTypes(components);
-    RegisterWalkingTypes(components);  // the lab's walking character
+    RegisterWalkingTypes(components);              // the lab's walking character
+    RegisterProgressionTypes(components, assets);  // the bicycle's trick tracker
     return true;
   }();
   (void)registered;
@@ -61,6 +63,12 @@ void BikeWorld::LoadOrFail(const std::string& scene) {
 void BikeWorld::LoadLab(const std::string& bicycleTemplate, const std::string& overridesJson,
                         Vec3 position, Vec3 euler) {
   LoadOrFail(WriteLab(bicycleTemplate, overridesJson, position, euler));
+}
+
+void BikeWorld::LoadSceneText(const std::string& json) {
+  const std::string path = folder_ / "Scene.json";
+  std::ofstream(path) << json;
+  LoadOrFail(path);
 }
 
 std::string BikeWorld::WriteLab(const std::string& bicycleTemplate,

@@ -29,6 +29,15 @@ class BikeWorld {
   std::string WriteLab(const std::string& bicycleTemplate, const std::string& overridesJson,
                        Vec3 position = {0, 0.33f, 0}, Vec3 euler = {});
 
+  // Loads a scene written here as JSON text; its objects may be instances of the content
+  // folder's templates, so a test puts a whole bicycle (or the walker) in one line:
+  //   {"template": "bicycle_allround", "name": "Bike", "position": [0, 0.33, 0]}
+  // kGround is a flat ground entry to start the object list with.
+  void LoadSceneText(const std::string& json);
+  static constexpr const char* kGround =
+      R"({"name": "Ground", "position": [0, -0.5, 0],
+          "components": [{"type": "BoxCollider", "size": [700, 1, 700]}]})";
+
   // Loads a scene of the content folder (or a .json path); false with the loader's message.
   bool Load(const std::string& scene, std::string& error);
   // Loads or fails the calling test.

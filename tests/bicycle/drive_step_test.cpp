@@ -203,5 +203,73 @@ TEST(BicycleDriveStep, RearSideDampingActsAcrossTheFramesAxle) {
   }
 }
 
+// Heading of the frame that a pitch or a flip does not change.
+float Heading(const Object& frame) {
+  return frame.rotation().LevelledHeading();
+}
+
+TEST(BicycleDriveStep, RidingAttitudeFacesTheWayTheFrameDoesWhereverTheNosePoints) {
+  struct Case {
+    Quat rotation;
+    Vec3 attitude;  // pitch, heading, roll
+    const char* what;
+  };
+  const Case clear[] = {
+      {Quat::Euler(20, 30, 10), {20, 30, 10}, "riding: the Euler angles as they are"},
+      {Quat::Euler(340, 200, 350), {340, 200, 350}, "up a ramp, leaning"},
+      {Quat::Euler(120, 30, 5), {120, 30, 5}, "nose-dived past the vertical"},
+      {Quat::Euler(-120, 30, 0), {-120, 30, 0}, "looped past the vertical"},
+      {Quat::Euler(0, 200, 180), {0, 200, 180}, "upside down by a roll"},
+  };
+  for (const Case& c : clear) {
+    const Vec3 got = BicycleController::RidingAttitude(c.rotation);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(DeltaAngle(got[i], c.attitude[i]), 0, 0.01f) << c.what;
+  }
+  // Nose straight down and turned 3 degrees about its own up: the Euler yaw swings 56 degrees
+  // with it, the frame's heading 3, and the attitude keeps the forward but for that turn.
+  const Quat down = Quat::Euler(88, 20, 0) * Quat::Euler(0, 3, 0);
+  const Vec3 got = BicycleController::RidingAttitude(down);
+  EXPECT_GT(std::fabs(DeltaAngle(20, down.EulerAngles().y)), 45) << "no case";
+  EXPECT_NEAR(DeltaAngle(got.y, 20), 0, 3.5f);
+  EXPECT_LT(Angle(Quat::Euler(got) * Vec3::Forward(), down * Vec3::Forward()), 3.5f);
+}
+
+// Below the stunt height in the air the frame is levelled, on the ground its roll is set; past
+// the vertical the Euler yaw points backwards and the targets built on it turned the bicycle
+// round. Both keep the heading the frame had, however far it pitched.
+TEST(BicycleDriveStep, OrientationTargetsKeepTheHeadingThroughANoseDiveOrALoop) {
+  struct Case {
+    float height, pitch;
+    bool airborne;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1.0f, 110, true, "in the air, nose past the vertical"},
+      {1.0f, -110, true, "in the air, looped past the vertical"},
+      {1.0f, 89, true, "in the air, nose straight down"},
+      {0.33f, 100, false, "on the ground, nose past the vertical"},
+  };
+  for (const Case& c : cases) {
+    BikeWorld w;
+    w.LoadLab("bicycle_allround", "{}", {0, c.height, 0}, {0, 40, 0});
+    w.Run(0.001f, 0.001f);
+    BicycleController& b = w.bike();
+    w.bikeObject().setRotation(Quat::Euler(c.pitch, 40, 0) * Quat::Euler(0, 1, 0));
+    float worst = 0;
+    for (int i = 0; i < 40; ++i) {
+      b.OnPhysicsStep();
+      ASSERT_EQ(b.isAirborne, c.airborne) << c.what;
+      ASSERT_FALSE(b.stuntMode) << c.what;
+      worst = std::max(worst, std::fabs(DeltaAngle(40, Heading(w.bikeObject()))));
+    }
+    EXPECT_LT(worst, 3) << c.what;
+    if (c.airborne) {
+      EXPECT_GT(Dot(w.bikeObject().forward(), Quat::Euler(0, 40, 0) * Vec3::Forward()), 0.99f)
+          << c.what << ": levelled facing the same way";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -144,17 +144,18 @@ TEST_F(DesktopDeviceTest, UnusableDataFolderIsAnErrorNamingThePath) {
 TEST_F(DesktopDeviceTest, TextFilesAreReplacedWholeWithoutLeftovers) {
   DesktopDevice device(folder.path(), QuietOptions());
   std::string text = "unchanged";
-  EXPECT_FALSE(device.ReadTextFile("FCP_SavedColors.txt", text));
+  EXPECT_EQ(device.ReadTextFile("FCP_SavedColors.txt", text), TextRead::Missing);
   EXPECT_EQ(text, "unchanged");
 
   const std::string big(300000, 'b');
   for (const std::string& content : {std::string("paint#FF0000FF"), big, std::string()}) {
     ASSERT_TRUE(device.WriteTextFile("FCP_SavedColors.txt", content));
-    ASSERT_TRUE(device.ReadTextFile("FCP_SavedColors.txt", text));
+    ASSERT_EQ(device.ReadTextFile("FCP_SavedColors.txt", text), TextRead::Read);
     EXPECT_TRUE(text == content);
   }
   ASSERT_TRUE(device.WriteTextFile("sub/dir/notes.txt", "a\r\nb"));
-  ASSERT_TRUE(device.ReadTextFile(folder / "sub/dir/notes.txt", text)) << "absolute path";
+  ASSERT_EQ(device.ReadTextFile(folder / "sub/dir/notes.txt", text), TextRead::Read)
+      << "absolute path";
   EXPECT_EQ(text, "a\r\nb");
   EXPECT_EQ(FileNames(folder.path()),
             (std::vector<std::string>{"FCP_SavedColors.txt", "log.txt", "sub"}));
@@ -171,7 +172,7 @@ TEST_F(DesktopDeviceTest, FailedWriteIsLoggedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(FileNames(folder.path()), (std::vector<std::string>{"log.txt", "taken"}));
 
   std::string text;
-  EXPECT_FALSE(device.ReadTextFile("taken", text));
+  EXPECT_EQ(device.ReadTextFile("taken", text), TextRead::Unreadable);
   EXPECT_TRUE(Logged("ReadTextFile"));
 }
 

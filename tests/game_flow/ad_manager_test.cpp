@@ -223,6 +223,49 @@ TEST_F(AdManagerTest, SceneChangeDuringARewardedAdPaysNothingAndRunsNoHandler) {
   EXPECT_FALSE(world.prefs().HasKey(pref_keys::kMoney));
 }
 
+// The first press of a reward button only starts the load, and nothing on screen answered it.
+// Its label says the advertisement is loading, then that it is ready; a load that fails gives
+// the label back.
+TEST(RewardedAdLabel, ShowsWhileTheAdvertisementLoadsAndWhenItIsReady) {
+  struct Case {
+    const char* network;
+    bool fills;
+  };
+  const Case cases[] = {
+      {R"({"type": "SimulatedAdNetwork", "name": "Net", "latency": 0.5})", true},
+      {R"({"type": "SimulatedAdNetwork", "name": "Net", "latency": 0.5, "failureRate": 1})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    MenuWorld world;
+    world.WriteScene("Menu", std::string(R"({"assets": [)") + c.network + R"(], "objects": [
+      {"name": "Ads", "components": [{"type": "AdManager", "bannerUnitId": "b",
+        "interstitialUnitId": "i", "rewardedUnitId": "r"}]},
+      {"name": "RewardButton", "components": [{"type": "Text", "text": "Watch to unlock"},
+        {"type": "RewardedAdLabel", "ads": "Ads", "loadingText": "Loading the ad...",
+         "readyText": "Ready: watch to unlock"}]}]})");
+    world.Start("Menu");
+    world.Frame();
+    AdManager& ads = *world.engine.scene().FindObjectOfType<AdManager>();
+    const std::string& label = world.Find("RewardButton").GetComponent<Text>()->text;
+    EXPECT_EQ(label, "Watch to unlock");
+    ads.WatchAd();
+    world.Frame();
+    EXPECT_EQ(label, "Loading the ad...");
+    world.Frames(60);
+    if (!c.fills) {
+      EXPECT_EQ(label, "Watch to unlock") << "given back when the load fails";
+      continue;
+    }
+    ASSERT_TRUE(ads.rewardedAd->IsLoaded());
+    EXPECT_EQ(label, "Ready: watch to unlock");
+    ads.WatchAd();
+    world.Frame();
+    ASSERT_TRUE(ads.rewardedAd->isShowing());
+    EXPECT_EQ(label, "Watch to unlock");
+  }
+}
+
 TEST_F(AdManagerTest, SceneWithoutUnitIdentifiersIsRefusedWithThePlace) {
   world.WriteScene("Menu", R"({"objects": [{"name": "Ads", "components": [
     {"type": "AdManager", "bannerUnitId": "b", "rewardedUnitId": "r"}]}]})");

@@ -1,12 +1,16 @@
 #include "game_flow/color_persistence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_internals.h"
+#include "engine/device/desktop_device.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/pref_keys.h"
 #include "menu_world.h"
@@ -244,6 +248,107 @@ TEST_F(PaintTest, UnwritableColourFileIsReportedAndStaysDirty) {
   EXPECT_TRUE(AnyLineContains(world.log, "could not write FCP_SavedColors.txt"));
   EXPECT_TRUE(ColorPersistence::savedColorsDirty());
   EXPECT_EQ(picker().currentColor(), kRed);  // still in memory for this run
+}
+
+// What a player leaves behind: another picker's colour and the bicycle's paint.
+constexpr const char* kSavedColours = "seat#00FF00FF\r\npaint#FFFFFFFF";
+
+// Ends the run as the program does: the scene goes (the File picker writes), then the checks.
+void EndRun(MenuWorld& world) {
+  EngineInternals::Of(world.engine).Shutdown();
+}
+
+// A colour file that is there but cannot be read is never replaced by this run's colours alone,
+// a read never waits on a pipe or fills memory from a device, and the run reports the colours
+// it could not save.
+TEST_F(PaintTest, AColourFileThatCannotBeReadIsKeptUntouched) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool needsNonRoot;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a folder", false, [](const std::string& path) { fs::create_directory(path); }},
+      {"a named pipe", false, [](const std::string& path) { mkfifo(path.c_str(), 0600); }},
+      {"a link to an endless device", false,
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+      {"larger than the limit", false,
+       [](const std::string& path) {
+         std::ofstream(path) << kSavedColours;
+         fs::resize_file(path, DesktopDevice::kMaxTextFileBytes + 1);
+       }},
+      {"no permission", true,
+       [](const std::string& path) {
+         std::ofstream(path) << kSavedColours;
+         fs::permissions(path, fs::perms::none);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    world.Restart();
+    world.log.clear();
+    fs::remove_all(file());
+    c.make(file());
+    const auto status = fs::symlink_status(file());
+    const auto size = fs::is_regular_file(status) ? fs::file_size(file()) : 0;
+    Start();
+    picker().SetColor(kRed);
+    EndRun(world);
+    EXPECT_TRUE(ColorPersistence::unsavedFileColors());
+    EXPECT_TRUE(
+        AnyLineContains(world.log, "FCP_SavedColors.txt in the data folder cannot be read"));
+    EXPECT_EQ(fs::symlink_status(file()).type(), status.type()) << "the same kind of file";
+    if (fs::is_regular_file(status)) {
+      fs::permissions(file(), fs::perms::owner_all);
+      EXPECT_EQ(fs::file_size(file()), size);
+      if (size < 100) {
+        EXPECT_EQ(FileText(file()), kSavedColours);
+      }
+    }
+  }
+}
+
+// Replacing the file fails (a folder took its place during the run): the colours are not saved,
+// which the run reports, and the folder is left as it is.
+TEST_F(PaintTest, AFailedColourFileWriteIsReported) {
+  std::ofstream(file()) << kSavedColours;
+  Start();
+  EXPECT_EQ(picker().currentColor(), (Color{1, 1, 1, 1}));
+  picker().SetColor(kRed);
+  std::filesystem::remove(file());
+  std::filesystem::create_directories(file() + "/inside");
+  EndRun(world);
+  EXPECT_TRUE(AnyLineContains(world.log, "could not write FCP_SavedColors.txt"));
+  EXPECT_TRUE(ColorPersistence::unsavedFileColors());
+  EXPECT_TRUE(std::filesystem::is_directory(file() + "/inside"));
+}
+
+// Every name of a large file is kept, in its order, with a name given twice in its first place
+// and with its last colour; the run's own colour is added at the end.
+TEST_F(PaintTest, AColourFileOfManyNamesKeepsEveryOneInOrder) {
+  const int kNames = 200000;
+  std::string text;
+  for (int i = 0; i < kNames; ++i)
+    text += "name" + std::to_string(i) + (i % 2 ? "#00FF00FF\r\n" : "#0000FFFF\r\n");
+  text += "name7#FF0000FF";
+  std::ofstream(file()) << text;
+  Start();
+  picker().SetColor(kRed);
+  EndRun(world);
+  EXPECT_FALSE(ColorPersistence::unsavedFileColors());
+  int skipped = 0, first = 0;
+  const Entries back = ColorPersistence::ParseColorFile(FileText(file()), skipped, first);
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(kNames) + 1);
+  EXPECT_EQ(skipped, 0);
+  for (int i : {0, 1, 7, kNames - 1}) {
+    EXPECT_EQ(back[static_cast<std::size_t>(i)].name, "name" + std::to_string(i));
+  }
+  EXPECT_EQ(back[7].color, kRed) << "its last colour";
+  EXPECT_EQ(back[1].color, (Color{0, 1, 0, 1}));
+  EXPECT_EQ(back.back().name, "paint");
+  EXPECT_EQ(back.back().color, kRed);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ const std::vector<std::string> kWatches = {
     "--watch", "@RewardButton.active",   "--watch", "@SkinCover0.active",
     "--watch", "@AdOfferPanel.active",   "--watch", "CarregarMoto.selectedBikeIndex",
     "--watch", "@Bike0.active",          "--watch", "@Bike1.active",
-    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color"};
+    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color",
+    "--watch", "BicycleLivery.worn"};
 
 struct MenuRun {
   RunResult result;
@@ -160,6 +161,42 @@ TEST(MenuScenario, RewardedAdPaysAndUnlocksTheBicycleForGood) {
   EXPECT_EQ(again.frames.back()["SelectMoto.IdUnlocked"], json::parse("[0, 0, 1]"));
 }
 
+// While the rewarded advertisement is up, nothing but its close button reaches the game: Space
+// (Play), the arrows, Return (Select) and a click on Play behind the page change nothing, so
+// the reward unlocks the bicycle that was on display when it began; once it is closed, Space
+// plays again.
+TEST(MenuScenario, NoKeyOrClickReachesTheMenuUnderARewardedAd) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.3, "click": "RightArrow"}, {"t": 0.5, "click": "RewardButton"},
+    {"t": 1.5, "click": "RewardButton"},
+    {"t": 2.0, "key": "Space", "down": true}, {"t": 2.05, "key": "Space", "down": false},
+    {"t": 2.2, "key": "Right", "down": true}, {"t": 2.25, "key": "Right", "down": false},
+    {"t": 2.4, "key": "Return", "down": true}, {"t": 2.45, "key": "Return", "down": false},
+    {"t": 2.6, "click": "PlayButton"}, {"t": 2.8, "click": "LeftArrow"},
+    {"t": 5.0, "click": "AdCloseButton"},
+    {"t": 5.5, "key": "Space", "down": true}])",
+                              6);
+  ASSERT_FALSE(run.frames.empty());
+  json lastInMenu;
+  for (const json& f : run.frames) {
+    if (f["time"].get<double>() > 5.4) break;
+    ASSERT_EQ(f["scene"], "Menu") << f.dump();
+    lastInMenu = f;
+    if (f["time"].get<double>() > 0.4) {
+      EXPECT_EQ(f["SelectMoto.selectedBikeIndex"], 1) << f.dump();
+    }
+  }
+  EXPECT_EQ(run.frames.back()["scene"], "Ride") << "Space plays once the page is gone";
+  EXPECT_EQ(lastInMenu["DinheiroCarteira.money"], 100) << "the reward was paid";
+  EXPECT_EQ(run.frames.back()["CarregarMoto.selectedBikeIndex"], 0) << "Return selected nothing";
+  const MenuRun again = RunMenu(g, "", 0.1);
+  ASSERT_FALSE(again.frames.empty());
+  EXPECT_EQ(again.frames.back()["SelectMoto.IdUnlocked"], json::parse("[0, 0, 1]"));
+}
+
 TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
   GameRunner g;
   WriteContent(g);
@@ -170,6 +207,8 @@ TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
     {"t": 1.5, "click": "AdOfferWatch"}, {"t": 5.0, "click": "AdCloseButton"},
     {"t": 5.3, "click": "Skin0"}])",
                               5.6);
+  ASSERT_FALSE(run.frames.empty());
+  EXPECT_EQ(run.frames.back()["BicycleLivery.worn"], 0) << "bought and put on";
   ASSERT_FALSE(run.frames.empty());
   bool offered = false;
   for (const json& f : run.frames)
@@ -184,6 +223,13 @@ TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
   const MenuRun again = RunMenu(g, "", 0.1);
   ASSERT_FALSE(again.frames.empty());
   EXPECT_EQ(again.frames.back()["@SkinCover0.active"], false);
+  EXPECT_EQ(again.frames.back()["BicycleLivery.worn"], 0) << "still worn after a restart";
+
+  // And worn in the ride.
+  const MenuRun ride = RunMenu(g, R"([{"t": 0.2, "click": "PlayButton"}])", 0.6);
+  ASSERT_FALSE(ride.frames.empty());
+  EXPECT_EQ(ride.frames.back()["scene"], "Ride");
+  EXPECT_EQ(ride.frames.back()["BicycleLivery.worn"], 0);
 }
 
 class MenuPaint : public ::testing::TestWithParam<const char*> {};

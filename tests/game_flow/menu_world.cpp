@@ -21,6 +21,7 @@ MenuWorld::MenuWorld() : device(data.path(), QuietDevice(log)), source_(content.
   RegisterAdTypes(AssetRegistry::Get());
   RegisterRenderTypes(ComponentRegistry::Get(), AssetRegistry::Get());
   ColorPersistence::ForgetSavedColors();  // class-wide: each test is a fresh run of the game
+  held_.reserve(8);  // frames holding more keys than the last must not allocate in counted runs
   std::filesystem::create_directories(content / "scenes");
   std::ofstream(content / "scenes/build_index.json") << R"(["Menu", "Ride"])";
   OpenPrefs();

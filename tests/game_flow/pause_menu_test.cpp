@@ -96,9 +96,7 @@ struct PauseTest : ::testing::Test {
   Object& At(const std::string& name) const {
     return *world.engine.scene().FindByPath("PausePanel/" + name);
   }
-  std::string Label() const {
-    return At("QualityState").GetComponent<Text>()->text;
-  }
+  std::string Label() const { return At("QualityState").GetComponent<Text>()->text; }
   ShadowMode SunShadows() const { return world.Find("Sun").GetComponent<Light>()->shadows; }
   Object* ByName(const std::string& name) const {
     return world.engine.scene().FindByName(name, true);
@@ -159,9 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PauseTest, QualityIsStoredAppliedAndNamedOnlyForItsThreeLevels) {
+// The label read the stored value: a first launch said "Baixo" (the absent key's 0) while the
+// device drew its own level 3, and a level without a name kept the last name shown. It shows
+// the level in force, by name, or by number for the levels without one.
+TEST_F(PauseTest, QualityIsStoredAppliedAndTheLabelShowsTheLevelInForce) {
   Start();
-  EXPECT_EQ(Label(), "Baixo") << "a first launch reads 0";
+  ASSERT_EQ(world.device.qualityLevel(), 3);
+  EXPECT_EQ(Label(), "Medio") << "a first launch draws the device's own level";
   Click("QualityUltra");
   EXPECT_EQ(Label(), "Ultra");
   EXPECT_EQ(world.device.qualityLevel(), 5);
@@ -169,16 +171,19 @@ TEST_F(PauseTest, QualityIsStoredAppliedAndNamedOnlyForItsThreeLevels) {
   world.engine.scene().FindObjectOfType<DropDownSettings>()->SetQualityLevel(1);
   EXPECT_EQ(world.prefs().GetInt(pref_keys::kQuality), 1);
   EXPECT_EQ(world.device.qualityLevel(), 1);
-  EXPECT_EQ(Label(), "Ultra") << "level 1 has no name";
+  EXPECT_EQ(Label(), "Qualidade 1") << "level 1 has no name";
 
-  world.Restart();
-  world.StartRide(PauseScene());
-  world.Frame();
-  EXPECT_EQ(Label(), "Qualidade") << "the scene text stays for an unnamed level";
+  // A launch applies the stored level before the first scene, as the program does.
+  auto relaunch = [&] {
+    world.Restart();
+    DropDownSettings::ApplyStoredQuality(world.prefs(), world.device);
+    world.StartRide(PauseScene());
+    world.Frame();
+  };
+  relaunch();
+  EXPECT_EQ(Label(), "Qualidade 1");
   Click("QualityMedium");
-  world.Restart();
-  world.StartRide(PauseScene());
-  world.Frame();
+  relaunch();
   EXPECT_EQ(Label(), "Medio");
 }
 
@@ -215,7 +220,9 @@ TEST(StoredQuality, AppliesAtLaunchOnlyWhenItIsALevel) {
   }
 }
 
-TEST_F(PauseTest, SoundSwitchOutlivesTheSceneWhileTheDropdownStartsAnew) {
+// After a scene change the sound dropdown showed its scene option ("on") while the game was
+// silent, and the player had to choose twice. It shows the volume in force; one choice acts.
+TEST_F(PauseTest, SoundSwitchOutlivesTheSceneAndTheDropdownShowsIt) {
   Start();
   Choose("SoundDropdown", 1);
   EXPECT_EQ(world.device.audioVolume(), 0);
@@ -225,19 +232,24 @@ TEST_F(PauseTest, SoundSwitchOutlivesTheSceneWhileTheDropdownStartsAnew) {
   world.StartRide(PauseScene());
   world.Frame();
   EXPECT_EQ(world.device.audioVolume(), 0);
-  EXPECT_EQ(At("SoundDropdown").GetComponent<bg::Dropdown>()->value, 0);
-  Choose("SoundDropdown", 1);
+  EXPECT_EQ(At("SoundDropdown").GetComponent<bg::Dropdown>()->value, 1);
   Choose("SoundDropdown", 0);
   EXPECT_EQ(world.device.audioVolume(), 1);
+  world.StartRide(PauseScene());
+  world.Frame();
+  EXPECT_EQ(At("SoundDropdown").GetComponent<bg::Dropdown>()->value, 0);
 }
 
-// The dropdowns' scene values are not applied at start: only a change acts.
+// The dropdowns' scene values are not applied at start: only a change acts, and they show what
+// is in force instead.
 TEST_F(PauseTest, ShadowSwitchSetsTheSunAndStartsFromTheSceneLight) {
   PauseOptions o;
   o.soundValue = 1;
   Start(o);
   EXPECT_EQ(SunShadows(), ShadowMode::Hard);
   EXPECT_EQ(world.device.audioVolume(), 1);
+  EXPECT_EQ(At("SoundDropdown").GetComponent<bg::Dropdown>()->value, 0) << "sound on";
+  EXPECT_EQ(At("ShadowDropdown").GetComponent<bg::Dropdown>()->value, 0) << "shadows on";
   Choose("ShadowDropdown", 1);
   EXPECT_EQ(SunShadows(), ShadowMode::None);
   Choose("ShadowDropdown", 2);

@@ -11,6 +11,7 @@
 #include "engine/prefs/sqlite_prefs.h"
 #include "game_flow/pref_keys.h"
 #include "scenarios/run_game.h"
+#include "scenarios/trace_vectors.h"
 
 namespace bg::testing {
 namespace {
@@ -23,7 +24,7 @@ const std::vector<std::string> kWatches = {
     "--watch", "@WalkCamera.active",   "--watch", "BicycleCamera.target",
     "--watch", "@PausePanel.active",   "--watch", "@LoadingPanel.active",
     "--watch", "Light.shadows",        "--watch", "Ciclo.HoraAtual",
-    "--watch", "Ciclo.MinutoAtual"};
+    "--watch", "Ciclo.MinutoAtual",    "--watch", "@Bike0.position"};
 
 // The store of the runner's data folder (created when the game has not run yet).
 std::string DataFolder(const GameRunner& g) {
@@ -64,11 +65,11 @@ bool Riding(const json& f) {
          !f["#Motoqueiro.position"].is_null() && f["@RidingCameras.active"] == true;
 }
 
-// The spawn point of the ride scene; the walking character stands a hair above the ground.
-void ExpectAtSpawn(const json& position) {
-  const double spawn[] = {-2.5, 0, 0};
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(position[i].get<double>(), spawn[i], 0.01) << position.dump();
+// The spawn point rides with the bicycle: the walker stands on the ground 1.2 m beside it.
+void ExpectBesideTheBicycle(const json& f) {
+  EXPECT_NEAR(HorizontalDistance(f["@Walker.position"], f["@Bike0.position"]), 1.2, 0.01)
+      << f.dump();
+  EXPECT_NEAR(f["@Walker.position"][1].get<double>(), 0, 0.01) << "on the ground";
 }
 
 // The scene data starts with both sets on; the start-up dismount leaves walking at the spawn
@@ -84,7 +85,7 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
   EXPECT_FALSE(Walking(ride.frames.front()));
   EXPECT_EQ(ride.frames.front()["@LoadingPanel.active"], true);
   EXPECT_TRUE(Walking(At(ride, 0.22)));
-  ExpectAtSpawn(At(ride, 0.22)["@Walker.position"]);
+  ExpectBesideTheBicycle(At(ride, 0.22));
   EXPECT_EQ(At(ride, 1.1)["@LoadingPanel.active"], false);
 
   const json& riding = At(ride, 2.9);
@@ -94,7 +95,8 @@ TEST(RideScenario, StartsWalkingAndSwapsTheSetsOnTheButtons) {
 
   const json& back = ride.frames.back();
   EXPECT_TRUE(Walking(back)) << back.dump();
-  ExpectAtSpawn(back["@Walker.position"]);
+  ExpectBesideTheBicycle(back);
+  EXPECT_GT(back["@Walker.position"][2].get<double>(), 1) << "beside it where it was ridden to";
 }
 
 // The pause panel's settings act at once, the link opens through the device, and the reload
@@ -163,6 +165,69 @@ TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
   EXPECT_EQ(At(ride, 10.2)["@CommandsPanel.active"], true);
   EXPECT_EQ(ride.frames.back()["@CommandsPanel.active"], false);
 }
+
+// The pause panel takes the keys and the touch controls: nothing behind it is pedalled or
+// steered, while game time (the clock) runs on. Keys still held when it closes count again; a
+// finger the panel made let go must press again.
+struct PauseCase {
+  const char* name;
+  const char* script;
+  std::vector<std::string> args;
+  double accelerationAfter;  // the raw pedalling input once the panel is closed
+};
+
+class PauseTakesInput : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(PauseTakesInput, NothingBehindThePanelIsPedalledOrSteered) {
+  GameRunner g;
+  g.WriteFile("input.json", GetParam().script);
+  std::vector<std::string> args = {"--seconds", "6",
+                                   "--input",   g.Path("input.json"),
+                                   "--watch",   "BicycleController.rawCustomAccelerationAxis",
+                                   "--watch",   "BicycleController.customSteerAxis",
+                                   "--watch",   "BicycleController.customAccelerationAxis"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const Ride ride = RunRide(g, args);
+  ASSERT_FALSE(ride.frames.empty());
+  const json& before = At(ride, 2.9);
+  EXPECT_GT(before["BicycleController.rawCustomAccelerationAxis"].get<double>(), 0);
+  for (const json& f : ride.frames) {
+    const double t = f["time"].get<double>();
+    if (t < 3.2 || t > 4.9) continue;
+    ASSERT_EQ(f["@PausePanel.active"], true) << t;
+    EXPECT_EQ(f["BicycleController.rawCustomAccelerationAxis"].get<double>(), 0) << t;
+    EXPECT_EQ(f["BicycleController.customSteerAxis"].get<double>(), 0) << t;
+    // The smoothed pedalling falls back to nothing within a second and stays there.
+    if (t > 4.2) {
+      EXPECT_EQ(f["BicycleController.customAccelerationAxis"].get<double>(), 0) << t;
+    }
+  }
+  EXPECT_NE(At(ride, 4.9)["Ciclo.MinutoAtual"], At(ride, 3.2)["Ciclo.MinutoAtual"])
+      << "time runs on";
+  const json& after = At(ride, 5.8);
+  EXPECT_EQ(after["@PausePanel.active"], false);
+  EXPECT_EQ(after["BicycleController.rawCustomAccelerationAxis"].get<double>(),
+            GetParam().accelerationAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PauseTakesInput,
+                         ::testing::Values(PauseCase{"Keys",
+                                                     R"([{"t": 1.2, "click": "MountButton"},
+          {"t": 1.5, "key": "Up", "down": true},
+          {"t": 3.0, "key": "Escape", "down": true}, {"t": 3.05, "key": "Escape", "down": false},
+          {"t": 3.5, "key": "Left", "down": true},
+          {"t": 5.0, "key": "Escape", "down": true}, {"t": 5.05, "key": "Escape", "down": false}])",
+                                                     {},
+                                                     1},
+                                           PauseCase{"Touch",
+                                                     R"([{"t": 1.2, "click": "MountButton"},
+          {"t": 1.5, "pointer": "down", "id": 0, "at": "Forward"},
+          {"t": 3.0, "click": "PauseButton"},
+          {"t": 3.5, "pointer": "down", "id": 1, "at": [110, 590]},
+          {"t": 5.0, "click": "ResumeButton"}])",
+                                                     {"--touch"},
+                                                     0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 void StoreHour(const GameRunner& g, int hour) {
   SqlitePrefs prefs(DataFolder(g), [](std::string_view) {});

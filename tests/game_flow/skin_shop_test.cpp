@@ -16,13 +16,17 @@ using test::MenuWorld;
 
 std::string ShopScene(const std::string& prices = "[500, 0, 1200]") {
   return R"({"objects": [
-    {"name": "Wallet", "components": [{"type": "DinheiroCarteira"}]},
+    {"name": "Wallet", "components": [{"type": "DinheiroCarteira",
+      "btn_bloquarParaUsarSkins": "UnlockButton"}]},
     {"name": "Panel"}, {"name": "AdsButton"},
     {"name": "Cover0"}, {"name": "Cover1"}, {"name": "Cover2"},
+    {"name": "Worn0", "active": false}, {"name": "Worn1", "active": false},
+    {"name": "Worn2", "active": false}, {"name": "UnlockButton"},
     {"name": "Ads", "components": [{"type": "AdManager", "bannerUnitId": "b",
       "interstitialUnitId": "i", "rewardedUnitId": "r", "PAINELCOMPRA": "Panel"}]},
     {"name": "Shop", "components": [{"type": "SelectSkin", "AdManagerST": "Ads",
       "skins": ["Cover0", "Cover1", "Cover2"], "buttoAds": "AdsButton",
+      "wornMarks": ["Worn0", "Worn1", "Worn2"],
       "custodointem": )" +
          prices + "}]}]}";
 }
@@ -39,12 +43,14 @@ struct SkinShopTest : ::testing::Test {
   }
   SelectSkin& shop() const { return *world.engine.scene().FindObjectOfType<SelectSkin>(); }
   int money() const { return DinheiroCarteira::dinheiro()->money; }
-  std::string Covers() const {
+  std::string Shown(std::initializer_list<const char*> names) const {
     std::string s;
-    for (const char* name : {"Cover0", "Cover1", "Cover2"})
+    for (const char* name : names)
       s += world.Find(name).activeSelf() ? '1' : '0';
     return s;
   }
+  std::string Covers() const { return Shown({"Cover0", "Cover1", "Cover2"}); }
+  std::string Worn() const { return Shown({"Worn0", "Worn1", "Worn2"}); }
   int Count(const std::string& line) const {
     return static_cast<int>(std::count(world.log.begin(), world.log.end(), line));
   }
@@ -66,17 +72,38 @@ TEST_F(SkinShopTest, ExactPriceBuysTheSkinForGood) {
   EXPECT_EQ(money(), 0);
 }
 
-TEST_F(SkinShopTest, FreeSkinAndRebuyingChargeThePriceEachTime) {
+// An owned skin was charged again on every press (250, 150, 50 seen): money for nothing. It is
+// put on for nothing instead, and taken off by a press while it is worn; a purchase puts the
+// new skin on.
+TEST_F(SkinShopTest, AnOwnedSkinIsPutOnOrTakenOffWithoutACharge) {
   Start(1000);
-  shop().saveSkin(1);
-  shop().saveSkin(0);
-  shop().saveSkin(0);
-  EXPECT_EQ(money(), 0);
+  shop().saveSkin(1);  // free
+  shop().saveSkin(0);  // 500
+  EXPECT_EQ(money(), 500);
+  EXPECT_EQ(Worn(), "100");
+  struct Press {
+    int skin;
+    const char* worn;
+  };
+  for (const Press p : {Press{1, "010"}, Press{0, "100"}, Press{0, "000"}, Press{1, "010"}}) {
+    shop().saveSkin(p.skin);
+    EXPECT_EQ(Worn(), p.worn) << "after a press of skin " << p.skin;
+  }
+  EXPECT_EQ(money(), 500);
   EXPECT_EQ(Covers(), "001");
-  EXPECT_EQ(Count("comprou foi gasto dinheiro0"), 1);
+  EXPECT_EQ(Count("comprou foi gasto dinheiro500"), 1);
+  EXPECT_EQ(Count("comprou-500"), 1);
+
+  world.Restart();
+  world.Start("Menu");
+  world.Frame();
+  EXPECT_EQ(Worn(), "010") << "the skin worn is stored";
+  EXPECT_EQ(money(), 500);
 }
 
-TEST_F(SkinShopTest, ShortOfMoneyTakesTheAdvertisementAndRecordsTheWantedSkin) {
+// Short of money a tap started a rewarded advertisement at once. The offer shows first; the
+// advertisement loads meanwhile and plays only from the offer's button.
+TEST_F(SkinShopTest, ShortOfMoneyOffersTheAdvertisementAndRecordsTheWantedSkin) {
   Start(1199);
   shop().saveSkin(2);
   EXPECT_EQ(money(), 1199);
@@ -86,16 +113,46 @@ TEST_F(SkinShopTest, ShortOfMoneyTakesTheAdvertisementAndRecordsTheWantedSkin) {
   EXPECT_EQ(world.prefs().GetString(pref_keys::kRecompensa), "liberItem");
   EXPECT_EQ(world.prefs().GetInt(pref_keys::kSkinID), 2);
 
-  // The first press started the load; the next one shows it, and the reward is money only.
   AdManager& ads = *world.engine.scene().FindObjectOfType<AdManager>();
+  EXPECT_TRUE(ads.RewardedLoading()) << "asked for, to be ready for the offer's button";
   world.FramesUntil([&] { return ads.rewardedAd->IsLoaded(); });
+  // Declined, and tapped again with an advertisement ready: the offer again, nothing playing.
+  world.Find("AdsButton").SetActive(false);
   shop().saveSkin(2);
+  EXPECT_TRUE(world.Find("AdsButton").activeSelf());
+  EXPECT_FALSE(ads.rewardedAd->isShowing()) << "nothing plays before the offer is taken";
+  ads.WatchAd();  // the offer's button
   ASSERT_TRUE(ads.rewardedAd->isShowing());
   world.FramesUntil([&] { return money() == 1299; });
   EXPECT_EQ(money(), 1299);
-  EXPECT_EQ(Covers(), "111");
+  EXPECT_EQ(Covers(), "111") << "the reward is money, not the skin";
   shop().saveSkin(2);
   EXPECT_EQ(Covers(), "110");
+}
+
+// A skin unlock paid with diamonds was forgotten at the next start, and its button took the
+// diamonds again. It is stored: every skin stays owned and the button hidden.
+TEST_F(SkinShopTest, SkinsUnlockedWithDiamondsStayUnlockedAndAreNotPaidForAgain) {
+  world.prefs().SetInt(pref_keys::kDiamantes, 12);
+  Start(0);
+  DinheiroCarteira& wallet = *DinheiroCarteira::dinheiro();
+  wallet.LiberarSkin(5);
+  EXPECT_EQ(wallet.diamantes, 7);
+  EXPECT_EQ(Covers(), "000");
+  EXPECT_FALSE(world.Find("UnlockButton").activeSelf());
+  shop().saveSkin(2);
+  EXPECT_EQ(Worn(), "001");
+  EXPECT_EQ(money(), 0);
+
+  world.Restart();
+  world.Start("Menu");
+  world.Frame();
+  EXPECT_FALSE(world.Find("UnlockButton").activeSelf());
+  EXPECT_EQ(Covers(), "000");
+  EXPECT_EQ(Worn(), "001");
+  DinheiroCarteira::dinheiro()->LiberarSkin(5);
+  EXPECT_EQ(DinheiroCarteira::dinheiro()->diamantes, 7) << "paid once";
+  EXPECT_EQ(world.prefs().GetInt(pref_keys::kDiamantes), 7);
 }
 
 TEST_F(SkinShopTest, ResetMarksEverySkinUnownedAtTheNextRefresh) {

@@ -103,17 +103,22 @@ TEST_F(EventPump, KeysReachTheInputAndKeyboardPressesTheProgram) {
   Key(SDL_SCANCODE_SPACE, true);
   Key(SDL_SCANCODE_F1, true);
   Key(SDL_SCANCODE_F1, true, true);  // auto-repeat: not another press
-  Key(SDL_SCANCODE_Q, true);         // not a game key
+  Key(SDL_SCANCODE_CAPSLOCK, true);  // not a key of the game's
+  Key(SDL_SCANCODE_W, true);         // pedal's: presses the game's Up
   Frame();
   EXPECT_TRUE(input_.GetKeyDown(Key::Space));
   EXPECT_TRUE(input_.GetKey(Key::F1));
-  EXPECT_EQ(recorder_.keys, (std::vector<bg::Key>{Key::Space, Key::F1}));
-  EXPECT_EQ(window_.seen, 4) << "the window sees every event";
+  EXPECT_TRUE(input_.GetKey(Key::Up));
+  EXPECT_FALSE(input_.GetKey(Key::W));
+  EXPECT_TRUE(input_.GetKeyboardKeyDownIn(nullptr, Key::W));
+  EXPECT_EQ(recorder_.keys, (std::vector<bg::Key>{Key::Space, Key::F1, Key::Up}))
+      << "the program sees the game keys pressed";
+  EXPECT_EQ(window_.seen, 5) << "the window sees every event";
 
   Key(SDL_SCANCODE_SPACE, false);
   Frame();
   EXPECT_TRUE(input_.GetKeyUp(Key::Space));
-  EXPECT_EQ(recorder_.keys.size(), 2u) << "releases are not presses";
+  EXPECT_EQ(recorder_.keys.size(), 3u) << "releases are not presses";
 }
 
 TEST_F(EventPump, GamepadButtonsAreKeysButNotTheProgramsPresses) {

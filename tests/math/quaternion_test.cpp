@@ -113,6 +113,31 @@ TEST(QuaternionTest, EulerReadbackAtPolesPutsTurnInYaw) {
   }
 }
 
+// The levelled heading is the heading a flip about the lateral axis never changes, wherever the
+// forward points, and it is the heading the shortest levelling rotation reaches.
+TEST(QuaternionTest, LevelledHeadingHoldsThroughFlipsAndMatchesTheShortestLevelling) {
+  struct Case {
+    Vec3 built;
+    float heading;
+  } cases[] = {
+      {{0, 30, 0}, 30},     {{60, 30, 0}, 30},    {{89.9f, 30, 0}, 30},
+      {{114, 30, 0}, 30},   {{-99, 30, 0}, 30},   {{170, 30, 0}, 30},
+      {{0, 200, 120}, 200}, {{0, 200, 180}, 200},  // upside down by a roll: the Euler yaw
+  };
+  for (const Case& c : cases) {
+    const Quat q = Quat::Euler(c.built);
+    EXPECT_LT(WrappedDifference(q.LevelledHeading(), c.heading), 0.01f) << c.built;
+  }
+  Random random(7);
+  for (int i = 0; i < 200; ++i) {
+    const Quat q = Quat::Euler(random.Range(-180.0f, 180.0f), random.Range(0.0f, 360.0f),
+                               random.Range(-150.0f, 150.0f));
+    const Quat levelled = Quat::FromToRotation(q * Vec3::Up(), Vec3::Up()) * q;
+    if ((q * Vec3::Up()).y < -0.95f) continue;  // no shortest rotation near upside down
+    EXPECT_LT(WrappedDifference(q.LevelledHeading(), levelled.EulerAngles().y), 0.05f) << q;
+  }
+}
+
 TEST(QuaternionTest, FromToRotationTurnsFromOntoTo) {
   struct Case {
     Vec3 from, to;

@@ -251,6 +251,31 @@ TEST_F(QueryTest, CastsReportTheBodyOfTheColliderHit) {
   EXPECT_EQ(hit.rigidbody()->object().name(), "Cart");
 }
 
+// A box hundreds of metres long (the park's fence) beside shapes of centimetres: the contact is
+// found on the part of the box within reach, as precisely as on a small one. Cast at the whole
+// box, some radii missed it and others stopped short.
+TEST_F(QueryTest, ALongWallIsMetAsExactlyAsAShortOne) {
+  Object* fence = engine.scene().CreateObject("Fence");
+  fence->setPosition({180, 9.7f, 0});
+  fence->SetActive(false);
+  fence->AddComponent<BoxCollider>()->size = {0.4f, 3, 361};  // near face at x = 179.8
+  fence->SetActive(true);
+  Run(0.1f);
+  const Vec3 from{177.075f, 9.72179f, 19.3206f}, to{180.749f, 10.4984f, 21.9194f};
+  const Vec3 way = (to - from).Normalized();
+  for (float radius : {0.01f, 0.05f, 0.1f, 0.2f, 0.5f}) {
+    RaycastHit hit;
+    ASSERT_TRUE(physics->SphereCast(from, radius, way, hit, 10)) << radius;
+    EXPECT_EQ(hit.collider->object().name(), "Fence") << radius;
+    EXPECT_NEAR(hit.distance, (179.8f - radius - from.x) / way.x, kTolerance) << radius;
+    EXPECT_LT((hit.normal - Vec3::Left()).Length(), kTolerance) << radius;
+    std::vector<Collider*> touching;
+    const Vec3 against = from + way * (hit.distance + 2 * kTolerance);
+    physics->OverlapSphere(against, radius, ~0u, touching);
+    EXPECT_EQ(Names(touching), std::vector<std::string>{"Fence"}) << radius;
+  }
+}
+
 TEST_F(QueryTest, MaxDistanceCutsTheCastShort) {
   RaycastHit hit;
   EXPECT_FALSE(physics->SphereCast({0, 3, 0}, 0.5f, {0, -1, 0}, hit, 2.4f));

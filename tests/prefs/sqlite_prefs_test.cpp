@@ -34,6 +34,14 @@ std::string ReadBytes(const std::string& path) {
   return buffer.str();
 }
 
+// For failure messages: every line, also when there are none.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\n";
+  return text;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -347,7 +355,7 @@ TEST_F(SqlitePrefsTest, UnreachableFilesAreKeptAndTheStoreRunsFromMemory) {
       EXPECT_TRUE(prefs.dirty()) << "the save did not happen";
       EXPECT_EQ(prefs.GetInt("money"), 9);
     }
-    ASSERT_EQ(lines.size(), 1u) << lines.back();
+    ASSERT_EQ(lines.size(), 1u) << Joined(lines);
     EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("keeping preferences in memory"), std::string::npos) << lines[0];
     EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
@@ -358,6 +366,154 @@ TEST_F(SqlitePrefsTest, UnreachableFilesAreKeptAndTheStoreRunsFromMemory) {
     holder.reset();  // the lock ends: the kept value is there for the next run
     if (wasFile) {
       EXPECT_EQ(SqlitePrefs(dir.path(), nullptr).GetInt("money"), 7);
+    }
+  }
+}
+
+// The game at start reads its progress, changes it, and saves: what a store it could not read
+// at start must never see. "IdUnlock1" stands for a value read with a default when absent.
+void PlayOneRun(SqlitePrefs& prefs) {
+  prefs.SetInt("money", prefs.GetInt("money") + 100);
+  prefs.SetInt("IdUnlock1", prefs.HasKey("IdUnlock1") ? prefs.GetInt("IdUnlock1") : 1);
+}
+
+// Another process holding the store as the game starts. SQLite's locks work between two
+// connections of one process as between processes, so a second connection stands in for it.
+TEST_F(SqlitePrefsTest, AStoreLockedAtStartIsWaitedForAndOtherwiseNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    bool walStore;      // as the game leaves it; otherwise a rollback-journal file
+    bool releasedSoon;  // within the wait at start; otherwise only once the run is under way
+  };
+  const Case cases[] = {
+      {"released within the wait", true, true},
+      {"held past the wait, then released", true, false},
+      {"a rollback-journal store held past the wait", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string path = dir / "prefs.sqlite";
+    if (c.walStore) {
+      SqlitePrefs first(dir.path(), nullptr);
+      first.SetInt("money", 1234);
+      first.SetInt("IdUnlock1", 0);
+      first.SetString("skin0", "active");
+    } else {
+      RawDb(path).Exec(
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES('money', 1234), ('IdUnlock1', 0), ('skin0', 'active');");
+    }
+    auto holder = std::make_unique<RawDb>(path);
+    ASSERT_EQ(holder->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                           "UPDATE prefs SET value = value;"),
+              SQLITE_OK);
+    std::thread release;
+    if (c.releasedSoon) {
+      release = std::thread([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holder.reset();
+      });
+    }
+    std::vector<std::string> lines;
+    {
+      SqlitePrefs prefs(
+          dir.path(), [&](std::string_view line) { lines.emplace_back(line); },
+          SqlitePrefs::Options{1.0});
+      if (release.joinable()) release.join();
+      PlayOneRun(prefs);
+      holder.reset();  // the lock goes while the game still runs
+      prefs.Update(0);
+      prefs.Update(SqlitePrefs::kFlushInterval);
+      prefs.Save();
+      EXPECT_EQ(prefs.dirty(), !c.releasedSoon);
+      EXPECT_EQ(prefs.notSavingBecause().empty(), c.releasedSoon) << prefs.notSavingBecause();
+    }
+    SqlitePrefs after(dir.path(), nullptr);
+    EXPECT_EQ(after.GetInt("money"), c.releasedSoon ? 1334 : 1234);
+    EXPECT_EQ(after.GetInt("IdUnlock1"), 0);
+    EXPECT_EQ(after.GetString("skin0"), "active");
+    if (c.releasedSoon) {
+      EXPECT_TRUE(lines.empty()) << Joined(lines);
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << Joined(lines);
+      EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("saving nothing in this run"), std::string::npos) << lines[0];
+    }
+  }
+}
+
+// Another program deletes or replaces the store while the game runs: the next flush, or the
+// Save at exit with nothing changed, writes every value to a fresh file, with one line.
+TEST_F(SqlitePrefsTest, AStoreLostDuringTheRunIsWrittenAfreshAtTheNextFlush) {
+  struct Case {
+    const char* name;
+    const char* logged;
+    void (*act)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"deleted", "was deleted", [](const std::string& path) { fs::remove(path); }},
+      {"deleted with its journals", "was deleted",
+       [](const std::string& path) {
+         for (const char* suffix : {"", "-wal", "-shm"})
+           fs::remove(path + suffix);
+       }},
+      {"overwritten in place", "was overwritten",
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file << std::string(3000, '\x5a');
+       }},
+      {"emptied", "was overwritten", [](const std::string& path) { fs::resize_file(path, 0); }},
+      {"replaced by another file", "was replaced",
+       [](const std::string& path) {
+         WriteBytes(path + ".new", "not a store");
+         fs::rename(path + ".new", path);
+       }},
+      {"replaced by another database", "was replaced",
+       [](const std::string& path) {
+         RawDb(path + ".new").Exec("CREATE TABLE other(a); INSERT INTO other VALUES(1);");
+         fs::rename(path + ".new", path);
+       }},
+      {"replaced by a folder", "was replaced",
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool changedAfter : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (changedAfter ? ", then a change" : ", then no change"));
+      TempFolder dir;
+      const std::string path = dir / "prefs.sqlite";
+      std::vector<std::string> lines;
+      std::string inPlace;
+      {
+        SqlitePrefs prefs(dir.path(), [&](std::string_view line) { lines.emplace_back(line); });
+        prefs.SetInt("money", 1234);
+        prefs.SetString("skin0", "active");
+        prefs.Save();
+        c.act(path);
+        inPlace = fs::is_regular_file(path) ? ReadBytes(path) : "";
+        if (changedAfter) {
+          prefs.SetInt("hora", 5);
+          prefs.Update(0);
+          prefs.Update(SqlitePrefs::kFlushInterval);
+          EXPECT_FALSE(prefs.dirty());
+          EXPECT_EQ(prefs.flushCount(), 2);
+        }
+      }
+      ASSERT_EQ(lines.size(), 1u) << Joined(lines);
+      EXPECT_NE(lines[0].find(path + " " + c.logged), std::string::npos) << lines[0];
+      EXPECT_NE(lines[0].find("fresh store"), std::string::npos) << lines[0];
+      const std::string aside = path + ".corrupt-1";
+      EXPECT_EQ(fs::exists(aside), std::string(c.logged) != "was deleted");
+      if (!inPlace.empty()) {
+        EXPECT_TRUE(ReadBytes(aside) == inPlace) << "what was put in place is kept as it was";
+      }
+      SqlitePrefs after(dir.path(), nullptr);
+      EXPECT_EQ(after.GetInt("money"), 1234);
+      EXPECT_EQ(after.GetString("skin0"), "active");
+      EXPECT_EQ(after.GetInt("hora"), changedAfter ? 5 : 0);
     }
   }
 }

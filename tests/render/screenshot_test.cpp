@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "render_fixture.h"
 
@@ -146,6 +147,44 @@ TEST_F(RenderFixture, EveryQualityLevelDrawsTheSameSceneAtFullSize) {
     ASSERT_EQ(image.height, kHeight) << "level " << level;
     EXPECT_LT(Difference(image.At(x, y), reference), 30) << "level " << level;
     EXPECT_EQ(frontend_->stats().meshesDrawn, 3) << "level " << level;
+  }
+}
+
+// A new level arrived whole in one frame: the new shadow map, the multisampled target and the
+// scale together, and the switch to the highest level stuttered. One costly part comes per
+// frame (the map, then the target); the cheap ones come at once.
+TEST_F(RenderFixture, ANewQualityLevelArrivesOneCostlyPartPerFrame) {
+  BuildKnownScene();
+  device_->SetShadowMode(ShadowMode::Soft);
+  struct Frame {
+    int shadowMapSize, msaaSamples;
+    float renderScale;
+    int softShadowTaps;
+  };
+  struct Switch {
+    int from, to;
+    std::vector<Frame> frames;  // in force, frame by frame after the switch
+  };
+  const Switch switches[] = {
+      {3, 5, {{2048, 0, 1, 4}, {2048, 4, 1, 4}, {2048, 4, 1, 4}}},
+      {5, 0, {{512, 4, 1, 1}, {512, 0, 0.5f, 1}}},
+      {2, 3, {{1024, 0, 1, 1}}},  // only the draw distance differs
+  };
+  for (const Switch& s : switches) {
+    device_->SetQualityLevel(s.from);
+    Shoot();
+    Shoot();
+    device_->SetQualityLevel(s.to);
+    for (std::size_t i = 0; i < s.frames.size(); ++i) {
+      Shoot();
+      const QualityLevel& q = frontend_->qualityInForce();
+      const Frame& want = s.frames[i];
+      EXPECT_EQ(q.shadowMapSize, want.shadowMapSize) << s.from << " to " << s.to << ", " << i;
+      EXPECT_EQ(q.msaaSamples, want.msaaSamples) << s.from << " to " << s.to << ", " << i;
+      EXPECT_EQ(q.renderScale, want.renderScale) << s.from << " to " << s.to << ", " << i;
+      EXPECT_EQ(q.softShadowTaps, want.softShadowTaps) << s.from << " to " << s.to << ", " << i;
+      EXPECT_EQ(q.drawDistance, QualityFor(s.to).drawDistance) << "at once";
+    }
   }
 }
 

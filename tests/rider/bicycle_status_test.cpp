@@ -181,6 +181,47 @@ TEST_F(LeftRolling, RiddenAgainWhileItBrakesItIsNeitherLeanedNorFrozen) {
   EXPECT_NEAR(DeltaAngle(0, world.bikeObject().eulerAngles().z), 0, 3);
 }
 
+// Parked for good: the controller stays off, so the walking keys cannot steer its bars, and the
+// body stays frozen, whatever routine was still running.
+void ExpectParkedForGood(BikeWorld& world) {
+  BicycleController& bike = world.bike();
+  EXPECT_FALSE(bike.enabled());
+  EXPECT_EQ(bike.rb->constraints, kFreezeAll);
+  const float bars = bike.customSteerAxis;
+  world.Hold(Key::D);
+  world.Run(0.5f);
+  world.Release(Key::D);
+  EXPECT_EQ(bike.customSteerAxis, bars) << "steered while parked";
+}
+
+TEST_F(CrashFixture, ACrashOfTheParkedBicycleLeavesItParked) {
+  status->onBike = false;
+  world.Run(2);
+  Hit(100);
+  world.Frame();
+  ASSERT_TRUE(status->dislodged);
+  world.Run(2.1f);
+  ASSERT_FALSE(status->dislodged) << "the crash is over";
+  EXPECT_FALSE(world.bike().enabled());
+  world.Run(1.5f);  // parked again where it came to rest
+  ExpectParkedForGood(world);
+}
+
+// The ride scene gets the rider off 0.2 s into the scene, while the routine that the bicycle's
+// creation started is still standing it up.
+TEST(EarlyGetOff, GettingOffInTheFirstFifthOfASecondParksTheBicycle) {
+  for (int framesBefore : {0, 1, 6, 11}) {
+    SCOPED_TRACE(framesBefore);
+    BikeWorld world;
+    world.LoadLab();
+    for (int i = 0; i < framesBefore; ++i)
+      world.Frame();
+    world.bikeObject().GetComponent<BicycleStatus>()->onBike = false;
+    world.Run(3);
+    ExpectParkedForGood(world);
+  }
+}
+
 TEST_F(CrashFixture, MountingTakesOutTheRollBeforeReleasingTheBicycle) {
   status->onBike = false;
   world.Run(2);

@@ -211,6 +211,24 @@ TEST(Crash, HidesTheModelAndEndsTwoSecondsAfterItWasFirstSeen) {
   EXPECT_TRUE(w.world.bike().enabled());
 }
 
+// Each frame of a crash saw it anew; only its first frame may start the rider's return, or the
+// returns started in its later frames end the next crash a frame or so after it begins.
+TEST(Crash, ANewHitSoonAfterTheReturnThrowsTheRiderOffForTwoSecondsToo) {
+  RiderWorld w;
+  w.world.Frame();
+  w.status().dislodged = true;
+  while (w.status().dislodged)
+    w.world.Frame();
+  for (float after : {0.1f, 1.0f, 1.9f}) {
+    w.world.Run(after);
+    w.status().dislodged = true;
+    const float start = w.world.time();
+    while (w.status().dislodged && w.world.time() < start + 3)
+      w.world.Frame();
+    EXPECT_NEAR(w.world.time() - start, 2, 0.02f) << "hit again " << after << " s after the return";
+  }
+}
+
 // A thrown rider cannot get off: parking the wreck would stand it up on its wheels' colliders as
 // they come back, wedging the wheels in the ground.
 TEST(Crash, ReturnDuringTheCrashIsIgnoredAndWorksOnceTheRiderIsBack) {

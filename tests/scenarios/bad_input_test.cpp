@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/prefs/sqlite_prefs.h"
 #include "run_game.h"
 
 namespace bg::testing {
@@ -63,6 +64,31 @@ TEST(BadInput, NewlinesInArgumentsStayInsideOneLine) {
   }
 }
 
+// A content folder that is not one stops the run before anything is read, in one line naming it.
+TEST(BadInput, AContentFolderThatIsNotOneStopsTheRunInOneLine) {
+  GameRunner g;
+  std::filesystem::create_directories(g.Path("empty"));
+  std::filesystem::create_directories(g.Path("flat/scenes.json"));
+  g.WriteFile("file", "x");
+  struct Case {
+    std::string content;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {g.Path("none"), "--content " + g.Path("none") + ": no such folder"},
+      {g.Path("file"), "--content " + g.Path("file") + ": not a folder"},
+      {g.Path("empty"), g.Path("empty") + ": not a content folder (it has no scenes/ folder)"},
+      {g.Path("flat"), g.Path("flat") + ": not a content folder"},
+      {"", "--content: the folder name is empty"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = g.Run(SandboxArgs({"--content", c.content}));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    EXPECT_EQ(LineCount(r.output), 1) << r.output;
+  }
+}
+
 // A store the run cannot open is not corrupt: it stays where it is and the run goes on.
 TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
   GameRunner g;
@@ -75,6 +101,18 @@ TEST(BadInput, AStoreOutOfReachIsKeptAndTheRunGoesOnFromMemory) {
   EXPECT_EQ(LineCount(r.output), 1) << r.output;
   EXPECT_TRUE(std::filesystem::is_directory(g.Path("data/prefs.sqlite")));
   EXPECT_FALSE(std::filesystem::exists(g.Path("data/prefs.sqlite.corrupt-1")));
+}
+
+// Two clicks given one time once lost the second without a word: both reach the menu, one frame
+// apart, so the bicycle shown next is the one selected and stored.
+TEST(BadInput, TwoClicksAtOneTimeBothReachTheMenu) {
+  GameRunner g;
+  g.WriteFile("clicks.json",
+              R"([{"t": 0.5, "click": "RightArrow"}, {"t": 0.5, "click": "SelectButton"}])");
+  RunResult r =
+      g.Run({"--headless", "--seconds", "1", "--scene", "Menu", "--input", g.Path("clicks.json")});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(SqlitePrefs(g.Path("data"), nullptr).GetInt("IdBike"), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "run_game.h"
 #include "trace_vectors.h"
 
@@ -401,6 +402,48 @@ TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
       EXPECT_GT(jump, 200) << c.what << ": the front wheel lands hard";
       EXPECT_EQ(Get(*steps[hit], "BicycleController.impactSteps"), 30) << c.what;
     }
+  }
+}
+
+// Over a kicker a nose-dive (sprinting, then coasting) or a loop (pedalling on) takes the frame
+// past the vertical, where its Euler yaw turns round: the orientation targets took that yaw, and
+// the bicycle came down facing 130 to 180 degrees off while still travelling along +z.
+TEST(BicycleRiding, ANoseDiveOrALoopOverAKickerNeverTurnsTheBicycleRound) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* script;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"nose-dive off the BikeLab kicker", "BikeLab",
+       R"([{"t": 0.2, "key": "Up", "down": true}, {"t": 0.2, "key": "Shift", "down": true},
+           {"t": 5.0, "key": "Up", "down": false}, {"t": 5.0, "key": "Shift", "down": false}])",
+       10},
+      {"loop over the park's 1 m kicker", "ParkLab", R"([{"t": 0.5, "key": "Up", "down": true}])",
+       10},
+  };
+  for (const Case& c : cases) {
+    GameRunner g;
+    const Ride ride =
+        RunRide(g, c.script, c.seconds, c.scene, {"--watch", "BicycleStatus.dislodged"});
+    double worst = 0, steepest = 0;
+    bool wasDislodged = false;
+    for (const json& f : ride.frames) {
+      const json& e = f["BicycleController.euler"];
+      const Quat q = Quat::Euler(e[0].get<float>(), e[1].get<float>(), e[2].get<float>());
+      steepest = std::max(steepest, std::fabs(static_cast<double>((q * Vec3::Forward()).y)));
+      // A wreck tumbles as it will; stood up again (a frame after the flag clears) the bicycle
+      // faces the way it went.
+      const bool dislodged = f["BicycleStatus.dislodged"].get<bool>();
+      const bool wreck = dislodged || wasDislodged;
+      wasDislodged = dislodged;
+      if (wreck) continue;
+      worst = std::max(worst, std::fabs(static_cast<double>(DeltaAngle(0, q.LevelledHeading()))));
+    }
+    EXPECT_GT(steepest, 0.98) << c.what << ": the nose never came near the vertical";
+    EXPECT_LT(worst, 20) << c.what;
+    EXPECT_GT(Get(ride.frames.back(), "BicycleController.position", 2), 45) << c.what;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -89,6 +90,76 @@ TEST(CameraScenario, FollowsTheWalkerOffTheBicycleFromItsDistance) {
         << "at " << f["time"];
   }
   EXPECT_GT(walking, 2) << "the walker should be out and walking";
+}
+
+// ParkLab with its bicycle placed and turned, written into the run's folder.
+std::string ParkLabWithTheBicycleAt(const GameRunner& g, const json& position, double yaw) {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/ParkLab.json");
+  json scene = json::parse(in);
+  for (json& entry : scene["objects"]) {
+    if (entry.value("template", "") != "bicycle_allround") continue;
+    entry["position"] = position;
+    entry["euler"] = {0, yaw, 0};
+  }
+  g.WriteFile("park.json", scene.dump());
+  return g.Path("park.json");
+}
+
+// Thrown against the crash wall or the rim fence the rider's hips, and after the crash the
+// bicycle stood up facing away, have the wall where the camera wants to be: it was pulled in
+// to the bicycle and the rider, and a sphere cast that missed the 361 m fence left it outside
+// the park. It keeps its distance, on the near side of the wall.
+TEST(CameraScenario, CrashesIntoAWallOrTheFenceLeaveTheCameraAtItsDistanceOnTheNearSide) {
+  struct Case {
+    const char* what;
+    json position;
+    double yaw, seconds;
+    const char* script;
+    bool (*beyondTheWall)(const json& camera);
+  };
+  const Case cases[] = {
+      {"the crash wall", json::array({0.5, 0.33, 128}), 0, 9,
+       R"([{"t": 0.3, "key": "Up", "down": true}])",
+       [](const json& c) {  // 30 x 3 x 1 m, from z = 150 to 151
+         return std::fabs(c[0].get<double>()) < 15.1 && c[1].get<double>() < 3.1 &&
+                c[2].get<double>() > 149.9;
+       }},
+      {"the rim fence", json::array({120, 8, 60}), 90, 17,
+       R"([{"t": 0.3, "key": "Up", "down": true}, {"t": 0.3, "key": "Shift", "down": true}])",
+       [](const json& c) { return c[0].get<double>() > 179.9; }},  // its face at x = 179.8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRunner g;
+    g.WriteFile("ride.json", c.script);
+    const RunResult r =
+        g.Run({"--headless", "--scene", ParkLabWithTheBicycleAt(g, c.position, c.yaw), "--seconds",
+               std::to_string(c.seconds), "--input", g.Path("ride.json"), "--trace",
+               g.Path("t.jsonl"), "--watch", "BicycleCamera.position", "--watch",
+               "BicycleCamera.target", "--watch", "BicycleController.position", "--watch",
+               "@mixamorig:Hips.position", "--watch", "BicycleStatus.dislodged"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    int crashed = 0;
+    double nearest = 1e9, nearestToBicycle = 1e9, nearestToRider = 1e9;
+    for (const std::string& line : g.ReadLines("t.jsonl")) {
+      const json f = json::parse(line);
+      if (f["time"].get<double>() < 1) continue;  // backed off to its distance
+      const json& camera = f["BicycleCamera.position"];
+      const json& bicycle = f["BicycleController.position"];
+      const bool thrown = f["BicycleCamera.target"] == "mixamorig:Hips";
+      crashed += f["BicycleStatus.dislodged"].get<bool>();
+      nearest =
+          std::min(nearest, Distance(camera, thrown ? f["@mixamorig:Hips.position"] : bicycle));
+      nearestToBicycle = std::min(nearestToBicycle, Distance(camera, bicycle));
+      if (thrown)
+        nearestToRider = std::min(nearestToRider, Distance(camera, f["@mixamorig:Hips.position"]));
+      ASSERT_FALSE(c.beyondTheWall(camera)) << "at " << f["time"] << ": " << camera;
+    }
+    EXPECT_GT(crashed, 60) << "no crash";
+    EXPECT_GT(nearest, 4) << "of the 4.5 m it keeps from what it follows";
+    EXPECT_GT(nearestToBicycle, 2);
+    EXPECT_GT(nearestToRider, 2);
+  }
 }
 
 }  // namespace

@@ -146,5 +146,23 @@ TEST(Outputs, SigintAndSigtermEndTheRunCleanlyWithTheirExitStatus) {
   }
 }
 
+// A live trace is there to read while the game runs (a window test waits on it): by the time a
+// screenshot half a second in is written, the lines of the frames before it are in the file.
+TEST(Outputs, ALiveTraceCanBeReadWhileTheGameRuns) {
+  GameRunner g;
+  long linesWhileRunning = 0;
+  RunResult r = g.RunAndAct(
+      {"--headless", "--seconds", "100000", "--scene", "Sandbox", "--trace", g.Path("live.jsonl"),
+       "--trace-live", "--watch", "@Swinger.position", "--screenshot", g.Path("mark.png@0.5")},
+      "", "mark.png", [&](int pid) {
+        std::istringstream lines(test::FileText(g.Path("live.jsonl")));
+        for (std::string line; std::getline(lines, line);)
+          linesWhileRunning += nlohmann::json::parse(line).contains("frame");
+        kill(pid, SIGTERM);
+      });
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.output;
+  EXPECT_GE(linesWhileRunning, 29) << "the frames up to 0.5 s";
+}
+
 }  // namespace
 }  // namespace bg::testing

@@ -126,6 +126,61 @@ TEST(RecordScenario, ARunWithoutABicycleToRecordFailsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(g.Path("none.json")));
 }
 
+// --record follows the bicycle the player rides, also into the ride scene from the menu; a run
+// in which nobody rode one (a menu's display bicycles, a bicycle left parked, a rider who never
+// touched the controls) writes nothing and fails in one line.
+TEST(RecordScenario, TheBicycleThePlayerRidesIsRecordedOrTheRunFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;  // nullptr: none
+    bool ridden;
+  };
+  const Case cases[] = {
+      {"the menu alone", {"--scene", "Menu"}, nullptr, false},
+      {"the ride scene, never mounted", {"--scene", "Ride"}, nullptr, false},
+      {"the ride scene, walked around",
+       {"--scene", "Ride"},
+       R"([{"t": 1, "key": "W", "down": true}])",
+       false},
+      {"a lab bicycle nobody steers", {"--scene", "BikeLab"}, nullptr, false},
+      {"from the menu into the ride, mounted and pedalled",
+       {},
+       R"([{"t": 0.5, "click": "PlayButton"}, {"t": 3, "click": "MountButton"},
+           {"t": 4, "key": "Up", "down": true}])",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    std::vector<std::string> args = {
+        "--headless",      "--seconds",        "8",
+        "--record",        g.Path("rec.json"), "--trace",
+        g.Path("t.jsonl"), "--watch",          "BicycleController.position"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.script) {
+      g.WriteFile("in.json", c.script);
+      args.insert(args.end(), {"--input", g.Path("in.json")});
+    }
+    const RunResult r = g.Run(args);
+    if (!c.ridden) {
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find("bikegame: --record " + g.Path("rec.json") +
+                              ": no bicycle was ridden in this run; nothing written"),
+                std::string::npos)
+          << r.output;
+      EXPECT_FALSE(std::filesystem::exists(g.Path("rec.json")));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json positions = ReadJson(g.Path("rec.json"))["bicyclePositionTransform"];
+    const std::vector<json> traced = Positions(g, "t.jsonl");
+    ASSERT_EQ(positions.size(), traced.size()) << "one sample per frame of the run";
+    EXPECT_LT(Distance(positions.back(), traced.back()), 0.01) << "the bicycle ridden at the end";
+    EXPECT_GT(Distance(positions.front(), positions.back()), 5) << "a ride, not a standstill";
+  }
+}
+
 // ParkDemo names content/recordings/park_demo_ride.json; the ride it holds crosses the hop, a
 // kicker, the rollers and a turn, where small differences grow and the pull back to the
 // recorded positions takes them out again.
@@ -148,10 +203,14 @@ TEST(RecordScenario, TheStoredDemoRidePlaysBackInTheParkFromItsFile) {
 
 // The demo's ride: Ride keeps its bicycle out of the run until the mount and the crash takes it
 // out again; --playback of the file recorded there follows the ride through both, crash included.
+// Where a thrown bicycle comes to rest is chaotic: the recording's centimetre rounding alone
+// moved it by 8 to 60 cm between builds that rode alike to the crash. So the ride is held to the
+// recording up to the crash, and after it the pull back to the recorded positions must bring
+// the bicycle onto its recorded line again.
 TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
   GameRunner g;
   const RunResult r =
-      g.Run({"--headless", "--scene", "Ride", "--seconds", "12.5", "--playback",
+      g.Run({"--headless", "--scene", "Ride", "--seconds", "15", "--playback",
              BG_SOURCE_DIR "/content/recordings/ride_demo.json", "--input",
              BG_SOURCE_DIR "/scripts/ride_demo_playback_input.json", "--trace", g.Path("t.jsonl"),
              "--watch", "BicycleController.position", "--watch", "BicycleStatus.dislodged"});
@@ -160,22 +219,26 @@ TEST(RecordScenario, TheRideDemoPlaysBackThroughTheMountAndTheCrash) {
       ReadJson(BG_SOURCE_DIR "/content/recordings/ride_demo.json")["bicyclePositionTransform"];
   const std::vector<std::string> lines = g.ReadLines("t.jsonl");
   ASSERT_EQ(lines.size(), recorded.size());
-  double worst = 0;
+  constexpr double kRejoinSeconds = 1.5;
+  double worstBefore = 0, worstRejoined = 0;
   int crashedFrames = 0;
-  bool wasDislodged = false;
+  double crashEnd = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const json frame = json::parse(lines[i]);
-    // While the rider lies thrown off the recording holds no positions of its own; the flag
-    // clears a frame before the bicycle is stood up again.
     const bool dislodged = frame["BicycleStatus.dislodged"].get<bool>();
+    const double t = frame["time"].get<double>();
+    const double off = Distance(frame["BicycleController.position"], recorded[i]);
     crashedFrames += dislodged;
-    if (!dislodged && !wasDislodged)
-      worst = std::max(worst, Distance(frame["BicycleController.position"], recorded[i]));
-    wasDislodged = dislodged;
+    if (dislodged) crashEnd = t;
+    if (crashedFrames == 0) worstBefore = std::max(worstBefore, off);
+    if (crashEnd >= 0 && !dislodged && t > crashEnd + kRejoinSeconds)
+      worstRejoined = std::max(worstRejoined, off);
   }
   EXPECT_GT(Distance(recorded.front(), recorded.back()), 60);
-  EXPECT_LT(worst, 0.1) << "measured 3 cm";
+  EXPECT_LT(worstBefore, 0.1) << "measured 4 cm";
   EXPECT_GT(crashedFrames, 60) << "thrown off on the landing for two seconds";
+  ASSERT_LT(crashEnd + kRejoinSeconds, 14) << "the recording goes on after the crash";
+  EXPECT_LT(worstRejoined, 0.1) << "measured 4 cm, 1.6 cm at the end";
   EXPECT_FALSE(json::parse(lines.back())["BicycleStatus.dislodged"].get<bool>()) << "back on";
 }
 

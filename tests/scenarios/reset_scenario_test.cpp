@@ -163,6 +163,75 @@ TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhere
   }
 }
 
+// A scene of the content folder with its bicycle swapped or moved, written into the run's folder.
+std::string SceneVariant(const GameRunner& g, const std::string& scene, const char* bicycle,
+                         const json& position) {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/" + scene + ".json");
+  json variant = json::parse(in);
+  for (json& entry : variant["objects"]) {
+    if (!entry.contains("template") || !entry["template"].get<std::string>().starts_with("bicycle"))
+      continue;
+    if (bicycle) entry["template"] = bicycle;
+    if (!position.is_null()) entry["position"] = position;
+  }
+  g.WriteFile("variant.json", variant.dump());
+  return g.Path("variant.json");
+}
+
+// Heading of the bicycle's forward, from its Euler yaw, in (-180, 180].
+double Heading(const json& f) {
+  const double yaw = f["BicycleController.euler"][1].get<double>();
+  return yaw > 180 ? yaw - 360 : yaw;
+}
+
+// The wreck comes to rest facing wherever it tumbled (142 and 310 degrees were seen), and the
+// rider, keys still held, rode off that way. It is stood up facing the way it was ridden into
+// the crash; into the wall it hit, that would stand it in the wall, so it faces away from it.
+TEST(ResetScenario, TheCrashEndsFacingTheWayTheBicycleWasRiddenUnlessThatIsIntoAWall) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* bicycle;
+    json position;
+    const char* script;
+    double heading;  // degrees; every ride went along +z (0)
+  };
+  const Case cases[] = {
+      {"nose-dive off the kicker, keys let go", "BikeLab", nullptr, nullptr,
+       R"([{"t": 0.2, "key": "Up", "down": true}, {"t": 0.2, "key": "Shift", "down": true},
+           {"t": 5.0, "key": "Up", "down": false}, {"t": 5.0, "key": "Shift", "down": false}])",
+       0},
+      {"road bicycle nose-first off the 1 m kicker, pedalling on", "ParkLab", "bicycle_road",
+       nullptr, R"([{"t": 0.5, "key": "Up", "down": true}])", 0},
+      {"into the wall, pedalling on", "BikeLab", nullptr, json::array({5, 0.33, 125}),
+       R"([{"t": 0.3, "key": "Up", "down": true}])", 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRunner g;
+    g.WriteFile("ride.json", c.script);
+    std::vector<std::string> args = {
+        "--headless",        "--scene", SceneVariant(g, c.scene, c.bicycle, c.position),
+        "--seconds",         "12",      "--input",
+        g.Path("ride.json"), "--trace", g.Path("t.jsonl")};
+    args.insert(args.end(), kWatches.begin(), kWatches.end());
+    const RunResult r = g.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<json> frames = Frames(g, "t.jsonl");
+    std::size_t end = 1;
+    while (end < frames.size() && !(frames[end - 1]["BicycleStatus.dislodged"].get<bool>() &&
+                                    !frames[end]["BicycleStatus.dislodged"].get<bool>()))
+      ++end;
+    ASSERT_LT(end + 60, frames.size()) << "no crash ended";
+    const json& stood = frames[end + 1];
+    EXPECT_NEAR(std::remainder(Heading(stood) - c.heading, 360.0), 0, 5);
+    // A second on, keys held or not, it is still on its way (or standing) along that heading.
+    const json& later = frames[end + 60];
+    EXPECT_NEAR(std::remainder(Heading(later) - c.heading, 360.0), 0, 8);
+    EXPECT_EQ(later["BicycleStatus.dislodged"], false) << "thrown off again";
+  }
+}
+
 TEST(ResetScenario, ResetWhileRidingStopsTheBicycleAtOnceABitBackAlongItsTrack) {
   GameRunner g;
   g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},

@@ -53,7 +53,12 @@ GameRunner::GameRunner() : dir_(folder_.path()) {}
 GameRunner::~GameRunner() = default;
 
 int GameRunner::Start(const std::vector<std::string>& args) const {
-  std::vector<std::string> all = {BG_BINARY_DIR "/bikegame", "--data-dir", Path("data")};
+  return Start(BG_BINARY_DIR "/bikegame", "", args);
+}
+
+int GameRunner::Start(const std::string& program, const std::string& cwd,
+                      const std::vector<std::string>& args) const {
+  std::vector<std::string> all = {program, "--data-dir", Path("data")};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all)
@@ -66,6 +71,7 @@ int GameRunner::Start(const std::vector<std::string>& args) const {
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> env = ChildEnvironment(args);
   std::vector<char*> envp;
   for (auto& e : env)
@@ -97,8 +103,15 @@ RunResult GameRunner::Run(const std::vector<std::string>& args) const {
   return Wait(Start(args));
 }
 
-bool GameRunner::HasFileStartingWith(const std::string& prefix) const {
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+RunResult GameRunner::RunProgram(const std::string& program, const std::string& cwd,
+                                 const std::vector<std::string>& args) const {
+  return Wait(Start(program, cwd, args));
+}
+
+bool GameRunner::HasFileStartingWith(const std::string& folder, const std::string& prefix) const {
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder.empty() ? dir_ : Path(folder), ec)) {
     if (entry.path().filename().string().starts_with(prefix)) return true;
   }
   return false;
@@ -106,6 +119,12 @@ bool GameRunner::HasFileStartingWith(const std::string& prefix) const {
 
 RunResult GameRunner::RunAndSignal(const std::vector<std::string>& args, int signal,
                                    const std::string& prefix) const {
+  return RunAndAct(args, "", prefix, [signal](int pid) { kill(pid, signal); });
+}
+
+RunResult GameRunner::RunAndAct(const std::vector<std::string>& args, const std::string& folder,
+                                const std::string& prefix,
+                                const std::function<void(int pid)>& act) const {
   int pid = Start(args);
   // Polls without a deadline of its own: CTest's timeout ends a run that never gets there.
   auto running = [pid] {
@@ -113,9 +132,9 @@ RunResult GameRunner::RunAndSignal(const std::vector<std::string>& args, int sig
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == 0;  // WNOWAIT: Wait still reaps it
   };
-  while (pid > 0 && !HasFileStartingWith(prefix) && running())
+  while (pid > 0 && !HasFileStartingWith(folder, prefix) && running())
     usleep(10000);
-  if (pid > 0) kill(pid, signal);
+  if (pid > 0 && running()) act(pid);
   return Wait(pid);
 }
 

@@ -154,9 +154,9 @@ TEST(Soak, ACrashOfTheSecondBicycleChosenInTheMenuEndsAfterTwoSeconds) {
   }
   Options options;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine(
-      {"--headless", "--scene", "Ride", "--seconds", "7", "--data-dir", folder / "data"}, options,
-      error))
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--scene", "Ride", "--seconds", "7", "--data-dir",
+                                folder / "data", "--content", BG_SOURCE_DIR "/content"},
+                               options, error))
       << error;
   Game game(options);
   CrashOfTheChosenBicycle crash(game.engine());

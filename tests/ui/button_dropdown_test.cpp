@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/pointer_sink.h"
 #include "ui_fixture.h"
 
 namespace bg::test {
@@ -46,9 +47,9 @@ class ButtonDropdownTest : public UiFixture {
     d->onValueChanged = [this](int v) { changes.push_back(v); };
     return d;
   }
-  void Tap(Vec2 px) {
-    ui.PointerDown(0, px);
-    ui.PointerUp(0, px);
+  void Tap(Vec2 px, int pointer = 0) {
+    ui.PointerDown(pointer, px);
+    ui.PointerUp(pointer, px);
   }
 
   Object* counterObject = nullptr;
@@ -171,6 +172,30 @@ TEST_F(ButtonDropdownTest, AnOpenListIsOnTopOfWhatLiesBelowIt) {
   Tap(Px(400, 240));  // closed: the element below gets the tap
   EXPECT_EQ(log.lines, (std::vector<std::string>{"down:Below#0", "up:Below#0"}));
   EXPECT_EQ(changes, (std::vector<int>{1}));
+}
+
+// The window's mouse, a finger, the last finger slot and a script's pointer all press, click and
+// pick alike: no id is a "no pointer" marker.
+TEST_F(ButtonDropdownTest, EveryPointerIdClicksAndPicks) {
+  Dropdown* d = AddSoundDropdown();
+  const int pointers[] = {PointerSink::kMousePointer, 0, UiSystem::kMaxPointers - 1,
+                          UiSystem::kScriptClickPointer};
+  int expectedClicks = 0;
+  for (int pointer : pointers) {
+    SCOPED_TRACE(pointer);
+    EXPECT_TRUE(ui.PointerDown(pointer, Px(200, 300)));
+    EXPECT_TRUE(play->pressed());
+    ui.PointerUp(pointer, Px(200, 300));
+    EXPECT_FALSE(play->pressed());
+    EXPECT_EQ(codeClicks, ++expectedClicks);
+
+    const int option = d->value == 1 ? 2 : 1;
+    Tap(Px(400, 300), pointer);
+    ASSERT_TRUE(d->expanded());
+    Tap(DropdownRowRect(*d, option, {800, 600}).center(), pointer);
+    EXPECT_EQ(d->value, option);
+    EXPECT_FALSE(ui.IsPointerDown(pointer));
+  }
 }
 
 }  // namespace

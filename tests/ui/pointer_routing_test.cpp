@@ -111,5 +111,38 @@ TEST_F(PointerRoutingTest, ANewDownOfAPointerStillDownLiftsItFirst) {
   EXPECT_EQ(log.lines, Lines({"down:Inner#0", "up:Inner#0", "down:Overlay#0", "up:Overlay#0"}));
 }
 
+// Under a modal layer (the pause panel, a full-screen advertisement) only the layer's elements
+// take pointers; the rest of the screen is the layer's too, so no press turns the view behind
+// it, and a finger that held something outside is let go at the next frame.
+TEST_F(PointerRoutingTest, AModalLayerTakesEveryPointerAndLetsGoOfWhatItCovers) {
+  ui.PointerDown(3, Px(300, 250));  // held on Inner before the layer opens
+  const int owner = 0;
+  input.OpenModal(&owner, overlay);
+  Frame();
+  EXPECT_EQ(log.lines, Lines({"down:Inner#3", "up:Inner#3"}));
+  log.lines.clear();
+  struct Case {
+    Vec2 at;
+    const char* receiver;
+  } cases[] = {
+      {{500, 350}, "Overlay"},  // the layer's own element
+      {{300, 250}, nullptr},    // an element behind it
+      {{700, 100}, nullptr},    // a higher canvas's element outside it
+      {{100, 500}, nullptr},    // free screen area
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.receiver ? c.receiver : "covered");
+    log.lines.clear();
+    EXPECT_TRUE(ui.PointerDown(0, Px(c.at.x, c.at.y))) << "taken, not a look around";
+    ui.PointerUp(0, Px(c.at.x, c.at.y));
+    const std::string who = c.receiver ? c.receiver : "";
+    EXPECT_EQ(log.lines, c.receiver ? Lines({"down:" + who + "#0", "up:" + who + "#0"}) : Lines{});
+  }
+  input.CloseModal(&owner);
+  log.lines.clear();
+  ui.PointerDown(0, Px(300, 250));
+  EXPECT_EQ(log.lines, Lines({"down:Inner#0"})) << "reachable again once the layer is gone";
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/input.h"
 #include "platform/ui.h"
 
 namespace bg {
@@ -67,6 +68,15 @@ void AdOverlay::ShowPage(Scene& scene, std::string_view headline, bool closeNow,
   countdown_ = AddText(*page, "AdCountdown", "", 20, {0.5f, 0.5f}, {400, 40}, {0, -40});
   countdown_->color = kLightText;
   AddCloseButton(*page, closeNow, std::move(onClose));
+  if (Input* input = scene.engine().services().input) {
+    input->OpenModal(modalOwner(), root);
+    modalInput_ = input;
+  }
+}
+
+void AdOverlay::EndModal() {
+  if (modalInput_) modalInput_->CloseModal(modalOwner());
+  modalInput_ = nullptr;
 }
 
 void AdOverlay::AddCloseButton(Object& page, bool visible, std::function<void()> onClose) {
@@ -93,6 +103,7 @@ void AdOverlay::Remove() {
 }
 
 void AdOverlay::Forget() {
+  EndModal();
   scene_ = nullptr;
   root_ = nullptr;
   closeButton_ = nullptr;

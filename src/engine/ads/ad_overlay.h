@@ -13,6 +13,7 @@
 namespace bg {
 
 class Button;
+class Input;
 class Text;
 
 class AdOverlay {
@@ -21,7 +22,15 @@ class AdOverlay {
   static constexpr const char* kCloseButtonName = "AdCloseButton";
   static constexpr const char* kBannerName = "AdBanner";
 
+  AdOverlay() = default;
+  AdOverlay(const AdOverlay&) = delete;
+  AdOverlay& operator=(const AdOverlay&) = delete;
+  ~AdOverlay() { EndModal(); }
+
   bool present() const { return root_ != nullptr; }
+  // A shown page is a modal layer of the input (platform/input.h) owned by this overlay: nothing
+  // but the page and its close button hears the player while it is up.
+  const void* modalOwner() const { return this; }
   const Scene* scene() const { return scene_; }
 
   // A 320 x 50 strip at the top or bottom; clicking it calls `onClick`.
@@ -48,7 +57,10 @@ class AdOverlay {
                 Vec2 size, Vec2 position);
   void AddCloseButton(Object& page, bool visible, std::function<void()> onClose);
 
+  void EndModal();
+
   Scene* scene_ = nullptr;
+  Input* modalInput_ = nullptr;  // while the page is a modal layer
   Object* root_ = nullptr;
   Object* closeButton_ = nullptr;
   Button* button_ = nullptr;  // the strip's or the close button's

@@ -197,14 +197,16 @@ void SimulatedAds::DeliverEvents() {
 void SimulatedAds::CloseByKey() {
   Input* input = engine_.services().input;
   if (!input) return;
-  uint64_t closable = 0;
+  const AdSlot* closable = nullptr;
   bool pageUp = false;
   for (const auto& slot : slots_) {
     if (!slot->page.present()) continue;
     pageUp = true;
-    if (!slot->rewardPending) closable = slot->id;
+    if (!slot->rewardPending) closable = slot.get();
   }
-  if (closable != 0 && escapeClaimed_ && input->GetKeyDown(Key::Escape)) ClosePage(closable);
+  // The page is the input's modal layer, so its key is read as the page reads it.
+  if (closable && escapeClaimed_ && input->GetKeyDownFor(closable->page.modalOwner(), Key::Escape))
+    ClosePage(closable->id);
   if (pageUp != escapeClaimed_) {
     if (pageUp) {
       input->ClaimKey(Key::Escape);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/math.h"
 
@@ -59,6 +60,38 @@ std::vector<float> Thud(Timeline tl) {
   return s;
 }
 
+// A landed trick: two quick rising bell-like notes (a fifth apart), bright but short.
+std::vector<float> Trick(Timeline tl) {
+  std::vector<float> s(tl.Samples(0.28f));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) * tl.dt();
+    float v = 0;
+    for (const auto& [start, freq] : {std::pair{0.0f, 988.0f}, std::pair{0.08f, 1480.0f}}) {
+      const float u = t - start;
+      if (u < 0) continue;
+      const float envelope = std::min(1.0f, u / 0.004f) * std::exp(-u / 0.07f);
+      v += envelope * (std::sin(kTwoPi * freq * u) + 0.3f * std::sin(kTwoPi * 2 * freq * u));
+    }
+    s[i] = 0.4f * v;
+  }
+  return s;
+}
+
+// A lost combo: a low tone sliding down, with a soft buzz (odd harmonics) that dies away.
+std::vector<float> ComboLost(Timeline tl) {
+  std::vector<float> s(tl.Samples(0.45f));
+  float phase = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) * tl.dt();
+    phase += (330 - 190 * Clamp01(t / 0.4f)) * tl.dt();
+    const float envelope = std::min(1.0f, t / 0.01f) * std::exp(-t / 0.18f);
+    const float tone = std::sin(kTwoPi * phase) + 0.3f * std::sin(3 * kTwoPi * phase) +
+                       0.12f * std::sin(5 * kTwoPi * phase);
+    s[i] = 0.45f * envelope * tone;
+  }
+  return s;
+}
+
 // Renders `seconds` plus a tail, then folds the tail over the start with an equal-power
 // crossfade, so that the end runs on into the beginning without a seam.
 template <typename Generator>
@@ -110,6 +143,8 @@ void AddSynthSounds(SoundBank& bank) {
   bank.Add("thud", Thud(tl));
   bank.Add("roll", Roll(tl));
   bank.Add("wind", Wind(tl));
+  bank.Add("trick", Trick(tl));
+  bank.Add("comboLost", ComboLost(tl));
 }
 
 }  // namespace bg

@@ -1,5 +1,6 @@
 // The synthesised sounds, rendered once into the bank from oscillators and filtered noise:
-// "click", "thud" (one-shots), "roll" and "wind" (seamless loops). The same samples every run.
+// "click", "thud", "trick" (a landed trick), "comboLost" (one-shots), "roll" and "wind"
+// (seamless loops). The same samples every run.
 #pragma once
 
 #include "engine/audio/sound_bank.h"

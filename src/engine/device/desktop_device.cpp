@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/device/one_line.h"
+#include "engine/device/regular_file.h"
 
 extern char** environ;
 
@@ -148,7 +149,9 @@ DesktopDevice::DesktopDevice(std::string dataFolder, Options options)
     : dataFolder_(StripTrailingSeparators(std::move(dataFolder))),
       options_(std::move(options)),
       screenWidth_(std::max(1, options_.screenWidth)),
-      screenHeight_(std::max(1, options_.screenHeight)) {
+      screenHeight_(std::max(1, options_.screenHeight)),
+      windowWidth_(std::clamp(options_.screenWidth, kMinWindowSide, kMaxWindowSide)),
+      windowHeight_(std::clamp(options_.screenHeight, kMinWindowSide, kMaxWindowSide)) {
   OpenLogFile();
 }
 
@@ -234,27 +237,14 @@ void DesktopDevice::RotateLog() const {
   }
 }
 
-bool DesktopDevice::ReadTextFile(std::string_view path, std::string& text) const {
-  std::string full = Resolve(path);
-  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) WriteLog("ReadTextFile " + full + ": " + ErrnoText(errno));
-    return false;
-  }
-  std::string content;
-  char buffer[16384];
-  ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) content.append(buffer, static_cast<size_t>(n));
-  }
-  int error = errno;
-  close(fd);
-  if (n < 0) {
-    WriteLog("ReadTextFile " + full + ": " + ErrnoText(error));
-    return false;
-  }
-  text = std::move(content);
-  return true;
+TextRead DesktopDevice::ReadTextFile(std::string_view path, std::string& text) const {
+  const std::string full = Resolve(path);
+  struct stat st {};
+  if (stat(full.c_str(), &st) != 0 && errno == ENOENT) return TextRead::Missing;
+  std::string error;
+  if (ReadRegularFile(full, kMaxTextFileBytes, text, error)) return TextRead::Read;
+  WriteLog("ReadTextFile " + error);
+  return TextRead::Unreadable;
 }
 
 bool DesktopDevice::WriteTextFile(std::string_view path, std::string_view text) {
@@ -332,6 +322,26 @@ void DesktopDevice::SetAudioVolume(float volume) {
 void DesktopDevice::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
   screenHeight_ = std::max(1, height);
+}
+
+bool DesktopDevice::SetFrameRateCap(int fps) {
+  if (fps != 0 && (fps < kMinFrameRateCap || fps > kMaxFrameRateCap)) return false;
+  frameRateCap_ = fps;
+  return true;
+}
+
+bool DesktopDevice::SetWindowSize(int width, int height) {
+  const auto fits = [](int side) { return side >= kMinWindowSide && side <= kMaxWindowSide; };
+  if (!fits(width) || !fits(height)) return false;
+  windowWidth_ = width;
+  windowHeight_ = height;
+  ++windowSizeRequests_;
+  return true;
+}
+
+void DesktopDevice::NoteWindowSize(int width, int height) {
+  windowWidth_ = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+  windowHeight_ = std::clamp(height, kMinWindowSide, kMaxWindowSide);
 }
 
 }  // namespace bg

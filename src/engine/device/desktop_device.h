@@ -35,6 +35,7 @@ class DesktopDevice : public Device {
   static constexpr const char* kLogFile = "log.txt";
   static constexpr const char* kOldLogFile = "log.old.txt";
   static constexpr int kMaxQualityLevel = 5;
+  static constexpr size_t kMaxTextFileBytes = size_t{64} << 20;
   // A line logged again and again (a warning every physics step) is written this many times per
   // kRepeatWindow seconds; the rest are counted and summed up in one line
   // "(previous line repeated N more times)" when another line comes, the window ends or the
@@ -56,8 +57,9 @@ class DesktopDevice : public Device {
   void Log(std::string_view line) override;
 
   const std::string& dataFolder() const override { return dataFolder_; }
-  // Relative paths are taken inside the data folder. On failure `text` is left unchanged.
-  bool ReadTextFile(std::string_view path, std::string& text) const override;
+  // Relative paths are taken inside the data folder. Files larger than kMaxTextFileBytes are
+  // Unreadable. On failure `text` is left unchanged.
+  TextRead ReadTextFile(std::string_view path, std::string& text) const override;
   bool WriteTextFile(std::string_view path, std::string_view text) override;
 
   bool OpenUrl(std::string_view url) override;
@@ -78,6 +80,20 @@ class DesktopDevice : public Device {
   int screenHeight() const override { return screenHeight_; }
   // For the window code when the window opens or is resized.
   void SetScreenSize(int width, int height);
+
+  bool fullscreen() const override { return fullscreen_; }
+  void SetFullscreen(bool on) override { fullscreen_ = on; }
+  bool vsync() const override { return vsync_; }
+  void SetVsync(bool on) override { vsync_ = on; }
+  int frameRateCap() const override { return frameRateCap_; }
+  bool SetFrameRateCap(int fps) override;
+  int windowWidth() const override { return windowWidth_; }
+  int windowHeight() const override { return windowHeight_; }
+  bool SetWindowSize(int width, int height) override;
+  // Counts SetWindowSize calls, so that the window code resizes once per request.
+  unsigned windowSizeRequests() const { return windowSizeRequests_; }
+  // For the window code: the size the player gave the window, which is no request.
+  void NoteWindowSize(int width, int height);
 
  private:
   std::string Resolve(std::string_view path) const;
@@ -113,6 +129,12 @@ class DesktopDevice : public Device {
   float audioVolume_ = 1;
   int screenWidth_;
   int screenHeight_;
+  bool fullscreen_ = false;
+  bool vsync_ = true;
+  int frameRateCap_ = 0;
+  int windowWidth_;
+  int windowHeight_;
+  unsigned windowSizeRequests_ = 0;
 };
 
 }  // namespace bg

@@ -77,9 +77,10 @@ void SdlEventPump::HandleKey(const SDL_KeyboardEvent& e) {
   if (e.repeat) return;
   const Key key = KeyFromScancode(e.keysym.scancode);
   if (key == Key::Unknown) return;
-  const bool down = e.type == SDL_KEYDOWN;
-  input_.SetKey(key, down);
-  if (down && app_) app_->KeyPressed(key);
+  // The program's own keys (F1, F11, Escape) are the game keys pressed: a player who moved
+  // pause to another key quits from the menu with that key.
+  const Key pressed = input_.SetKeyboardKey(key, e.type == SDL_KEYDOWN);
+  if (pressed != Key::Unknown && app_) app_->KeyPressed(pressed);
 }
 
 void SdlEventPump::HandleMouse(const SDL_Event& e) {
@@ -167,10 +168,7 @@ void SdlEventPump::HandleController(const SDL_Event& e) {
 }
 
 void SdlEventPump::ReleaseEverything() {
-  for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
-    const Key key = static_cast<Key>(k);
-    if (input_.GetKey(key)) input_.SetKey(key, false);
-  }
+  input_.ReleaseAllKeys();
   input_.SetLeftStick(0, 0);
   input_.SetRightStick(0, 0);
   sticks_ = {};

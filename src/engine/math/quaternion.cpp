@@ -132,6 +132,13 @@ Vec3 Quat::EulerAngles() const {
           WrapDegrees360(roll * toDegrees)};
 }
 
+float Quat::LevelledHeading() const {
+  // The twist about the vertical: this rotation is a turn about a horizontal axis applied after
+  // the yaw rotation (0, y, 0, w) / |(y, w)|, and that horizontal turn is the levelling one.
+  if (std::hypot(double{y}, double{w}) < 1e-6) return EulerAngles().y;
+  return WrapDegrees360(2.0 * std::atan2(double{y}, double{w}) * (180.0 / kPi));
+}
+
 Quat Quat::Normalized() const {
   const float length = std::sqrt(Dot(*this, *this));
   if (!(length > 1e-12f)) return Identity();

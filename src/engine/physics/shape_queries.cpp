@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace bg::detail {
 
@@ -40,14 +41,6 @@ bool ConvexOverlap(const btConvexShape& a, const btTransform& poseA, const btCon
                    const btTransform& poseB) {
   ShapeContact gap;
   return !Separation(a, poseA, b, poseB, gap) || gap.distance <= 0;
-}
-
-// Bullet keeps a box's margin inside it, which rounds its edges; queries see the box itself,
-// as ray casts do.
-btBoxShape SharpBox(const btCollisionShape& shape) {
-  btBoxShape box(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin());
-  box.setMargin(0);
-  return box;
 }
 
 // Conservative advancement: under a translation the gap between two convex shapes is a convex
@@ -139,22 +132,45 @@ void LocalBounds(const btConvexShape& shape, const btTransform& a, const btTrans
   max += slack;
 }
 
+// GJK in floats loses a contact's precision on a box far larger than the shape it meets: a
+// sphere cast at a 361 m fence got its normal on the fence's far side and missed it. Only the
+// part of the box within reach of the shape at both poses takes part; the shape meets that part
+// where and when it meets the box. The part is sharp: Bullet keeps a box's margin inside it,
+// which rounds its edges, and queries see the box itself, as ray casts do.
+std::optional<btBoxShape> ReachablePart(const btCollisionShape& target,
+                                        const btTransform& targetPose, const btConvexShape& shape,
+                                        const btTransform& a, const btTransform& b,
+                                        btTransform& partPose) {
+  const btVector3 half = static_cast<const btBoxShape&>(target).getHalfExtentsWithMargin();
+  btVector3 min, max;
+  LocalBounds(shape, a, b, targetPose, min, max);
+  min.setMax(-half);
+  max.setMin(half);
+  if (min.x() > max.x() || min.y() > max.y() || min.z() > max.z()) return std::nullopt;
+  partPose = targetPose * btTransform(btQuaternion::getIdentity(), (min + max) * 0.5f);
+  btBoxShape part((max - min) * 0.5f);
+  part.setMargin(0);
+  return part;
+}
+
 }  // namespace
 
 bool SweepShape(const btConvexShape& caster, const btTransform& start, const btVector3& direction,
                 btScalar length, const btCollisionShape& target, const btTransform& targetPose,
                 ShapeContact& hit) {
+  btTransform end = start;
+  end.setOrigin(start.getOrigin() + direction * length);
   if (target.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    const btBoxShape box = SharpBox(target);
-    return SweepConvex(caster, start, direction, length, box, targetPose, hit);
+    btTransform partPose;
+    std::optional<btBoxShape> part =
+        ReachablePart(target, targetPose, caster, start, end, partPose);
+    return part && SweepConvex(caster, start, direction, length, *part, partPose, hit);
   }
   if (target.isConvex()) {
     return SweepConvex(caster, start, direction, length, static_cast<const btConvexShape&>(target),
                        targetPose, hit);
   }
   if (!target.isConcave()) return false;
-  btTransform end = start;
-  end.setOrigin(start.getOrigin() + direction * length);
   btVector3 min, max;
   LocalBounds(caster, start, end, targetPose, min, max);
   TriangleSweep sweep(caster, start, direction, length, targetPose);
@@ -166,8 +182,10 @@ bool SweepShape(const btConvexShape& caster, const btTransform& start, const btV
 bool ShapesOverlap(const btConvexShape& query, const btTransform& queryPose,
                    const btCollisionShape& target, const btTransform& targetPose) {
   if (target.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-    const btBoxShape box = SharpBox(target);
-    return ConvexOverlap(query, queryPose, box, targetPose);
+    btTransform partPose;
+    std::optional<btBoxShape> part =
+        ReachablePart(target, targetPose, query, queryPose, queryPose, partPose);
+    return part && ConvexOverlap(query, queryPose, *part, partPose);
   }
   if (target.isConvex())
     return ConvexOverlap(query, queryPose, static_cast<const btConvexShape&>(target), targetPose);

@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "engine/device/one_line.h"
 
@@ -24,9 +29,12 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value;";
 constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1;";
-// Short, so that another process holding the file never stalls a frame for long.
-constexpr int kBusyTimeoutMs = 200;
-const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+// The first 16 bytes of every SQLite database file.
+constexpr char kHeader[16] = "SQLite format 3";
+// The journals of our own connection (the store runs in WAL mode), and a rollback journal, which
+// only a file that is not ours can leave behind.
+const char* const kWalSuffixes[] = {"-wal", "-shm"};
+constexpr const char* kRollbackSuffix = "-journal";
 
 // Codes that say the file itself is bad: not a database or damaged. Anything else at opening
 // (no permission, a lock, a failing disk, a folder in its place) says the file could not be
@@ -86,9 +94,12 @@ std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
 }  // namespace
 
 SqlitePrefs::SqlitePrefs(const std::string& dataFolder, LogFn log)
+    : SqlitePrefs(dataFolder, std::move(log), Options{}) {}
+
+SqlitePrefs::SqlitePrefs(const std::string& dataFolder, LogFn log, Options options)
     : path_(dataFolder + "/" + kFileName), log_(std::move(log)) {
   if (!log_) log_ = [](std::string_view) {};
-  Open();
+  OpenAtStart(options.startWaitSeconds);
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -166,7 +177,7 @@ void SqlitePrefs::MarkDirty(Entry& entry) {
 }
 
 void SqlitePrefs::Save() {
-  if (Flush()) flushScheduled_ = false;
+  if (Flush(true)) flushScheduled_ = false;
 }
 
 void SqlitePrefs::Update(double nowSeconds) {
@@ -181,43 +192,76 @@ void SqlitePrefs::Update(double nowSeconds) {
   // A clock that jumped backwards must not postpone the flush indefinitely.
   bool due = nowSeconds >= flushDueAt_ || nowSeconds < flushDueAt_ - kFlushInterval;
   if (!due) return;
-  if (Flush()) {
+  if (Flush(false)) {
     flushScheduled_ = false;
   } else {
     flushDueAt_ = nowSeconds + kFlushInterval;
   }
 }
 
+// A store that exists but cannot be read now is waited for a while (another process may hold it
+// locked for a moment); if it stays out of reach, this run must not write over it.
+void SqlitePrefs::OpenAtStart(double waitSeconds) {
+  if (ExistsAsNonRegularFile(path_)) {
+    notSaving_ = "the save file is not a regular file";
+    LogOnce("prefs: " + path_ +
+            " is not a regular file; keeping preferences in memory and saving nothing in this run");
+    return;
+  }
+  const bool existed = PathExists(path_);
+  const double waitMs = std::clamp(waitSeconds * 1000.0, 0.0, 3600e3);
+  std::string error;
+  Reached reached;
+  const int rc = OpenOrSetAside(error, reached, std::max(kBusyTimeoutMs, static_cast<int>(waitMs)));
+  if (rc == SQLITE_OK) return;
+  if (existed && !reached.rowsLoaded && PathExists(path_)) {
+    const bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    notSaving_ = locked ? "the save file is in use by another program"
+                        : "the save file could not be read (" + error + ")";
+    LogOnce("prefs: cannot read " + path_ + " (" + error +
+            "); keeping preferences in memory and saving nothing in this run, so that the stored "
+            "values stay as they are");
+    return;
+  }
+  LogOnce("prefs: cannot open " + path_ + " (" + error + "); keeping preferences in memory");
+}
+
+// Later opens: a file missing at start that can be created now (or that appeared meanwhile).
 bool SqlitePrefs::Open() {
   if (ExistsAsNonRegularFile(path_)) {
     LogOnce("prefs: " + path_ + " is not a regular file; keeping preferences in memory");
     return false;
   }
   std::string error;
-  bool fileRead = false;
-  int rc = TryOpen(error, fileRead);
-  if (rc == SQLITE_OK) return true;
-  bool unusable = MeansCorrupt(rc) || (fileRead && MeansForeignSchema(rc));
-  if (unusable && PathExists(path_)) {
-    log_("prefs: cannot use " + path_ + " (" + error + "); starting with an empty store");
-    MoveAside();
-    rc = TryOpen(error, fileRead);
-    if (rc == SQLITE_OK) return true;
-  }
+  Reached reached;
+  if (OpenOrSetAside(error, reached, kBusyTimeoutMs) == SQLITE_OK) return true;
   LogOnce("prefs: cannot open " + path_ + " (" + error + "); keeping preferences in memory");
   return false;
 }
 
-int SqlitePrefs::TryOpen(std::string& error, bool& fileRead) {
+// A file that is damaged or holds tables that are not ours is moved aside for an empty one.
+int SqlitePrefs::OpenOrSetAside(std::string& error, Reached& reached, int busyTimeoutMs) {
+  const int rc = TryOpen(error, reached, busyTimeoutMs);
+  const bool unusable = MeansCorrupt(rc) || (reached.fileRead && MeansForeignSchema(rc));
+  if (rc == SQLITE_OK || !unusable || !PathExists(path_)) return rc;
+  log_("prefs: cannot use " + path_ + " (" + error + "); starting with an empty store");
+  const std::string aside = MoveAside(true);
+  if (!aside.empty()) log_("prefs: moved the unreadable store to " + aside);
+  return TryOpen(error, reached);
+}
+
+int SqlitePrefs::TryOpen(std::string& error, Reached& reached, int busyTimeoutMs) {
   Close();
-  fileRead = false;
+  reached = {};
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Retrying a locked file for busyTimeoutMs; short after the start, so that another process
+    // holding the file never stalls a frame for long.
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
     rc = QuickCheck(db_, error);
-    fileRead = rc == SQLITE_OK;
+    reached.fileRead = rc == SQLITE_OK;
   } else {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   }
@@ -226,7 +270,11 @@ int SqlitePrefs::TryOpen(std::string& error, bool& fileRead) {
   if (rc == SQLITE_OK) rc = Exec(db_, kSchema, error);
   if (rc == SQLITE_OK && (rc = Prepare()) != SQLITE_OK) error = sqlite3_errmsg(db_);
   if (rc == SQLITE_OK) rc = LoadRows(error);
+  reached.rowsLoaded = reached.fileRead && rc == SQLITE_OK;
   if (rc == SQLITE_OK) rc = Exec(db_, kPragmas, error);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  struct stat st {};
+  if (rc == SQLITE_OK && stat(path_.c_str(), &st) == 0) fileId_ = {st.st_dev, st.st_ino};
   if (rc != SQLITE_OK) Close();
   return rc;
 }
@@ -276,8 +324,8 @@ void SqlitePrefs::LoadRow(sqlite3_stmt* row) {
   }
 }
 
-// Keeps the bad file (and its journal) for inspection under the first free "corrupt-N" name.
-void SqlitePrefs::MoveAside() {
+// Keeps a bad file for inspection under the first free "corrupt-N" name.
+std::string SqlitePrefs::MoveAside(bool withWal) {
   Close();
   std::string target;
   for (int n = 1;; ++n) {
@@ -286,13 +334,15 @@ void SqlitePrefs::MoveAside() {
   }
   if (std::rename(path_.c_str(), target.c_str()) != 0) {
     log_("prefs: could not move " + path_ + " aside to " + target);
-    return;
+    return "";
   }
-  for (const char* suffix : kCompanionSuffixes) {
+  std::vector<const char*> suffixes = {kRollbackSuffix};
+  if (withWal) suffixes.insert(suffixes.end(), std::begin(kWalSuffixes), std::end(kWalSuffixes));
+  for (const char* suffix : suffixes) {
     std::string companion = path_ + suffix;
     if (PathExists(companion)) std::rename(companion.c_str(), (target + suffix).c_str());
   }
-  log_("prefs: moved the unreadable store to " + target);
+  return target;
 }
 
 void SqlitePrefs::Close() {
@@ -303,11 +353,55 @@ void SqlitePrefs::Close() {
   db_ = nullptr;
 }
 
-bool SqlitePrefs::Flush() {
+const char* SqlitePrefs::LostFile() const {
+  struct stat st {};
+  if (stat(path_.c_str(), &st) != 0) return errno == ENOENT ? "was deleted" : nullptr;
+  if (st.st_dev != fileId_.device || st.st_ino != fileId_.inode) return "was replaced";
+  // Read through SQLite's own handle: closing a second descriptor of the file would drop the
+  // locks SQLite holds on it.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods)
+    return nullptr;
+  char header[sizeof kHeader] = {};
+  const int rc = file->pMethods->xRead(file, header, sizeof header, 0);
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return nullptr;  // the write will say
+  return std::memcmp(header, kHeader, sizeof header) == 0 ? nullptr : "was overwritten";
+}
+
+void SqlitePrefs::StartFresh(const std::string& what) {
+  // The old connection must not copy its journal into whatever is in place now, and its journal
+  // files must not be replayed into the fresh file.
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Close();
+  for (const char* suffix : kWalSuffixes)
+    unlink((path_ + suffix).c_str());
+  const std::string aside = PathExists(path_) ? MoveAside(false) : "";
+  log_("prefs: " + path_ + " " + what + (aside.empty() ? "" : " (set aside as " + aside + ")") +
+       "; writing every preference to a fresh store");
+  MarkAllDirty();
+  std::string error;
+  Reached reached;
+  TryOpen(error, reached);  // if this fails, the flush tries again and says why
+}
+
+// `evenIfClean`: check that the file is still ours although nothing changed (a Save at a scene
+// change or at exit), so that a store deleted meanwhile is written again.
+bool SqlitePrefs::Flush(bool evenIfClean) {
+  if (!notSaving_.empty()) return !dirty();
+  if (db_ && (dirty() || evenIfClean)) {
+    if (const char* lost = LostFile())
+      StartFresh(std::string(lost) + " by another program during the run");
+  }
   if (!dirty()) return true;
   if (!db_ && !Open()) return false;
   std::string error;
   int rc = WriteDirty(error);
+  if (MeansCorrupt(rc)) {
+    // Memory holds every value, so a fresh file loses nothing.
+    StartFresh("is damaged (" + error + ")");
+    if (db_) rc = WriteDirty(error);
+  }
   if (rc == SQLITE_OK) {
     ClearDirty();
     ++flushCount_;
@@ -315,12 +409,6 @@ bool SqlitePrefs::Flush() {
     return true;
   }
   LogOnce("prefs: saving to " + path_ + " failed (" + error + "); will retry");
-  if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
-    // Memory holds every value, so a fresh file loses nothing.
-    MoveAside();
-    Open();
-    MarkAllDirty();
-  }
   return false;
 }
 

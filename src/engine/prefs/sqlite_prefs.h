@@ -1,6 +1,8 @@
 // The preference store on SQLite: an in-memory map in front of a write-behind database file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,9 +20,17 @@ namespace bg {
 // Reads and writes touch only the map. Changed keys are written to "prefs.sqlite" in the data
 // folder in one transaction, by Update() at most once per kFlushInterval, or by Save() at once.
 // A file that is not a database, fails its integrity check or holds tables that are not ours is
-// logged, renamed to "prefs.sqlite.corrupt-N" and replaced by an empty one. A file out of reach
-// (no permission, locked, a folder in its place) is left alone: the store keeps working in memory
-// and says so in one line; dirty() then stays true after Save().
+// logged, renamed to "prefs.sqlite.corrupt-N" and replaced by an empty one.
+//
+// A file that exists but cannot be read at start (locked by another process past
+// Options::startWaitSeconds, no permission, a folder or pipe in its place) is never written in
+// this run: the game runs from defaults in memory, which must not replace the values it could
+// not read. The store says so in one line, notSavingBecause() gives the reason, and dirty() stays
+// true after Save(). Only a file that was missing at start may be created later.
+//
+// Before each flush (and at every Save, even with nothing changed) the file is checked to still
+// be the one opened: deleted, replaced or overwritten by another program, it is set aside if
+// anything is in its place and every value in memory goes to a fresh file, with one log line.
 // Main thread only.
 class SqlitePrefs : public Prefs {
  public:
@@ -28,7 +38,13 @@ class SqlitePrefs : public Prefs {
   static constexpr double kFlushInterval = 1.0;  // seconds between two flushes, at least
   static constexpr const char* kFileName = "prefs.sqlite";
 
+  struct Options {
+    // How long a store another process holds locked at start is waited for, retrying the read.
+    double startWaitSeconds = 1.0;
+  };
+
   SqlitePrefs(const std::string& dataFolder, LogFn log);
+  SqlitePrefs(const std::string& dataFolder, LogFn log, Options options);
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
   SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -51,6 +67,9 @@ class SqlitePrefs : public Prefs {
   int64_t flushCount() const { return flushCount_; }
   // False while the store runs from memory only (the file could not be opened or created).
   bool hasDatabase() const { return db_ != nullptr; }
+  // Empty while changes can be saved; otherwise why nothing is written in this run (the file
+  // could not be read at start), in a few words for the player.
+  const std::string& notSavingBecause() const { return notSaving_; }
   const std::string& path() const { return path_; }
 
  private:
@@ -66,23 +85,45 @@ class SqlitePrefs : public Prefs {
   void Store(std::string_view key, Value value);
   void MarkDirty(Entry& entry);
 
+  struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // What TryOpen got to.
+  struct Reached {
+    bool fileRead = false;    // opened and passed its integrity check (later errors: content)
+    bool rowsLoaded = false;  // every row is in memory
+  };
+
+  void OpenAtStart(double waitSeconds);
   bool Open();
-  // `fileRead`: the file was opened and passed its integrity check (later errors are its content).
-  int TryOpen(std::string& error, bool& fileRead);
+  int OpenOrSetAside(std::string& error, Reached& reached, int busyTimeoutMs);
+  int TryOpen(std::string& error, Reached& reached, int busyTimeoutMs = kBusyTimeoutMs);
   int Prepare();
   int LoadRows(std::string& error);
   void LoadRow(sqlite3_stmt* row);
-  void MoveAside();
+  // Renames the file (and its journals when `withJournals`) to the first free "corrupt-N" name;
+  // that name, or "" when it could not be moved.
+  std::string MoveAside(bool withJournals);
   void Close();
-  bool Flush();
+  // Why the file in place is no longer the one opened ("was deleted", ...), or null.
+  const char* LostFile() const;
+  // Sets aside whatever is in place, with one line saying `what` happened, and opens a fresh
+  // file that every value in memory is written to at the next flush.
+  void StartFresh(const std::string& what);
+  bool Flush(bool verifyFile);
   int WriteDirty(std::string& error);
   int WriteEntry(const std::string& key, const Entry& entry);
   void ClearDirty();
   void MarkAllDirty();
   void LogOnce(const std::string& message);
 
+  static constexpr int kBusyTimeoutMs = 200;
+
   std::string path_;
   LogFn log_;
+  FileId fileId_;
+  std::string notSaving_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;

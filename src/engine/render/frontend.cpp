@@ -106,6 +106,19 @@ bool Frontend::fullscreen() const {
   return window_ && window_->fullscreen();
 }
 
+void Frontend::SetVsync(bool on) {
+  if (window_) window_->SetVsync(on);
+}
+
+bool Frontend::vsync() const {
+  return window_ && window_->vsync();
+}
+
+void Frontend::WindowSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) window_->PointSize(width, height);
+}
+
 bool Frontend::touchDevicePresent() const {
   return window_ && SDL_GetNumTouchDevices() > 0;
 }
@@ -169,6 +182,31 @@ void Frontend::BeginUiFrame() {
   uiFramesBegun_ = true;
 }
 
+// Software GL builds the machine code of a program for each state it is drawn with (shadow
+// taps, multisampling) the first time it meets it, in tens of milliseconds, and a buffer's
+// memory costs its first draw the first touch: the first frame at the highest quality level
+// took four or five times a steady one. Here both happen once, before the first frame is shown:
+// every kind of level in a few pixels, and the highest at the frame's size, whose multisampled
+// buffers the renderer keeps (30 MB at 1280x720).
+void Frontend::PrimeQualityLevels(const Scene& scene, const RenderSettings& settings) {
+  constexpr float kPrimingReach = 8;  // m: the ground and whatever stands near the camera
+  primed_ = true;
+  GlFramebuffer tiny;
+  if (!tiny.Ensure(32, 18, 0)) return;
+  RenderSettings primed = settings;
+  primed.qualityAtOnce = true;
+  primed.reach = kPrimingReach;
+  for (const ShadowMode shadows : {ShadowMode::Soft, ShadowMode::Hard, ShadowMode::None}) {
+    primed.shadowMode = shadows;
+    // One level of each kind: scaled down, plain, and each multisampling.
+    for (const int level : {0, 3, 4, 5}) {
+      primed.qualityLevel = level;
+      const bool full = shadows == ShadowMode::Soft && level == kQualityLevels - 1;
+      renderer_.Draw(&scene, primed, full ? frame_ : tiny);
+    }
+  }
+}
+
 void Frontend::Render(Engine& engine, const Device& device) {
   if (window_) window_->MakeCurrent();
   if (offscreen_) offscreen_->MakeCurrent();
@@ -182,10 +220,15 @@ void Frontend::Render(Engine& engine, const Device& device) {
   EnsureFrameSize();
   RenderSettings settings{device.sunColor(), device.shadowMode(), device.sky(),
                           device.qualityLevel()};
+  // After the priming the first frame takes its own level whole, and draws its shadow map
+  // afresh: the last frames primed were unshadowed.
+  settings.qualityAtOnce = !primed_ && engine.hasScene();
+  if (settings.qualityAtOnce) PrimeQualityLevels(engine.scene(), settings);
   renderer_.Draw(engine.hasScene() ? &engine.scene() : nullptr, settings, frame_);
 
   BeginUiFrame();
   if (uiCallback_) uiCallback_();
+  notice_.Draw();
   overlay_.Draw(frameSeconds_, stepCounter_.stepsLastFrame(), renderer_.stats(), settings);
   ImGui::Render();
   uiFrameOpen_ = false;

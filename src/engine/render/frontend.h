@@ -19,6 +19,7 @@
 #include "engine/input/event_window.h"
 #include "engine/render/dev_overlay.h"
 #include "engine/render/gl_objects.h"
+#include "engine/render/notice_bar.h"
 #include "engine/render/renderer.h"
 #include "platform/math.h"
 
@@ -82,16 +83,25 @@ class Frontend final : public EventWindow {
   void Resize(int width, int height);
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  void SetVsync(bool on);
+  bool vsync() const;
+  // The window's size in screen points (0 x 0 headless).
+  void WindowSize(int& width, int& height) const;
 
   DevOverlay& overlay() { return overlay_; }
+  // Drawn above the interface, below the overlay.
+  NoticeBar& notice() { return notice_; }
   // Add to the engine's hooks (and remove before destroying the frontend) to show physics steps.
   StepCounter& stepCounter() { return stepCounter_; }
   const RenderStats& stats() const { return renderer_.stats(); }
+  const QualityLevel& qualityInForce() const { return renderer_.qualityInForce(); }
 
  private:
   Frontend() = default;
   bool InitGraphics(std::string& error);
   void EnsureFrameSize();
+  // Draws the first scene once at every quality level, shadowed and not, into a few pixels.
+  void PrimeQualityLevels(const Scene& scene, const RenderSettings& settings);
   Vec2 WindowPointToPixels(float x, float y) const;
 
   std::unique_ptr<WindowSurface> window_;
@@ -102,11 +112,13 @@ class Frontend final : public EventWindow {
   GlFramebuffer frame_;
   int headlessWidth_ = 0, headlessHeight_ = 0;
   bool hasFrame_ = false;
+  bool primed_ = false;
   bool uiFrameOpen_ = false;
   bool uiFramesBegun_ = false;
   std::function<void()> uiCallback_;
   std::function<bool(ImFontAtlas&)> fontBuilder_;
   DevOverlay overlay_;
+  NoticeBar notice_;
   StepCounter stepCounter_;
   uint64_t lastFrameTicks_ = 0;
   float frameSeconds_ = 0;

@@ -18,6 +18,8 @@ constexpr int kProportionSteps = 64;
 constexpr int kFieldTileCells = 8;
 // Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
 constexpr float kHuge = 50;
+// Draw order class of translucent items: after all the others, blended, far to near.
+constexpr uint8_t kTranslucentLayer = 3;
 // Shadow taps of each lit program variant, in the order of Renderer::lit_; the last three also
 // take the night lights.
 constexpr int kLitShadowTaps[] = {0, 1, 4, 0, 1, 4};
@@ -270,12 +272,14 @@ void Renderer::AddItem(const MeshRenderer& r) {
   const Material& m = r.material ? *r.material : DefaultMaterial();
   DrawItem item{};
   item.source = &r;
-  item.castShadows = r.castShadows;
+  item.castShadows = r.castShadows && !m.translucent;
+  Color color = m.color;
+  color.a = m.translucent ? Clamp01(m.color.a) : 1;
   const float repeat = m.detailScale > 0 ? m.detailScale : DefaultDetailScale(m.surface);
   item.instance = {world.position,
                    scale,
                    world.rotation.Normalized(),
-                   m.color,
+                   color,
                    {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)},
                    {static_cast<float>(m.surface), 1 / repeat, Clamp01(m.patchiness), 0}};
   auto add = [&](uint32_t mesh, uint32_t coarseMesh) {
@@ -284,7 +288,8 @@ void Renderer::AddItem(const MeshRenderer& r) {
     item.coarseBucket = coarseMesh * 2 + (mirrored ? 1 : 0);
     item.centre = item.instance.position + item.instance.rotation * Scale(scale, g.centre);
     item.radius = g.boundingRadius * MaxAbs(scale);
-    item.layer = shape == MeshShape::HeightField                    ? 2
+    item.layer = m.translucent                                      ? kTranslucentLayer
+                 : shape == MeshShape::HeightField                  ? 2
                  : shape == MeshShape::Plane || item.radius > kHuge ? 1
                                                                     : 0;
     items_.push_back(item);
@@ -397,6 +402,9 @@ void Renderer::SortVisible() {
   // Terrain tiles with a per-pixel extra go near to far; the others in their buffer's order, so
   // that neighbours join into one draw.
   auto order = [](const DrawItem* a, const DrawItem* b) {
+    const bool clearA = a->layer == kTranslucentLayer, clearB = b->layer == kTranslucentLayer;
+    if (clearA != clearB) return clearB;
+    if (clearA) return a->depth > b->depth;
     if (a->program != b->program) return a->program > b->program;
     if (a->layer != b->layer) return a->layer < b->layer;
     const bool byDepth = a->layer == 2 && a->program != 0;
@@ -524,11 +532,14 @@ void Renderer::MainPass(const View& view, const Sun& sun, const Shadows* shadow,
   glBindTexture(GL_TEXTURE_2D_ARRAY, detail_.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
+  std::size_t opaque = visible_.size();
+  while (opaque > 0 && visible_[opaque - 1]->layer == kTranslucentLayer)
+    --opaque;
   // Runs of items share a program: the shadow lookup and the night lights only where needed.
-  for (std::size_t start = 0; start < visible_.size();) {
+  for (std::size_t start = 0; start < opaque;) {
     const uint8_t program = visible_[start]->program;
     std::size_t end = start + 1;
-    while (end < visible_.size() && visible_[end]->program == program)
+    while (end < opaque && visible_[end]->program == program)
       ++end;
     const GlProgram& lit = lit_[program];
     const bool shadowed = program % kNightPrograms != 0;
@@ -538,10 +549,24 @@ void Renderer::MainPass(const View& view, const Sun& sun, const Shadows* shadow,
     start = end;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
+  if (view.clearToSky) SkyPass(view, sun, sky);
+  if (opaque < visible_.size()) TranslucentPass(view, sun, sky, opaque);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
   glActiveTexture(GL_TEXTURE0);
-  if (view.clearToSky) SkyPass(view, sun, sky);
+}
+
+// Over the finished opaque picture, sky included; they hide nothing behind them from each other
+// (no depth writes), and the picture keeps its own alpha.
+void Renderer::TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky,
+                               std::size_t first) {
+  SetLitUniforms(lit_[0], view, sun, nullptr, sky);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glDepthMask(GL_FALSE);
+  DrawBuckets(visible_, first, visible_.size(), &DrawItem::drawBucket, 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky) {
@@ -577,11 +602,15 @@ bool Renderer::PrepareTarget(const QualityLevel& quality, const GlFramebuffer& o
     return true;
   }
   // Multisampling the driver refuses falls back to plain rendering.
-  if (!sceneTarget_.Ensure(width, height, quality.msaaSamples) &&
-      !sceneTarget_.Ensure(width, height, 0)) {
-    return false;
+  const int samples = quality.msaaSamples;
+  GlFramebuffer& target = sceneTargets_[samples <= 0 ? 0 : samples <= 2 ? 1 : 2];
+  GlFramebuffer& plain = sceneTargets_[0];
+  if (target.Ensure(width, height, samples)) {
+    fbo = target.id();
+    return true;
   }
-  fbo = sceneTarget_.id();
+  if (!plain.Ensure(width, height, 0)) return false;
+  fbo = plain.id();
   return true;
 }
 
@@ -604,10 +633,36 @@ void Renderer::Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, 
   glBindFramebuffer(GL_FRAMEBUFFER, output.id());
 }
 
+const QualityLevel& Renderer::StepQuality(const RenderSettings& settings) {
+  const QualityLevel& wanted = QualityFor(settings.qualityLevel);
+  if (!qualityKnown_ || settings.qualityAtOnce) {
+    qualityKnown_ = true;
+    inForce_ = wanted;
+    return inForce_;
+  }
+  const bool newMap = inForce_.shadowMapSize != wanted.shadowMapSize ||
+                      inForce_.nearShadowMapSize != wanted.nearShadowMapSize ||
+                      inForce_.shadowSplit != wanted.shadowSplit;
+  const bool newTarget =
+      inForce_.msaaSamples != wanted.msaaSamples || inForce_.renderScale != wanted.renderScale;
+  inForce_.drawDistance = wanted.drawDistance;
+  inForce_.shadowDistance = wanted.shadowDistance;
+  inForce_.softShadowTaps = wanted.softShadowTaps;
+  if (newMap) {
+    inForce_.shadowMapSize = wanted.shadowMapSize;
+    inForce_.nearShadowMapSize = wanted.nearShadowMapSize;
+    inForce_.shadowSplit = wanted.shadowSplit;
+  } else if (newTarget) {
+    inForce_.msaaSamples = wanted.msaaSamples;
+    inForce_.renderScale = wanted.renderScale;
+  }
+  return inForce_;
+}
+
 void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
                     const GlFramebuffer& output) {
   stats_ = {};
-  const QualityLevel& quality = QualityFor(settings.qualityLevel);
+  const QualityLevel& quality = StepQuality(settings);
   items_.clear();
   pointLights_.clear();
   spotLight_ = nullptr;
@@ -618,7 +673,8 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
 
   View view = MakeView(cameraObject, camera,
                        static_cast<float>(output.width()) / static_cast<float>(output.height()));
-  view.farClip = std::min(view.farClip, std::max(quality.drawDistance, view.nearClip * 2));
+  const float drawn = std::min(quality.drawDistance, settings.reach);
+  view.farClip = std::min(view.farClip, std::max(drawn, view.nearClip * 2));
   // What lies past the end of the fog is the fog's colour, which the sky shows at the horizon:
   // the far terrain's triangles need not be drawn at all.
   if (settings.sky && settings.sky->fogEnd > view.nearClip * 2)

@@ -27,6 +27,12 @@ struct RenderSettings {
   ShadowMode shadowMode = ShadowMode::Soft;
   const SkyMaterial* sky = nullptr;  // null: the default sky
   int qualityLevel = 3;
+  // A change of level takes effect over a few frames (see Renderer::qualityInForce); this
+  // applies it whole in this frame.
+  bool qualityAtOnce = false;
+  // Metres from the camera that are drawn and shadowed, when nearer than the level's distances:
+  // a frame drawn only to prepare the driver needs little of the scene.
+  float reach = INFINITY;
 };
 
 struct RenderStats {
@@ -50,6 +56,10 @@ class Renderer {
   // Draws `scene` (null: sky only) into `output`, a single-sample framebuffer with depth.
   void Draw(const Scene* scene, const RenderSettings& settings, const GlFramebuffer& output);
   const RenderStats& stats() const { return stats_; }
+  // What the last frame was drawn with. A new level arrives one costly part per frame: the
+  // shadow map's size, then the scene target's samples and scale (each takes new buffers and a
+  // first draw into them); the rest comes at once. The first frame takes its level whole.
+  const QualityLevel& qualityInForce() const { return inForce_; }
 
   // Per-instance data, laid out as the shaders' instance attributes.
   struct Instance {
@@ -90,7 +100,7 @@ class Renderer {
     uint32_t coarseBucket;  // the same for the coarse tessellation
     uint32_t drawBucket;    // the one chosen for this frame's view
     const MeshRenderer* source;
-    uint8_t layer;  // draw order class: objects, then flat ground cover, then terrain
+    uint8_t layer;  // draw order class: objects, flat ground cover, terrain, translucent
     Vec3 centre;    // world bounding sphere
     float radius;
     float depth;  // along the view axis, for front-to-back order
@@ -190,6 +200,8 @@ class Renderer {
   void MainPass(const View& view, const Sun& sun, const Shadows* shadow, const NightLights& lights,
                 const RenderSettings& settings);
   void SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky);
+  void TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky, std::size_t first);
+  const QualityLevel& StepQuality(const RenderSettings& settings);
   bool PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
                      int& width, int& height);
   void Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,
@@ -198,7 +210,12 @@ class Renderer {
   // No shadows, one shadow tap, four taps; then the same three with the night lights.
   std::array<GlProgram, 6> lit_;
   GlProgram depth_, sky_;
-  GlFramebuffer sceneTarget_, resolveTarget_;
+  // One scene target per sample count, kept: a buffer freed and taken again costs its first
+  // draw the memory's first touch, which made a switch of levels stutter.
+  std::array<GlFramebuffer, 3> sceneTargets_;  // no multisampling, 2, 4 samples and more
+  GlFramebuffer resolveTarget_;
+  QualityLevel inForce_{};
+  bool qualityKnown_ = false;
   GlShadowMap shadowMap_;
   GlTextureArray detail_;
   GpuMesh skyGrid_{MeshShape::Plane, 0, false};

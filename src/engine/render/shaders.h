@@ -38,7 +38,9 @@ out vec3 vUnshadowed;  // ambient and emission
 out vec3 vSunlit;      // what the sun adds where it is not shadowed
 out vec3 vShadowNear;
 out vec3 vShadowFar;
-out vec3 vDetail;  // detail texture coordinates and layer
+// Detail texture coordinates and layer; the alpha, below 1 for translucent materials drawn
+// blended after the rest (one output for both: each costs every pixel its interpolation).
+out vec4 vDetail;
 #if NIGHT_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
@@ -76,7 +78,7 @@ void main() {
   // Detail lies on the object's own faces (in its metres), so planks follow a turned ramp.
   vec3 side = abs(aNormal);
   vec2 uv = side.y >= max(side.x, side.z) ? local.xz : side.x >= side.z ? local.zy : local.xy;
-  vDetail = vec3(uv * iSurface.y, iSurface.x);
+  vDetail = vec4(uv * iSurface.y, iSurface.x, iColor.a);
 #if NIGHT_LIGHTS
   vWorld = world;
   vNormal = n;
@@ -94,7 +96,7 @@ in vec3 vUnshadowed;
 in vec3 vSunlit;
 in vec3 vShadowNear;
 in vec3 vShadowFar;
-in vec3 vDetail;
+in vec4 vDetail;
 #if NIGHT_LIGHTS
 in vec3 vWorld;
 in vec3 vNormal;
@@ -164,13 +166,13 @@ vec3 NightLight() {
 void main() {
   // Fog and shadow fade by eye depth (1 / w), which costs no interpolated input.
   float eyeDepth = 1.0 / gl_FragCoord.w;
-  float detail = texture(uDetailMap, vDetail).r * (255.0 / 128.0);
+  float detail = texture(uDetailMap, vDetail.xyz).r * (255.0 / 128.0);
   vec3 color = (vUnshadowed + vSunlit * SunVisibility(eyeDepth)) * detail;
 #if NIGHT_LIGHTS
   color += NightLight() * detail;
 #endif
   float fog = smoothstep(uFogRange.x, uFogRange.y, eyeDepth);
-  fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+  fragColor = vec4(mix(color, uFogColor, fog), vDetail.w);
 }
 )";
 

@@ -56,12 +56,7 @@ std::unique_ptr<WindowSurface> WindowSurface::Open(const FrontendOptions& option
             std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))) + ")";
     return nullptr;
   }
-  // Adaptive vsync where the driver has it, plain vsync otherwise.
-  if (options.vsync) {
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  } else {
-    SDL_GL_SetSwapInterval(0);
-  }
+  s->SetVsync(options.vsync);
   return s;
 }
 
@@ -96,6 +91,16 @@ void WindowSurface::PointSize(int& width, int& height) const {
 
 void WindowSurface::SetSize(int width, int height) {
   SDL_SetWindowSize(window_, width, height);
+}
+
+void WindowSurface::SetVsync(bool on) {
+  SDL_GL_MakeCurrent(window_, context_);
+  if (on) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  vsync_ = on;
 }
 
 void WindowSurface::SetFullscreen(bool on) {

@@ -28,6 +28,9 @@ class WindowSurface {
   void SetSize(int width, int height);
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
+  // Vertical sync: adaptive where the driver has it, plain otherwise.
+  void SetVsync(bool on);
+  bool vsync() const { return vsync_; }
   SDL_Window* window() const { return window_; }
   SDL_GLContext context() const { return context_; }
 
@@ -36,6 +39,7 @@ class WindowSurface {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool fullscreen_ = false;
+  bool vsync_ = false;
   bool sdlStarted_ = false;
 };
 

@@ -148,9 +148,22 @@ Object* UiSystem::TopmostIn(Object& o, Vec2 screenPoint) const {
   return rt->screenRect().Contains(screenPoint) ? &o : nullptr;
 }
 
+const Object* UiSystem::ModalRoot() const {
+  const Input* input = engine_.services().input;
+  return input ? input->modalRoot() : nullptr;
+}
+
+bool UiSystem::Reachable(const Object& element) const {
+  const Object* root = ModalRoot();
+  if (!root) return true;
+  for (const Object* o = &element; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
 UiSystem::Hit UiSystem::HitAt(Vec2 screenPoint) const {
   Hit hit;
-  if (openDropdown_) {
+  if (openDropdown_ && Reachable(openDropdown_->object())) {
     const Vec2 screen{static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)};
     for (int row = 0; row < static_cast<int>(openDropdown_->options.size()); ++row) {
       if (DropdownRowRect(*openDropdown_, row, screen).Contains(screenPoint)) {
@@ -159,6 +172,11 @@ UiSystem::Hit UiSystem::HitAt(Vec2 screenPoint) const {
         return hit;
       }
     }
+  }
+  // Under a modal layer only its own elements are there to be hit.
+  if (const Object* root = ModalRoot()) {
+    hit.element = TopmostIn(const_cast<Object&>(*root), screenPoint);
+    return hit;
   }
   for (Canvas* canvas : RootCanvasesTopFirst()) {
     if ((hit.element = TopmostIn(canvas->object(), screenPoint))) return hit;
@@ -174,13 +192,19 @@ Object* UiSystem::ElementAt(Vec2 screenPoint) const {
 
 UiSystem::Pointer* UiSystem::FindPointer(int id) {
   for (Pointer& p : pointers_)
-    if (p.id == id) return &p;
+    if (p.used && p.id == id) return &p;
   return nullptr;
 }
 
 const UiSystem::Pointer* UiSystem::FindPointer(int id) const {
   for (const Pointer& p : pointers_)
-    if (p.id == id) return &p;
+    if (p.used && p.id == id) return &p;
+  return nullptr;
+}
+
+UiSystem::Pointer* UiSystem::FreeSlot() {
+  for (Pointer& p : pointers_)
+    if (!p.used) return &p;
   return nullptr;
 }
 
@@ -206,7 +230,7 @@ PointerEvent UiSystem::EventFor(const Pointer& p, Vec2 delta) const {
 }
 
 void UiSystem::DeliverDown(Pointer& p) {
-  if (Button* b = p.pressed->GetComponent<Button>()) b->pressedBy_ = p.id;
+  if (Button* b = p.pressed->GetComponent<Button>()) b->held_ = true;
   Send(*p.pressed, PointerCall::Down, EventFor(p, {}));
 }
 
@@ -214,19 +238,19 @@ void UiSystem::DeliverUp(Pointer& p) {
   Object* pressed = p.pressed;
   p.pressed = nullptr;
   if (!pressed || !pressed->alive()) return;
-  if (Button* b = pressed->GetComponent<Button>()) b->pressedBy_ = -1;
+  if (Button* b = pressed->GetComponent<Button>()) b->held_ = false;
   PointerEvent e = EventFor(p, {});
   e.pressed = pressed;
   Send(*pressed, PointerCall::Up, e);
 }
 
 bool UiSystem::PointerDown(int pointerId, Vec2 screenPoint) {
-  if (pointerId < 0) return false;  // -1 marks a free slot
   ReleaseHiddenElements();
   if (Pointer* old = FindPointer(pointerId)) PointerUp(pointerId, old->position);
-  Pointer* p = FindPointer(-1);
+  Pointer* p = FreeSlot();
   if (!p) return false;  // more fingers than slots: the extra ones are ignored
   *p = Pointer{};
+  p->used = true;
   p->id = pointerId;
   p->position = p->pressPosition = screenPoint;
   const Hit hit = HitAt(screenPoint);
@@ -242,7 +266,8 @@ bool UiSystem::PointerDown(int pointerId, Vec2 screenPoint) {
     p->onInterface = true;
     return true;
   }
-  p->onInterface = hit.element != nullptr;
+  // A modal layer takes the whole screen: a press beside its buttons turns no view behind it.
+  p->onInterface = hit.element != nullptr || ModalRoot();
   p->pressed = target;
   if (target) DeliverDown(*p);
   return p->onInterface;
@@ -304,11 +329,14 @@ void UiSystem::CollapsePopup() {
   openDropdown_ = nullptr;
 }
 
+// Also lets go of what a modal layer opened over: a riding button held when the pause panel
+// opened would otherwise pedal on behind it.
 void UiSystem::ReleaseHiddenElements() {
   for (Pointer& p : pointers_) {
-    if (p.id >= 0 && p.pressed && !Usable(p.pressed)) DeliverUp(p);
+    if (p.used && p.pressed && (!Usable(p.pressed) || !Reachable(*p.pressed))) DeliverUp(p);
   }
-  if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled()))
+  if (openDropdown_ && !(openDropdown_->alive() && openDropdown_->isActiveAndEnabled() &&
+                         Reachable(openDropdown_->object())))
     CollapsePopup();
 }
 

@@ -99,7 +99,8 @@ class UiSystem final : public Ui, public EngineHook {
 
  private:
   struct Pointer {
-    int id = -1;  // -1: slot free
+    bool used = false;  // any id is a pointer (the window's mouse is -1), so a flag marks the slot
+    int id = 0;
     Vec2 position, pressPosition;
     Object* pressed = nullptr;  // element that got the down
     Dropdown* popup = nullptr;  // dropdown whose option row got the down
@@ -114,7 +115,11 @@ class UiSystem final : public Ui, public EngineHook {
 
   Pointer* FindPointer(int id);
   const Pointer* FindPointer(int id) const;
+  Pointer* FreeSlot();
   Hit HitAt(Vec2 screenPoint) const;
+  // The input's topmost modal layer (platform/input.h), and whether an element lies below it.
+  const Object* ModalRoot() const;
+  bool Reachable(const Object& element) const;
   Object* TopmostIn(Object& o, Vec2 screenPoint) const;
   const std::vector<Canvas*>& RootCanvasesTopFirst() const;
   PointerEvent EventFor(const Pointer& p, Vec2 delta) const;

@@ -131,7 +131,8 @@ std::string RecordingDevice::Mismatch() const {
   std::string out;
   for (const auto& [path, text] : written) {
     std::string read;
-    if (!inner->ReadTextFile(path, read) || read != text) out += path + " reads back otherwise; ";
+    if (inner->ReadTextFile(path, read) != TextRead::Read || read != text)
+      out += path + " reads back otherwise; ";
   }
   return out;
 }

@@ -51,7 +51,7 @@ class RecordingDevice final : public Device {
 
   void Log(std::string_view line) override { inner->Log(line); }
   const std::string& dataFolder() const override { return inner->dataFolder(); }
-  bool ReadTextFile(std::string_view path, std::string& text) const override {
+  TextRead ReadTextFile(std::string_view path, std::string& text) const override {
     return inner->ReadTextFile(path, text);
   }
   bool WriteTextFile(std::string_view path, std::string_view text) override;
@@ -69,6 +69,17 @@ class RecordingDevice final : public Device {
   void SetAudioVolume(float volume) override { inner->SetAudioVolume(volume); }
   int screenWidth() const override { return inner->screenWidth(); }
   int screenHeight() const override { return inner->screenHeight(); }
+  bool fullscreen() const override { return inner->fullscreen(); }
+  void SetFullscreen(bool on) override { inner->SetFullscreen(on); }
+  bool vsync() const override { return inner->vsync(); }
+  void SetVsync(bool on) override { inner->SetVsync(on); }
+  int frameRateCap() const override { return inner->frameRateCap(); }
+  bool SetFrameRateCap(int fps) override { return inner->SetFrameRateCap(fps); }
+  int windowWidth() const override { return inner->windowWidth(); }
+  int windowHeight() const override { return inner->windowHeight(); }
+  bool SetWindowSize(int width, int height) override {
+    return inner->SetWindowSize(width, height);
+  }
 
   // Files that do not read back what was last written; empty when all do.
   std::string Mismatch() const;

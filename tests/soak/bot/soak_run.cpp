@@ -25,7 +25,9 @@ std::vector<std::string> SoakArguments(const SoakOptions& o) {
                                    "--data-dir",
                                    o.folder + "/data",
                                    "--seed",
-                                   std::to_string(o.seed)};
+                                   std::to_string(o.seed),
+                                   "--content",
+                                   o.content};
   if (o.touch) args.push_back("--touch");
   args.insert(args.end(), o.extraArguments.begin(), o.extraArguments.end());
   return args;
