@@ -21,11 +21,17 @@ bool ParseInt(const std::string& text, Int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Each side within what GL renders to, and no more pixels than an 8K frame (7680x4320): every
+// frame of a run with screenshots is drawn at this size (8192x8192 took 1.4 GB and 10 s for a
+// second of the menu), and nothing is shown on a larger screen.
+constexpr int kMaxSide = 16384;
+constexpr long kMaxPixels = 7680L * 4320L;
+
 bool ParseSize(const std::string& text, int& w, int& h) {
   std::size_t x = text.find('x');
   if (x == std::string::npos) return false;
   return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
-         w <= 16384 && h <= 16384;
+         w <= kMaxSide && h <= kMaxSide && long{w} * h <= kMaxPixels;
 }
 
 bool ParseScreenshot(const std::string& text, Screenshot& shot) {
@@ -133,7 +139,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     if (!ParseScreenshot(v, shot)) return in.Fail(opt, v, "FILE@SECONDS");
     o.screenshots.push_back(shot);
   } else if (opt == "--size") {
-    if (!ParseSize(v, o.width, o.height)) return in.Fail(opt, v, "WIDTHxHEIGHT");
+    if (!ParseSize(v, o.width, o.height))
+      return in.Fail(opt, v,
+                     "WIDTHxHEIGHT, each side 1 to " + std::to_string(kMaxSide) + ", at most " +
+                         std::to_string(kMaxPixels) + " pixels (7680x4320)");
     o.sizeGiven = true;
   } else if (opt == "--seed") {
     if (!ParseInt(v, o.seed)) return in.Fail(opt, v, "a whole number");

@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -27,6 +29,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/one_line.h"
 #include "engine/device/termination.h"
+#include "engine/device/write_without_sigpipe.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
 #include "engine/input/script_gamepad.h"
@@ -144,7 +147,7 @@ struct Game::Impl {
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
   int Fail(int code, const std::string& what) {
-    std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
+    WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
     return code;
   }
 
@@ -306,10 +309,11 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
   return true;
 }
 
-// A bare start opens build index 0, the menu; a content folder without one opens BikeLab.
+// A bare start opens build index 0, the menu; only a content folder without a build index at all
+// opens BikeLab. A build index that is there but broken fails the load, naming it.
 std::string Game::Impl::FirstScene() const {
   if (!opt.scene.empty()) return opt.scene;
-  return scenes->Has("0") ? "0" : "BikeLab";
+  return scenes->HasBuildIndex() ? "0" : "BikeLab";
 }
 
 // Before anything is written: outputs replace files, so none may be an input of this run or lie
@@ -499,7 +503,8 @@ int Game::Impl::Finish(int exitCode) {
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)
-    std::fputs(FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()).c_str(), stdout);
+    WriteWithoutSigpipe(STDOUT_FILENO,
+                        FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()));
   if (int signal = TerminationSignal()) {
     Fail(128 + signal, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
                            " after " + std::to_string(engine.time().frameCount()) + " frames");

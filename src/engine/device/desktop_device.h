@@ -113,6 +113,7 @@ class DesktopDevice : public Device {
   std::string dataFolder_;
   Options options_;
   mutable int logFd_ = -1;
+  mutable bool stderrGone_ = false;  // its reader went away (a closed pipe)
   mutable size_t logBytes_ = 0;
   mutable std::string lastLine_;
   mutable int timesInWindow_ = 0;  // times lastLine_ was seen in the current window
