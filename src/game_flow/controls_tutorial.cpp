@@ -79,6 +79,8 @@ void ControlsTutorial::OnGui() {
   labelStyle.normalTextColor = labelColor;
   labelStyle.normalTextColor.a = Clamp01(labelColor.a);
   const Input* input = engine().services().input;
+  // A panel that takes the input (pause, settings, an advertisement) is not written over.
+  if (input && input->modalOpen()) return;
   ui->Label(labelRect, input ? shown_.For(currentMessage, *input) : currentMessage, labelStyle);
 }
 
