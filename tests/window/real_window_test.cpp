@@ -253,7 +253,8 @@ TEST(RealWindow, TheMouseAndKeysOpenBrowseAndCloseTheChallengesPanel) {
   game.WaitFor("ChallengesPanel.open", false);
   game.KeyUp("Escape");
   const json after = game.WaitUntil("a frame after", [](const json&) { return true; });
-  EXPECT_EQ(after.value("@PausePanel.active", json()), true) << "back on the pause panel";
+  EXPECT_EQ(after.is_object() ? after.value("@PausePanel.active", json()) : json(), true)
+      << "back on the pause panel";
   const RunResult r = game.Stop();
   EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.output;
 }
