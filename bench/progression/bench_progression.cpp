@@ -12,24 +12,18 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/game.h"
-#include "app/type_registry.h"
 #include "bench/progression/park_rider.h"
+#include "bench/support/env.h"
+#include "bench/support/riding_lab.h"
 #include "bicycle/bicycle_controller.h"
 #include "engine/core/engine_hook.h"
 #include "engine/core/engine_internals.h"
-#include "engine/input/input_state.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/scene_io/json_scene_source.h"
 #include "progression/trick_detector.h"
 #include "progression/trick_tracker.h"
 #include "rider/player_mode.h"
@@ -38,37 +32,9 @@
 namespace bg {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-// A scene with the bicycle pedalling a circle for as long as the benchmark wants.
-struct RidingScene {
-  Engine engine;
-  InputState input;
-  JsonSceneSource source{BG_SOURCE_DIR "/content"};
-  std::unique_ptr<BulletPhysics> physics;
-  TrickTracker* tricks = nullptr;
-
-  explicit RidingScene(const char* scene) {
-    static const bool registered = [] {
-      RegisterAllTypes();
-      return true;
-    }();
-    (void)registered;
-    engine.services().input = &input;
-    physics = std::make_unique<BulletPhysics>(engine);
-    EngineInternals::Of(engine).setSceneSource(&source);
-    std::string error;
-    if (!EngineInternals::Of(engine).LoadSceneNow(scene, error)) throw std::runtime_error(error);
-    input.SetKey(Key::Up, true);
-    input.SetKey(Key::Right, true);
-    for (int i = 0; i < 300; ++i) {
-      input.BeginFrame();
-      engine.Tick(kFrame);
-    }
-    tricks = engine.scene().FindObjectOfType<TrickTracker>();
-    if (!tricks) throw std::runtime_error(std::string(scene) + " has no TrickTracker");
-  }
-};
+using bench::EnvNumber;
+using bench::EnvWords;
+using bench::RidingLab;
 
 template <class Step>
 void CountAllocations(benchmark::State& state, Step step) {
@@ -82,9 +48,14 @@ void CountAllocations(benchmark::State& state, Step step) {
 
 // Driven outside the frame loop: each call reads the same riding pose, with both tyre rays.
 void BM_TrickTrackerStep(benchmark::State& state, const char* scene) {
-  RidingScene riding(scene);
-  CountAllocations(state, [&] { riding.tricks->OnPhysicsStep(); });
-  const BicycleController* bike = riding.tricks->GetComponent<BicycleController>();
+  RidingLab riding(scene, false);
+  TrickTracker* tricks = riding.bike->GetComponent<TrickTracker>();
+  if (!tricks) {
+    state.SkipWithError("the bicycle has no TrickTracker");
+    return;
+  }
+  CountAllocations(state, [&] { tricks->OnPhysicsStep(); });
+  const BicycleController* bike = riding.bike;
   state.counters["riding"] = bike && bike->isActiveAndEnabled() ? 1 : 0;
   state.counters["speed"] = bike && bike->rb ? bike->rb->velocity().Length() : 0;
 }
@@ -113,20 +84,6 @@ void BM_DetectorStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectorStep)->Unit(benchmark::kNanosecond);
 
-double EnvNumber(const char* name, double fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtod(v, nullptr) : fallback;
-}
-
-std::vector<std::string> EnvWords(const char* name) {
-  const char* v = std::getenv(name);
-  std::vector<std::string> words;
-  std::istringstream in(v ? v : "");
-  for (std::string word; in >> word;)
-    words.push_back(word);
-  return words;
-}
-
 // Follows the tracker of the bicycle in play and keeps what the ride came to.
 class RideTally final : public EngineHook, public TrickListener {
  public:
@@ -134,21 +91,20 @@ class RideTally final : public EngineHook, public TrickListener {
     EngineInternals::Of(engine_).AddHook(this);
   }
   ~RideTally() override {
-    Follow(nullptr);
+    subscription_.Follow(nullptr);
     EngineInternals::Of(engine_).RemoveHook(this);
   }
   void EndFrame() override {
     if (!engine_.hasScene()) return;
-    PlayerMode* mode = PlayerMode::Of(engine_.scene());
-    BicycleController* bike = mode ? mode->controller() : nullptr;
-    Follow(bike ? bike->GetComponent<TrickTracker>() : nullptr);
-    if (!tracker_) return;
-    score = tracker_->rideScore;
-    money = tracker_->moneyEarned;
-    diamonds = tracker_->diamondsEarned;
-    best = tracker_->bestCombo;
+    subscription_.Follow(TrickTracker::InPlay(engine_.scene(), PlayerMode::Of(engine_.scene())));
+    const TrickTracker* tracker = subscription_.tracker();
+    if (!tracker) return;
+    score = tracker->rideScore;
+    money = tracker->moneyEarned;
+    diamonds = tracker->diamondsEarned;
+    best = tracker->bestCombo;
   }
-  void SceneUnloading(Scene&) override { Follow(nullptr); }
+  void SceneUnloading(Scene&) override { subscription_.Follow(nullptr); }
   void OnTrickLanded(const TrickEvent& e) override {
     (e.landing == Landing::Bail ? bails : landed) += 1;
     if (log_) {
@@ -170,15 +126,9 @@ class RideTally final : public EngineHook, public TrickListener {
   int score = 0, money = 0, diamonds = 0, best = 0;
 
  private:
-  void Follow(TrickTracker* t) {
-    if (t == tracker_) return;
-    if (tracker_ && tracker_->alive()) tracker_->RemoveListener(*this);
-    tracker_ = t;
-    if (tracker_) tracker_->AddListener(*this);
-  }
   Engine& engine_;
   bool log_;
-  TrickTracker* tracker_ = nullptr;
+  TrickSubscription subscription_{*this};
 };
 
 void BM_FiveMinutesInThePark(benchmark::State& state) {

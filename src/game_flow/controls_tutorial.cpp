@@ -1,6 +1,7 @@
 #include "game_flow/controls_tutorial.h"
 
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/walking.h"
 #include "touch_input/virtual_input.h"
 
@@ -77,7 +78,8 @@ void ControlsTutorial::OnGui() {
   if (!ui) return;
   labelStyle.normalTextColor = labelColor;
   labelStyle.normalTextColor.a = Clamp01(labelColor.a);
-  ui->Label(labelRect, currentMessage, labelStyle);
+  const Input* input = engine().services().input;
+  ui->Label(labelRect, input ? shown_.For(currentMessage, *input) : currentMessage, labelStyle);
 }
 
 }  // namespace bg

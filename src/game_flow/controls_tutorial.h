@@ -1,6 +1,8 @@
 // The walking tutorial: a message at the top of the screen that fades in and out for the hint
 // zones, the commands panel shown while "Submit" is held, and a marker on the character's head
 // once "Fly" has been pressed seven times in the air. One per scene, on the "GameController".
+// A message names keys as "{pedal}", "{hop}", "{move}" (see KeysInForceText), so that it shows
+// the keys the player chose.
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
@@ -44,7 +47,8 @@ class ControlsTutorial : public Component {
   void CheckFlyMark();
   void Fade();
 
-  Rect labelRect;  // centred at the top, from the screen width at creation
+  KeysInForceText shown_;  // the message with "{pedal}" and the like as the keys in force
+  Rect labelRect;          // centred at the top, from the screen width at creation
   TextStyle labelStyle;
   Color labelColor{1, 1, 1, 0};  // only alpha changes
   int airborneFlyPresses = 0;

@@ -169,6 +169,22 @@ TEST_F(TutorialTest, LabelFadesInAndOutByEveryInterfacePass) {
   EXPECT_EQ(world.ui.label(0).style.normalTextColor.a, 0);
 }
 
+// A message names keys by control ("{hop}"); the label shows the keys in force, also after the
+// player moves one, while the message itself stays as the hint zone gave it.
+TEST_F(TutorialTest, TheLabelNamesTheKeysInForce) {
+  Start();
+  tutorial().SetMessage("Hop with {hop}, walk with {move}");
+  tutorial().SetShowMsg(true);
+  Step();
+  ASSERT_EQ(world.ui.labelCount(), 1u);
+  EXPECT_EQ(world.ui.label(0).text, "Hop with Space, walk with WASD");
+  world.input.SetKeysOf(Control::Hop, {Key::H, Key::Unknown});
+  world.input.SetKeysOf(Control::Pedal, {Key::Up, Key::Unknown});
+  Step();
+  EXPECT_EQ(world.ui.label(0).text, "Hop with H, walk with Up, A, S, D");
+  EXPECT_EQ(tutorial().currentMessage, "Hop with {hop}, walk with {move}");
+}
+
 TEST_F(TutorialTest, CommandsPanelFollowsSubmit) {
   Start();
   EXPECT_FALSE(world.Active("Commands"));
