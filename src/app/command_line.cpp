@@ -91,6 +91,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--headless") return o.headless = true;
   if (opt == "--touch") return o.touch = true;
   if (opt == "--stats") return o.stats = true;
+  if (opt == "--quiet") return o.quiet = true;
   if (opt == "--trace-live") return o.traceLive = true;
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
@@ -154,10 +155,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",    "--touch",  "--version",  "--help",       "-h",          "--scene",
-      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",     "--trace",
-      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",      "--seed",
-      "--stats",       "--record", "--playback", "--content",    "--trace-live"};
+      "--headless",    "--touch",  "--version",  "--help",       "-h",           "--scene",
+      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",      "--trace",
+      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",       "--seed",
+      "--stats",       "--record", "--playback", "--content",    "--trace-live", "--quiet"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -203,8 +204,10 @@ const char* UsageText() {
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--trace-live] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--content DIR] [--screenshot FILE@SECONDS]... [--size WxH]\n"
-         "                [--seed N] [--touch] [--stats] [--record FILE | --playback FILE]\n"
-         "                [--version] [--help]\n"
+         "                [--seed N] [--touch] [--stats] [--quiet]\n"
+         "                [--record FILE | --playback FILE] [--version] [--help]\n"
+         "The game's log goes to log.txt in the data folder (see --data-dir) and to the\n"
+         "terminal; --quiet keeps the terminal to errors.\n"
          "--content DIR reads the scenes, templates, animations and sounds from DIR (so does the\n"
          "environment variable BIKEGAME_CONTENT); without either the program looks next to\n"
          "itself: ../share/bikegame (installed), then content/ (the build tree).\n"

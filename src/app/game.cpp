@@ -146,8 +146,12 @@ struct Game::Impl {
   // A window draws at most the device's frame-rate cap: waits out the rest of the frame.
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
+  // The line also goes to the log file once there is one: a player's log tells why a run ended.
   int Fail(int code, const std::string& what) {
-    WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
+    if (device)
+      device->LogError("bikegame: " + what);
+    else
+      WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
     return code;
   }
 
@@ -175,6 +179,7 @@ int Game::Impl::SetupServices() {
   if (folder.empty()) return Fail(kExitBadInput, error);
   DesktopDevice::Options deviceOptions;
   deviceOptions.headless = opt.headless;
+  deviceOptions.logToStderr = !opt.quiet;
   deviceOptions.onQuit = [this] { engine.RequestQuit(); };
   deviceOptions.screenWidth = opt.width;
   deviceOptions.screenHeight = opt.height;
@@ -420,8 +425,8 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   timer.EndFrame();
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
   if (std::string loadError = EngineInternals::Of(engine).TakeLoadError(); !loadError.empty())
-    device->Log(loadError);
-  if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
+    device->LogError(loadError);
+  if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->LogError(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
   if (!trace.Frame(engine, error)) {

@@ -40,11 +40,12 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "7",
                                    "--touch",
                                    "--stats",
+                                   "--quiet",
                                    "--playback",
                                    "ride.json"};
   ASSERT_TRUE(ParseCommandLine(args, o, error)) << error;
   EXPECT_EQ(o.scene, "BikeLab");
-  EXPECT_TRUE(o.headless && o.touch && o.stats);
+  EXPECT_TRUE(o.headless && o.touch && o.stats && o.quiet);
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.frameDt, 0.0333f);
   EXPECT_FLOAT_EQ(o.fixedDt, 0.01f);

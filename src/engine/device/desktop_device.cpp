@@ -161,8 +161,12 @@ void DesktopDevice::Log(std::string_view line) {
   WriteLog(line);
 }
 
-void DesktopDevice::WriteLog(std::string_view line) const {
-  if (PassesRepeatLimit(line)) WriteLogLine(line);
+void DesktopDevice::LogError(std::string_view line) {
+  WriteLog(line, true);
+}
+
+void DesktopDevice::WriteLog(std::string_view line, bool error) const {
+  if (PassesRepeatLimit(line)) WriteLogLine(line, error);
 }
 
 double DesktopDevice::Now() const {
@@ -190,11 +194,12 @@ void DesktopDevice::WriteRepeatSummary() const {
   WriteLogLine(summary);
 }
 
-void DesktopDevice::WriteLogLine(std::string_view line) const {
+void DesktopDevice::WriteLogLine(std::string_view line, bool error) const {
   size_t limit = std::clamp<size_t>(options_.maxLogBytes, 16, kMaxLineBytes) - 1;
   std::string text = LogText(line, limit);
   // Once nobody reads the terminal output, the log file still gets every line.
-  if (options_.logToStderr && !stderrGone_ && !WriteWithoutSigpipe(STDERR_FILENO, text))
+  const bool toTerminal = options_.logToStderr || error;
+  if (toTerminal && !stderrGone_ && !WriteWithoutSigpipe(STDERR_FILENO, text))
     stderrGone_ = errno == EPIPE;
   WriteToLogFile(text);
   if (options_.onLogLine) options_.onLogLine(line);
