@@ -1,5 +1,6 @@
 #include "game_flow/controls_tutorial.h"
 
+#include "game_flow/control_names.h"
 #include "platform/device.h"
 #include "platform/walking.h"
 #include "touch_input/virtual_input.h"
@@ -26,6 +27,7 @@ void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
   f("commands", &T::commands)("currentMessage", &T::currentMessage);
   f("showMessage", &T::showMessage)("labelWidth", &T::labelWidth).Min(0);
   f("labelHeight", &T::labelHeight).Min(0)("labelTop", &T::labelTop).Min(0);
+  f("labelArea", &T::labelArea);
   f("labelRect", &T::labelRect);
   f("labelStyle", &T::labelStyle)("labelColor", &T::labelColor);
   f("airborneFlyPresses", &T::airborneFlyPresses);
@@ -39,6 +41,10 @@ void ControlsTutorial::OnCreate() {
   const int x = (ScreenWidth(engine()) - labelWidth) / 2;
   labelRect = {static_cast<float>(x), static_cast<float>(labelTop), static_cast<float>(labelWidth),
                static_cast<float>(labelHeight)};
+}
+
+void ControlsTutorial::OnStart() {
+  names_ = ControlNames::Of(scene());
 }
 
 void ControlsTutorial::OnFrame() {
@@ -71,13 +77,35 @@ void ControlsTutorial::Fade() {
   }
 }
 
+// Named again only when the message, the input mode or a key binding changed: the label is
+// drawn on every pass of every frame.
+const std::string& ControlsTutorial::shownMessage() {
+  if (!names_) return currentMessage;
+  const uint64_t version = names_->version();
+  if (version != shownVersion_ || shownFrom_ != currentMessage) {
+    shownVersion_ = version;
+    shownFrom_ = currentMessage;
+    names_->Expand(currentMessage, shown_);
+  }
+  return shown_;
+}
+
+void ControlsTutorial::PlaceLabel() {
+  const RectTransform* area =
+      labelArea && labelArea->alive() ? labelArea->GetComponent<RectTransform>() : nullptr;
+  if (!area) return;
+  const Rect r = area->screenRect();
+  if (r.width > 0 && r.height > 0) labelRect = r;
+}
+
 void ControlsTutorial::OnGui() {
   Fade();
   Ui* ui = engine().services().ui;
   if (!ui) return;
+  PlaceLabel();
   labelStyle.normalTextColor = labelColor;
   labelStyle.normalTextColor.a = Clamp01(labelColor.a);
-  ui->Label(labelRect, currentMessage, labelStyle);
+  ui->Label(labelRect, shownMessage(), labelStyle);
 }
 
 }  // namespace bg

@@ -3,6 +3,7 @@
 // once "Fly" has been pressed seven times in the air. One per scene, on the "GameController".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 
 namespace bg {
 
+class ControlNames;
+
 class ControlsTutorial : public Component {
  public:
   Object* commands = nullptr;  // shown exactly while "Submit" is held
@@ -21,14 +24,21 @@ class ControlsTutorial : public Component {
   int labelWidth = 550;      // screen pixels
   int labelHeight = 100;
   int labelTop = 0;  // screen pixels above the label: room for a banner at the top
+  // Optional: an interface element whose rectangle on screen the label takes, so that it
+  // follows the window's size and the layout; without one the label is labelWidth by
+  // labelHeight, centred labelTop below the top edge.
+  Object* labelArea = nullptr;
 
   void SetMessage(std::string_view text) { currentMessage = text; }
   void SetShowMsg(bool show) { showMessage = show; }
   float labelAlpha() const { return labelColor.a; }
 
   void OnCreate() override;
+  void OnStart() override;
   void OnFrame() override;
   void OnGui() override;
+  // What the label shows: the message with its {controls} named for the input mode in use.
+  const std::string& shownMessage();
 
   static constexpr std::string_view kSubmitButton = "Submit";
   static constexpr std::string_view kFlyButton = "Fly";
@@ -43,11 +53,15 @@ class ControlsTutorial : public Component {
  private:
   void CheckFlyMark();
   void Fade();
+  void PlaceLabel();
 
   Rect labelRect;  // centred at the top, from the screen width at creation
   TextStyle labelStyle;
   Color labelColor{1, 1, 1, 0};  // only alpha changes
   int airborneFlyPresses = 0;
+  const ControlNames* names_ = nullptr;
+  std::string shownFrom_, shown_;  // the message last named, and its words
+  uint64_t shownVersion_ = UINT64_MAX;
 };
 
 }  // namespace bg

@@ -143,6 +143,10 @@ Key GameKeyOf(Control control);
 // W and Up, S and Down, A and Left, D and Right; Space, X, Shift, C, R, Return, Escape alone.
 ControlKeys DefaultKeysOf(Control control);
 
+// The controls a player is using, for hints and help that name them: the keyboard and mouse, a
+// gamepad, or the on-screen touch controls.
+enum class InputMode { Keyboard, Gamepad, Touch };
+
 class Input {
  public:
   virtual ~Input() = default;
@@ -154,6 +158,9 @@ class Input {
   virtual bool GetKeyUp(Key key) const = 0;    // released this frame
   // On-screen controls are part of the scene only in touch mode.
   virtual bool touchMode() const = 0;
+  // What the player used last: a key or mouse button, a gamepad's button or stick, or a finger
+  // (touch mode starts on touch, a desktop on the keyboard).
+  virtual InputMode mode() const = 0;
 
   // The program binds a few keys for itself (in a window: Escape quits, F1 shows the developer
   // overlay, F11 toggles fullscreen). A component that gives one of them its own meaning (the
