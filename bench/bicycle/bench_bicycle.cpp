@@ -2,12 +2,7 @@
 // allocations each makes (global new is counted).
 #include <benchmark/benchmark.h>
 
-#include "app/type_registry.h"
-#include "bicycle/bicycle_controller.h"
-#include "engine/core/engine_internals.h"
-#include "engine/input/input_state.h"
-#include "engine/physics/bullet_physics.h"
-#include "engine/scene_io/json_scene_source.h"
+#include "bench/support/riding_lab.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
@@ -16,45 +11,10 @@
 namespace bg {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-// BikeLab with the bicycle pedalling a circle (sprinting: the sprint-cram pulse routine starts
-// every step), so that it rides for as long as the benchmark wants.
-struct RidingLab {
-  Engine engine;
-  InputState input;
-  JsonSceneSource source{BG_SOURCE_DIR "/content"};
-  std::unique_ptr<BulletPhysics> physics;
-  BicycleController* bike = nullptr;
-
-  explicit RidingLab(bool sprint) {
-    // Every type the game knows: the bicycle template holds rider and camera parts too.
-    static const bool registered = [] {
-      RegisterAllTypes();
-      return true;
-    }();
-    (void)registered;
-    engine.services().input = &input;
-    physics = std::make_unique<BulletPhysics>(engine);
-    EngineInternals::Of(engine).setSceneSource(&source);
-    std::string error;
-    if (!EngineInternals::Of(engine).LoadSceneNow("BikeLab", error))
-      throw std::runtime_error(error);
-    input.SetKey(Key::Up, true);
-    input.SetKey(Key::Right, true);
-    input.SetKey(Key::Shift, sprint);
-    for (int i = 0; i < 300; ++i)
-      Frame();
-    bike = engine.scene().FindObjectOfType<BicycleController>();
-  }
-  void Frame() {
-    input.BeginFrame();
-    engine.Tick(kFrame);
-  }
-};
+using bench::RidingLab;
 
 void BM_RidingFrame(benchmark::State& state) {
-  RidingLab lab(true);
+  RidingLab lab("BikeLab", true);
   bg::test::AllocationCounter::Start();
   for (auto _ : state)
     lab.Frame();
@@ -68,7 +28,7 @@ BENCHMARK(BM_RidingFrame)->Unit(benchmark::kMicrosecond);
 // Without sprint, so that no pulse routine starts: driven outside the frame loop, started
 // routines would never end (the frame benchmark covers them).
 void BM_DriveStep(benchmark::State& state) {
-  RidingLab lab(false);
+  RidingLab lab("BikeLab", false);
   bg::test::AllocationCounter::Start();
   for (auto _ : state)
     lab.bike->OnPhysicsStep();

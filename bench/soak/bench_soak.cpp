@@ -7,29 +7,17 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/support/env.h"
 #include "soak/bot/soak_run.h"
 
 namespace {
 
-double EnvNumber(const char* name, double fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::strtod(v, nullptr) : fallback;
-}
-
-std::vector<std::string> EnvWords(const char* name) {
-  const char* v = std::getenv(name);
-  std::vector<std::string> words;
-  std::istringstream in(v ? v : "");
-  for (std::string word; in >> word;)
-    words.push_back(word);
-  return words;
-}
+using bg::bench::EnvNumber;
+using bg::bench::EnvWords;
 
 bool gFailed = false;
 

@@ -21,11 +21,17 @@ bool ParseInt(const std::string& text, Int& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Each side within what GL renders to, and no more pixels than an 8K frame (7680x4320): every
+// frame of a run with screenshots is drawn at this size (8192x8192 took 1.4 GB and 10 s for a
+// second of the menu), and nothing is shown on a larger screen.
+constexpr int kMaxSide = 16384;
+constexpr long kMaxPixels = 7680L * 4320L;
+
 bool ParseSize(const std::string& text, int& w, int& h) {
   std::size_t x = text.find('x');
   if (x == std::string::npos) return false;
   return ParseInt(text.substr(0, x), w) && ParseInt(text.substr(x + 1), h) && w > 0 && h > 0 &&
-         w <= 16384 && h <= 16384;
+         w <= kMaxSide && h <= kMaxSide && long{w} * h <= kMaxPixels;
 }
 
 bool ParseScreenshot(const std::string& text, Screenshot& shot) {
@@ -85,6 +91,7 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
   if (opt == "--headless") return o.headless = true;
   if (opt == "--touch") return o.touch = true;
   if (opt == "--stats") return o.stats = true;
+  if (opt == "--quiet") return o.quiet = true;
   if (opt == "--trace-live") return o.traceLive = true;
   if (opt == "--version") return o.version = true;
   if (opt == "--help" || opt == "-h") return o.help = true;
@@ -133,7 +140,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
     if (!ParseScreenshot(v, shot)) return in.Fail(opt, v, "FILE@SECONDS");
     o.screenshots.push_back(shot);
   } else if (opt == "--size") {
-    if (!ParseSize(v, o.width, o.height)) return in.Fail(opt, v, "WIDTHxHEIGHT");
+    if (!ParseSize(v, o.width, o.height))
+      return in.Fail(opt, v,
+                     "WIDTHxHEIGHT, each side 1 to " + std::to_string(kMaxSide) + ", at most " +
+                         std::to_string(kMaxPixels) + " pixels (7680x4320)");
     o.sizeGiven = true;
   } else if (opt == "--seed") {
     if (!ParseInt(v, o.seed)) return in.Fail(opt, v, "a whole number");
@@ -145,10 +155,10 @@ bool ParseOption(const std::string& opt, ArgReader& in, Options& o) {
 
 bool IsKnown(const std::string& opt) {
   static const char* const kKnown[] = {
-      "--headless",    "--touch",  "--version",  "--help",       "-h",          "--scene",
-      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",     "--trace",
-      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",      "--seed",
-      "--stats",       "--record", "--playback", "--content",    "--trace-live"};
+      "--headless",    "--touch",  "--version",  "--help",       "-h",           "--scene",
+      "--seconds",     "--frames", "--frame-dt", "--fixed-dt",   "--input",      "--trace",
+      "--trace-every", "--watch",  "--data-dir", "--screenshot", "--size",       "--seed",
+      "--stats",       "--record", "--playback", "--content",    "--trace-live", "--quiet"};
   for (const char* k : kKnown) {
     if (opt == k) return true;
   }
@@ -194,8 +204,10 @@ const char* UsageText() {
          "                [--frame-dt S] [--fixed-dt S] [--input FILE] [--trace FILE]\n"
          "                [--trace-every N] [--trace-live] [--watch EXPR]... [--data-dir DIR]\n"
          "                [--content DIR] [--screenshot FILE@SECONDS]... [--size WxH]\n"
-         "                [--seed N] [--touch] [--stats] [--record FILE | --playback FILE]\n"
-         "                [--version] [--help]\n"
+         "                [--seed N] [--touch] [--stats] [--quiet]\n"
+         "                [--record FILE | --playback FILE] [--version] [--help]\n"
+         "The game's log goes to log.txt in the data folder (see --data-dir) and to the\n"
+         "terminal; --quiet keeps the terminal to errors.\n"
          "--content DIR reads the scenes, templates, animations and sounds from DIR (so does the\n"
          "environment variable BIKEGAME_CONTENT); without either the program looks next to\n"
          "itself: ../share/bikegame (installed), then content/ (the build tree).\n"

@@ -41,6 +41,7 @@ struct Options {
   uint64_t seed = 1;
   bool touch = false;
   bool stats = false;  // frame-time percentiles and peak memory on stdout at the end
+  bool quiet = false;  // the terminal shows errors only; the log file in the data folder has all
   bool version = false;
   bool help = false;
 };

@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -27,6 +29,7 @@
 #include "engine/device/desktop_device.h"
 #include "engine/device/one_line.h"
 #include "engine/device/termination.h"
+#include "engine/device/write_without_sigpipe.h"
 #include "engine/input/input_state.h"
 #include "engine/input/pointer_sink.h"
 #include "engine/input/script_gamepad.h"
@@ -143,8 +146,12 @@ struct Game::Impl {
   // A window draws at most the device's frame-rate cap: waits out the rest of the frame.
   void PaceFrame(std::chrono::steady_clock::time_point frameStart) const;
 
+  // The line also goes to the log file once there is one: a player's log tells why a run ended.
   int Fail(int code, const std::string& what) {
-    std::fprintf(stderr, "bikegame: %s\n", OneLine(what).c_str());
+    if (device)
+      device->LogError("bikegame: " + what);
+    else
+      WriteWithoutSigpipe(STDERR_FILENO, "bikegame: " + OneLine(what) + "\n");
     return code;
   }
 
@@ -172,6 +179,7 @@ int Game::Impl::SetupServices() {
   if (folder.empty()) return Fail(kExitBadInput, error);
   DesktopDevice::Options deviceOptions;
   deviceOptions.headless = opt.headless;
+  deviceOptions.logToStderr = !opt.quiet;
   deviceOptions.onQuit = [this] { engine.RequestQuit(); };
   deviceOptions.screenWidth = opt.width;
   deviceOptions.screenHeight = opt.height;
@@ -306,10 +314,11 @@ bool Game::Impl::TakeDueScreenshots(int& exitCode) {
   return true;
 }
 
-// A bare start opens build index 0, the menu; a content folder without one opens BikeLab.
+// A bare start opens build index 0, the menu; only a content folder without a build index at all
+// opens BikeLab. A build index that is there but broken fails the load, naming it.
 std::string Game::Impl::FirstScene() const {
   if (!opt.scene.empty()) return opt.scene;
-  return scenes->Has("0") ? "0" : "BikeLab";
+  return scenes->HasBuildIndex() ? "0" : "BikeLab";
 }
 
 // Before anything is written: outputs replace files, so none may be an input of this run or lie
@@ -416,8 +425,8 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   timer.EndFrame();
   if (frontend && !TakeDueScreenshots(exitCode)) return false;
   if (std::string loadError = EngineInternals::Of(engine).TakeLoadError(); !loadError.empty())
-    device->Log(loadError);
-  if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->Log(error);
+    device->LogError(loadError);
+  if (&engine.scene() != lastScene && !ui->CheckBindings(error)) device->LogError(error);
   ApplySceneDefaults();
   prefs->Update(engine.time().unscaledTime());
   if (!trace.Frame(engine, error)) {
@@ -499,7 +508,8 @@ int Game::Impl::Finish(int exitCode) {
   if (!trace.Finish(error)) exitCode = Fail(kExitFailure, error);
   if (recorder && !recorder->Write(opt.recordFile, error)) exitCode = Fail(kExitFailure, error);
   if (opt.stats)
-    std::fputs(FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()).c_str(), stdout);
+    WriteWithoutSigpipe(STDOUT_FILENO,
+                        FormatFrameStats(timer, frontend != nullptr, PeakMemoryKilobytes()));
   if (int signal = TerminationSignal()) {
     Fail(128 + signal, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
                            " after " + std::to_string(engine.time().frameCount()) + " frames");

@@ -15,6 +15,12 @@ bool RidePlayback::Load(const std::string& path, std::string& error) {
     error = "--playback " + error;
     return false;
   }
+  if (Parse(text, error)) return true;
+  error = "--playback " + path + ": " + error;
+  return false;
+}
+
+bool RidePlayback::Parse(const std::string& text, std::string& error) {
   const AssetType* type = AssetRegistry::Get().Find("RideRecording");
   const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
   std::string where;
@@ -36,7 +42,6 @@ bool RidePlayback::Load(const std::string& path, std::string& error) {
     recording_ = std::move(read);
     return true;
   }
-  error = "--playback " + path + ": " + error;
   return false;
 }
 

@@ -15,8 +15,11 @@ class RidePlayback final : public EngineHook {
   // False with `error` = "--playback PATH: ..." for a file that is missing, not JSON, or not a
   // recording with lists of one length.
   bool Load(const std::string& path, std::string& error);
+  // The same for the file's text; `error` is then "what" or "/pointer: what", without the file.
+  bool Parse(const std::string& text, std::string& error);
   void TreeBuilt(Object& root) override;
   std::size_t samples() const { return recording_.samples(); }
+  const RideRecording& recording() const { return recording_; }
 
  private:
   RideRecording recording_;

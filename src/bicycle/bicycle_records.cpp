@@ -14,7 +14,8 @@ const TypeDesc& TypeOf<RecordedFlag>() {
 }
 
 void Vector2Int::Describe(Fields<Vector2Int>& f) {
-  f("x", &Vector2Int::x)("y", &Vector2Int::y);
+  f("x", &Vector2Int::x).Range(-1, 1);
+  f("y", &Vector2Int::y).Range(-1, 1);
 }
 
 void CycleGeometry::Describe(Fields<CycleGeometry>& f) {
@@ -51,8 +52,9 @@ void AirTimeSettings::Describe(Fields<AirTimeSettings>& f) {
 
 void WayPointSystem::Describe(Fields<WayPointSystem>& f) {
   f("recordingState", &WayPointSystem::recordingState);
-  f("frameIncrement", &WayPointSystem::frameIncrement);
-  f("bicyclePositionTransform", &WayPointSystem::bicyclePositionTransform);
+  f("frameIncrement", &WayPointSystem::frameIncrement).Max(kMaxFrameIncrement);
+  f("bicyclePositionTransform", &WayPointSystem::bicyclePositionTransform)
+      .Range(-kMaxRecordedCoordinate, kMaxRecordedCoordinate);
   f("bicycleRotationTransform", &WayPointSystem::bicycleRotationTransform);
   f("movementInstructionSet", &WayPointSystem::movementInstructionSet);
   f("sprintInstructionSet", &WayPointSystem::sprintInstructionSet);

@@ -29,7 +29,13 @@ static_assert(sizeof(RecordedFlag) == sizeof(bool));
 template <>
 const TypeDesc& TypeOf<RecordedFlag>();
 
-// A pair of integers (recorded input axes): {"x": 0, "y": 1} in scene files.
+// Bounds of recorded rides, where scene data or a file gives one: a step of more than a minute
+// of frames between samples, or a position farther than 100 km from the scene's origin, is a
+// damaged recording, not a ride.
+inline constexpr int kMaxFrameIncrement = 3600;
+inline constexpr float kMaxRecordedCoordinate = 1e5f;
+
+// A pair of integers (recorded input axes, each -1, 0 or 1): {"x": 0, "y": 1} in scene files.
 struct Vector2Int {
   int x = 0, y = 0;
   friend constexpr bool operator==(Vector2Int a, Vector2Int b) = default;

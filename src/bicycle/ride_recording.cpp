@@ -17,7 +17,8 @@ void AppendFrom(std::vector<T>& to, const std::vector<T>& from, std::size_t star
 void RideRecording::Describe(Fields<RideRecording>& f) {
   using R = RideRecording;
   f("frameIncrement", &R::frameIncrement).Min(1);
-  f("bicyclePositionTransform", &R::bicyclePositionTransform);
+  f("bicyclePositionTransform", &R::bicyclePositionTransform)
+      .Range(-kMaxRecordedCoordinate, kMaxRecordedCoordinate);
   f("bicycleRotationTransform", &R::bicycleRotationTransform);
   f("movementInstructionSet", &R::movementInstructionSet);
   f("sprintInstructionSet", &R::sprintInstructionSet);
@@ -26,6 +27,12 @@ void RideRecording::Describe(Fields<RideRecording>& f) {
 }
 
 bool RideRecording::Validate(const RideRecording& r, std::string& where, std::string& error) {
+  if (r.frameIncrement > kMaxFrameIncrement) {
+    where = "/frameIncrement";
+    error = "expected at most " + std::to_string(kMaxFrameIncrement) + " frames per sample, got " +
+            std::to_string(r.frameIncrement);
+    return false;
+  }
   const std::size_t n = r.samples();
   const std::pair<const char*, std::size_t> lists[] = {
       {"bicyclePositionTransform", r.bicyclePositionTransform.size()},

@@ -114,7 +114,7 @@ int Ciclo::ReadStored(std::string_view key, int highest) const {
   auto report = [&](const std::string& what) {
     Log("Ciclo on '" + object().path() + "': the stored \"" + std::string(key) + "\" " + what);
   };
-  if (prefs->HasKey(key) && !prefs->GetString(key).empty()) {
+  if (prefs->HoldsText(key)) {
     report("is text, not a number; using 0");
     return 0;
   }

@@ -2,6 +2,7 @@
 
 #include "game_flow/control_names.h"
 #include "platform/device.h"
+#include "platform/input.h"
 #include "platform/walking.h"
 #include "touch_input/virtual_input.h"
 
@@ -80,14 +81,8 @@ void ControlsTutorial::Fade() {
 // Named again only when the message, the input mode or a key binding changed: the label is
 // drawn on every pass of every frame.
 const std::string& ControlsTutorial::shownMessage() {
-  if (!names_) return currentMessage;
-  const uint64_t version = names_->version();
-  if (version != shownVersion_ || shownFrom_ != currentMessage) {
-    shownVersion_ = version;
-    shownFrom_ = currentMessage;
-    names_->Expand(currentMessage, shown_);
-  }
-  return shown_;
+  const Input* input = engine().services().input;
+  return input ? shown_.For(currentMessage, names_, *input) : currentMessage;
 }
 
 void ControlsTutorial::PlaceLabel() {

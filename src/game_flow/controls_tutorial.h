@@ -1,20 +1,22 @@
 // The walking tutorial: a message at the top of the screen that fades in and out for the hint
 // zones, the commands panel shown while "Submit" is held, and a marker on the character's head
 // once "Fly" has been pressed seven times in the air. One per scene, on the "GameController".
+// A message names controls as "{pedal}", "{hop}", "{move}" (see ControlNames), so that it shows
+// the controls the player holds: the keys chosen, the gamepad or the on-screen buttons.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "game_flow/control_names.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/ui.h"
 
 namespace bg {
-
-class ControlNames;
 
 class ControlsTutorial : public Component {
  public:
@@ -55,13 +57,12 @@ class ControlsTutorial : public Component {
   void Fade();
   void PlaceLabel();
 
-  Rect labelRect;  // centred at the top, from the screen width at creation
+  Rect labelRect;          // centred at the top, from the screen width at creation
   TextStyle labelStyle;
   Color labelColor{1, 1, 1, 0};  // only alpha changes
   int airborneFlyPresses = 0;
   const ControlNames* names_ = nullptr;
-  std::string shownFrom_, shown_;  // the message last named, and its words
-  uint64_t shownVersion_ = UINT64_MAX;
+  NamedControlsText shown_;  // the message with its controls named
 };
 
 }  // namespace bg

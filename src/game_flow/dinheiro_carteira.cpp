@@ -127,7 +127,7 @@ int DinheiroCarteira::ReadStoredBalance(std::string_view key) const {
   Prefs* prefs = engine().services().prefs;
   if (!prefs) return 0;
   // A text value under a balance key (a damaged store) reads as 0; say so once here.
-  if (prefs->HasKey(key) && !prefs->GetString(key).empty())
+  if (prefs->HoldsText(key))
     Log("DinheiroCarteira: the stored \"" + std::string(key) + "\" is text, not a number; using 0");
   return prefs->GetInt(key);
 }

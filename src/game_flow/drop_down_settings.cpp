@@ -56,7 +56,7 @@ std::string_view DropDownSettings::QualityName(int index) {
 
 void DropDownSettings::ApplyStoredQuality(const Prefs& prefs, Device& device) {
   using pref_keys::kQuality;
-  if (!prefs.HasKey(kQuality) || !prefs.GetString(kQuality).empty()) return;
+  if (!prefs.HasKey(kQuality) || prefs.HoldsText(kQuality)) return;
   const int level = prefs.GetInt(kQuality);
   if (level >= 0 && level <= kHighestQualityLevel) device.SetQualityLevel(level);
 }

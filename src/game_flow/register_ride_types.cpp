@@ -1,7 +1,6 @@
 #include "game_flow/register_ride_types.h"
 
 #include "game_flow/control_names.h"
-#include "game_flow/controls_text.h"
 #include "game_flow/controls_tutorial.h"
 #include "game_flow/drop_down_settings.h"
 #include "game_flow/enter.h"
@@ -53,7 +52,6 @@ void RegisterRideTypes(ComponentRegistry& components) {
   components.Add<HintManagement>("HintManagement");
   components.Add<ParkedBicycle>("ParkedBicycle");
   components.Add<ControlNames>("ControlNames");
-  components.Add<ControlsText>("ControlsText");
   components.Add<SpawnBesideBicycle>("SpawnBesideBicycle");
   RegisterMountActions();
   RegisterPauseActions();

@@ -19,7 +19,7 @@ std::optional<int> ReadStoredInt(const Component& who, std::string_view type, st
   const Prefs* prefs = who.engine().services().prefs;
   if (!prefs) return 0;
   // GetInt reads a text value as 0, which would pass for a real value; tell them apart.
-  if (prefs->HasKey(key) && !prefs->GetString(key).empty()) {
+  if (prefs->HoldsText(key)) {
     LogFrom(
         who, type,
         "the stored \"" + std::string(key) + "\" is text, not a number; " + std::string(fallback));

@@ -13,6 +13,11 @@ namespace bg {
 enum class ShadowMode { None = 0, Hard = 1, Soft = 2 };
 BG_ENUM_NAMES(ShadowMode, None, Hard, Soft);
 
+// Fine detail the renderer lays over a material's colour, from a small procedural texture that
+// repeats every `detailScale` metres on the object's faces.
+enum class SurfaceDetail { Plain = 0, Grass, Asphalt, Dirt, Concrete, Wood, Brick };
+BG_ENUM_NAMES(SurfaceDetail, Plain, Grass, Asphalt, Dirt, Concrete, Wood, Brick);
+
 // A render material; game code sets its main colour (paint). A translucent material lets what
 // lies behind show through by its colour's alpha: it is drawn after everything opaque and casts no
 // shadow. Other materials ignore the alpha.
@@ -22,9 +27,15 @@ class Material : public Asset {
   Color emission{0, 0, 0, 1};
   float smoothness = 0.3f;
   bool translucent = false;
+  SurfaceDetail surface = SurfaceDetail::Plain;
+  float detailScale = 0;  // metres one repeat of the detail covers; 0: the surface's own size
+  float patchiness = 0;   // 0..1: how much the colour varies in patches of about 20 m
+
   static void Describe(Fields<Material>& f) {
     f("color", &Material::color)("emission", &Material::emission);
     f("smoothness", &Material::smoothness).Range(0, 1)("translucent", &Material::translucent);
+    f("surface", &Material::surface)("detailScale", &Material::detailScale).Min(0);
+    f("patchiness", &Material::patchiness).Range(0, 1);
   }
 };
 
@@ -35,10 +46,17 @@ class SkyMaterial : public Asset {
   Color horizon{0.75f, 0.85f, 0.95f, 1};
   Color ground{0.35f, 0.33f, 0.3f, 1};
   float ambient = 0.4f;  // ambient light intensity the sky gives the scene
+  // Distance fog in the horizon's colour, from nothing at fogStart to full at fogEnd (metres);
+  // 0 for either: from 60% of the view's reach to its end.
+  float fogStart = 0, fogEnd = 0;
+  float sunGlow = 0;      // brightness of the glow round the sun in the sky, times the sun's colour
+  float sunStrength = 1;  // multiplies the sun's light under this sky (a night sky's moonlight)
   static void Describe(Fields<SkyMaterial>& f) {
     f("zenith", &SkyMaterial::zenith)("horizon", &SkyMaterial::horizon)("ground",
                                                                         &SkyMaterial::ground);
     f("ambient", &SkyMaterial::ambient).Min(0);
+    f("fogStart", &SkyMaterial::fogStart).Min(0)("fogEnd", &SkyMaterial::fogEnd).Min(0);
+    f("sunGlow", &SkyMaterial::sunGlow).Min(0)("sunStrength", &SkyMaterial::sunStrength).Min(0);
   }
 };
 

@@ -2,6 +2,8 @@
 // end up in the same state, so game code cannot tell a scripted ride from a played one.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace bg {
@@ -143,6 +145,12 @@ Key GameKeyOf(Control control);
 // W and Up, S and Down, A and Left, D and Right; Space, X, Shift, C, R, Return, Escape alone.
 ControlKeys DefaultKeysOf(Control control);
 
+// A key as a player reads it: "W", "Space", "Right shift", "Keypad 4", ";"; "none" for
+// Key::Unknown.
+std::string KeyLabel(Key key);
+// A control's keys: "W or Up", "Space", "none".
+std::string KeysLabel(ControlKeys keys);
+
 // The controls a player is using, for hints and help that name them: the keyboard and mouse, a
 // gamepad, or the on-screen touch controls.
 enum class InputMode { Keyboard, Gamepad, Touch };
@@ -213,5 +221,21 @@ class Input {
   // The first keyboard key that went down this frame (Key::Unknown: none), for readers in `root`.
   virtual Key keyboardKeyPressedIn(const Object* root) const = 0;
 };
+
+// Texts that name the keys in force: in `text`, "{pedal}" (any control's name) is that control's
+// first key ("W"), "{pedal+}" all its keys ("W or Up"), and "{move}" the first keys of pedal,
+// steer left, brake and steer right ("WASD", or "I, J, K, L" when they are not all letters);
+// other braces stay as written. Remade only when the text or the bindings change, so a steady
+// frame allocates nothing.
+class KeysInForceText {
+ public:
+  const std::string& For(std::string_view text, const Input& input);
+
+ private:
+  std::string source_, text_;
+  std::array<ControlKeys, kControlCount> keys_{};
+  bool made_ = false;
+};
+std::string WithKeysInForce(std::string_view text, const Input& input);
 
 }  // namespace bg

@@ -54,6 +54,8 @@ class MeshRenderer : public Component {
   float tubeRadius = 0.15f;  // torus tube
   Material* material = nullptr;        // null draws a neutral grey
   HeightField* heightField = nullptr;  // the HeightField shape's surface
+  int subdivide =
+      1;  // HeightField: drawn cells split this many times a side along a smooth surface
   // A plane casts only when the sun is behind it. Large ground boxes should turn this off:
   // nothing below them needs their shadow, and they fill the whole shadow map.
   bool castShadows = true;
@@ -63,7 +65,7 @@ class MeshRenderer : public Component {
     f("radius", &MeshRenderer::radius).Min(0)("height", &MeshRenderer::height).Min(0);
     f("tubeRadius", &MeshRenderer::tubeRadius).Min(0);
     f("material", &MeshRenderer::material)("castShadows", &MeshRenderer::castShadows);
-    f("heightField", &MeshRenderer::heightField);
+    f("heightField", &MeshRenderer::heightField)("subdivide", &MeshRenderer::subdivide).Range(1, 4);
   }
   static bool Validate(const MeshRenderer& r, std::string& where, std::string& error) {
     if (r.mesh != MeshShape::HeightField || r.heightField) return true;
@@ -73,17 +75,27 @@ class MeshRenderer : public Component {
   }
 };
 
-// The directional sun. It shines along its object's forward (+z). Its colour is multiplied by
-// Device::sunColor(); its shadow mode is limited by Device::shadowMode() (the global setting wins
-// when it asks for less).
+enum class LightType { Directional = 0, Point, Spot };
+BG_ENUM_NAMES(LightType, Directional, Point, Spot);
+
+// A light. The directional sun (the first enabled one) shines along its object's forward (+z);
+// its colour is multiplied by Device::sunColor() and its shadow mode limited by
+// Device::shadowMode() (the global setting wins when it asks for less). A dim or low sun (the
+// clock's night colour) casts no shadow. Point and spot lights (lamps, a headlight) light what
+// lies within `range` without shadows; a spot shines along its forward within `spotAngle`.
 class Light : public Component {
  public:
+  LightType kind = LightType::Directional;
   Color color{1, 1, 1, 1};
   float intensity = 1;  // multiplies the colour; 0 leaves only the sky's ambient light
   ShadowMode shadows = ShadowMode::Soft;
+  float range = 10;      // metres, point and spot
+  float spotAngle = 50;  // degrees across the cone, spot
 
   static void Describe(Fields<Light>& f) {
-    f("color", &Light::color)("intensity", &Light::intensity).Min(0)("shadows", &Light::shadows);
+    f("kind", &Light::kind)("color", &Light::color)("intensity", &Light::intensity).Min(0);
+    f("shadows", &Light::shadows)("range", &Light::range).Above(0);
+    f("spotAngle", &Light::spotAngle).Above(0).Below(180);
   }
 };
 

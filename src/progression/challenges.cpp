@@ -60,6 +60,7 @@ void Challenges::Describe(Fields<Challenges>& f) {
 
 void Challenges::OnStart() {
   rider_.Gather(scene());
+  if (!timeTrial) timeTrial = scene().FindObjectOfType<TimeTrial>(true);
   progress.assign(table->challenges.size(), ChallengeProgress{});
   completed = 0;
   figureKeys_.clear();

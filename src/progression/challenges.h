@@ -38,7 +38,7 @@ struct ChallengeProgress {
 class Challenges : public Component, public TrickListener {
  public:
   ChallengeTable* table = nullptr;
-  TimeTrial* timeTrial = nullptr;  // optional: for challenges on its best time
+  TimeTrial* timeTrial = nullptr;  // for challenges on its best time; the scene's when not set
   Object* banner = nullptr;        // optional: shown for a while when one is completed
   Text* bannerTitle = nullptr;
   Text* bannerReward = nullptr;

@@ -2,7 +2,6 @@
 
 #include "bicycle/bicycle_controller.h"
 #include "game_flow/bicycle_reset.h"
-#include "game_flow/enter.h"
 #include "rider/bicycle_status.h"
 #include "rider/player_mode.h"
 
@@ -30,7 +29,7 @@ Object* RiddenBicycle::FindWithoutMode() {
   for (BicycleController* c : bicycles_) {
     if (!c->alive()) continue;
     Object& o = c->object();
-    if (o.activeInHierarchy() && o.tag() == Enter::kBikeTag) return &o;
+    if (o.activeInHierarchy()) return &o;
   }
   return nullptr;
 }

@@ -1,7 +1,7 @@
 // The bicycle the player rides now, for the time trial and the challenges: the ride scene's
-// PlayerMode answers (null while the player walks); a scene without one (a test bench) rides the
-// active bicycle tagged for riding. Partners are looked up once per bicycle, so asking every
-// step walks no tree.
+// PlayerMode answers (null while the player walks); a scene without one (a test bench) rides its
+// first active bicycle, as PlayerMode::BicycleIn says. Partners are looked up once per bicycle,
+// and the bicycles gathered once, so asking every step walks no tree.
 #pragma once
 
 #include <vector>

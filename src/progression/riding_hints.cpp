@@ -1,9 +1,7 @@
 #include "progression/riding_hints.h"
 
 #include "bicycle/bicycle_controller.h"
-#include "game_flow/ad_manager.h"
 #include "game_flow/controls_tutorial.h"
-#include "game_flow/pause_toggle.h"
 #include "game_flow/pref_keys.h"
 #include "game_flow/stored_values.h"
 #include "platform/input.h"
@@ -27,21 +25,13 @@ void RidingHints::OnStart() {
   tutorial_ = scene().FindObjectOfType<ControlsTutorial>(true);
   if (!tutorial_) LogFrom(*this, kType, "no ControlsTutorial to show riding hints on");
   mode_ = PlayerMode::Of(scene());
-  pause_ = scene().FindObjectOfType<PauseToggle>(true);
-  ads_ = scene().FindObjectOfType<AdManager>(true);
+  cover_.Find(scene());
   current.reserve(32);
   SkipShown();
 }
 
 void RidingHints::OnDestroy() {
-  Follow(nullptr);
-}
-
-void RidingHints::Follow(TrickTracker* tracker) {
-  if (tracker == tracker_) return;
-  if (tracker_ && tracker_->alive()) tracker_->RemoveListener(*this);
-  tracker_ = tracker;
-  if (tracker_) tracker_->AddListener(*this);
+  subscription_.Follow(nullptr);
 }
 
 // Hints shown in an earlier ride are not shown again, nor those teaching what the rider has
@@ -82,19 +72,12 @@ const std::string& RidingHints::TextFor(const RidingHint& hint) const {
   return hint.keyboard;
 }
 
-bool RidingHints::Covered() const {
-  const bool paused = pause_ && pause_->isActiveAndEnabled() && pause_->open();
-  const bool ad = ads_ && ((ads_->interstitial && ads_->interstitial->isShowing()) ||
-                           (ads_->rewardedAd && ads_->rewardedAd->isShowing()));
-  return paused || ad;
-}
-
 void RidingHints::OnFrame() {
   BicycleController* bike = mode_ ? mode_->controller() : PlayerMode::BicycleIn(scene());
-  Follow(bike ? bike->GetComponent<TrickTracker>() : nullptr);
+  subscription_.Follow(bike ? bike->GetComponent<TrickTracker>() : nullptr);
   if (!hints || !tutorial_ || !bike) return;
   const bool riding = (mode_ ? mode_->riding() : true) && bike->isActiveAndEnabled();
-  const bool calm = riding && !Covered();
+  const bool calm = riding && !cover_.up();
   const float dt = engine().time().deltaTime();
   if (!current.empty()) {
     const RidingHint& hint = hints->hints[next - 1];

@@ -10,15 +10,14 @@
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "progression/riding_hint_table.h"
+#include "progression/screen_cover.h"
 #include "progression/trick_events.h"
+#include "progression/trick_tracker.h"
 
 namespace bg {
 
-class AdManager;
 class ControlsTutorial;
-class PauseToggle;
 class PlayerMode;
-class TrickTracker;
 
 class RidingHints : public Component, public TrickListener {
  public:
@@ -37,20 +36,17 @@ class RidingHints : public Component, public TrickListener {
   const std::string& TextFor(const RidingHint& hint) const;
 
  private:
-  void Follow(TrickTracker* tracker);
   void SkipShown();
   bool Known(HintSkill skill) const;
   void MarkShown(const RidingHint& hint);
   bool Due(const RidingHint& hint, float speed) const;
   void Show(const RidingHint& hint);
   void Hide();
-  bool Covered() const;
 
   ControlsTutorial* tutorial_ = nullptr;
   PlayerMode* mode_ = nullptr;
-  PauseToggle* pause_ = nullptr;
-  AdManager* ads_ = nullptr;
-  TrickTracker* tracker_ = nullptr;
+  ScreenCover cover_;
+  TrickSubscription subscription_{*this};
   float riddenSince_ = 0;         // s of riding since the last hint was shown
   float shownFor_ = 0;            // s the current hint has been up
   int flights_ = 0, tricks_ = 0;  // landed since the last hint was shown

@@ -3,9 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "bicycle/bicycle_controller.h"
-#include "game_flow/ad_manager.h"
-#include "game_flow/pause_toggle.h"
 #include "game_flow/stored_values.h"
 #include "platform/ui.h"
 #include "progression/trick_tracker.h"
@@ -32,12 +29,6 @@ void Write(Text* label, const char* format, ...) {
   label->text.assign(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
-bool Showing(const AdManager* ads) {
-  if (!ads) return false;
-  return (ads->interstitial && ads->interstitial->isShowing()) ||
-         (ads->rewardedAd && ads->rewardedAd->isShowing());
-}
-
 }  // namespace
 
 void TrickHud::Describe(Fields<TrickHud>& f) {
@@ -59,36 +50,18 @@ void TrickHud::OnCreate() {
 
 void TrickHud::OnStart() {
   mode_ = PlayerMode::Of(scene());
-  pause_ = scene().FindObjectOfType<PauseToggle>(true);
-  ads_ = scene().FindObjectOfType<AdManager>(true);
+  cover_.Find(scene());
   if (Audio* audio = engine().services().audio) {
     landed_ = audio->Find(landedSound);
     lost_ = audio->Find(lostSound);
   }
-  Follow(TrackerInPlay());
+  subscription_.Follow(TrickTracker::InPlay(scene(), mode_));
+  tracker_ = subscription_.tracker();
   if (!tracker_) LogFrom(*this, "TrickHud", "no bicycle with a TrickTracker in play yet");
 }
 
 void TrickHud::OnDestroy() {
-  Follow(nullptr);
-}
-
-TrickTracker* TrickHud::TrackerInPlay() const {
-  BicycleController* bike = mode_ ? mode_->controller() : PlayerMode::BicycleIn(scene());
-  return bike ? bike->GetComponent<TrickTracker>() : nullptr;
-}
-
-// The bicycle in play may change (the loader's choice, a scene's own switch): the display moves
-// its subscription with it.
-void TrickHud::Follow(TrickTracker* tracker) {
-  if (tracker == tracker_) return;
-  if (tracker_ && tracker_->alive()) tracker_->RemoveListener(*this);
-  tracker_ = tracker;
-  if (tracker_) tracker_->AddListener(*this);
-}
-
-bool TrickHud::Covered() const {
-  return (pause_ && pause_->isActiveAndEnabled() && pause_->open()) || Showing(ads_);
+  subscription_.Follow(nullptr);
 }
 
 bool TrickHud::shown() const {
@@ -96,8 +69,9 @@ bool TrickHud::shown() const {
 }
 
 void TrickHud::OnFrame() {
-  Follow(TrackerInPlay());
-  const bool visible = !Covered();
+  subscription_.Follow(TrickTracker::InPlay(scene(), mode_));
+  tracker_ = subscription_.tracker();
+  const bool visible = !cover_.up();
   if (content && content->activeSelf() != visible) content->SetActive(visible);
   if (!tracker_) return;
   ShowCombo();

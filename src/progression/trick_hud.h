@@ -10,15 +10,14 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "progression/screen_cover.h"
 #include "progression/trick_events.h"
+#include "progression/trick_tracker.h"
 
 namespace bg {
 
-class AdManager;
-class PauseToggle;
 class PlayerMode;
 class Text;
-class TrickTracker;
 
 class TrickHud : public Component, public TrickListener {
  public:
@@ -47,18 +46,15 @@ class TrickHud : public Component, public TrickListener {
   bool shown() const;
 
  private:
-  void Follow(TrickTracker* tracker);
-  TrickTracker* TrackerInPlay() const;
-  bool Covered() const;
   void ShowCombo();
   void ShowTotals();
   void Fade(Text* text, double since, const Color& color);
   void Play(SoundId sound, float pitch) const;
 
-  TrickTracker* tracker_ = nullptr;
+  TrickSubscription subscription_{*this};
+  TrickTracker* tracker_ = nullptr;  // the subscription's, for short
   PlayerMode* mode_ = nullptr;
-  PauseToggle* pause_ = nullptr;
-  AdManager* ads_ = nullptr;
+  ScreenCover cover_;
   SoundId landed_, lost_;
   double trickAt_ = -1e9, comboEndedAt_ = -1e9;
   Color trickColor_{1, 1, 1, 1}, pointsColor_{1, 1, 1, 1}, comboColor_{1, 1, 1, 1};

@@ -11,6 +11,7 @@
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "rider/bicycle_status.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 namespace {
@@ -58,6 +59,18 @@ void TrickTracker::RemoveListener(TrickListener& listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
 }
 
+TrickTracker* TrickTracker::InPlay(const Scene& scene, const PlayerMode* mode) {
+  BicycleController* bike = mode ? mode->controller() : PlayerMode::BicycleIn(scene);
+  return bike ? bike->GetComponent<TrickTracker>() : nullptr;
+}
+
+void TrickSubscription::Follow(TrickTracker* tracker) {
+  if (tracker == tracker_) return;
+  if (tracker_ && tracker_->alive()) tracker_->RemoveListener(listener_);
+  tracker_ = tracker;
+  if (tracker_) tracker_->AddListener(listener_);
+}
+
 float TrickTracker::comboTimeLeft() const {
   if (!combo_.active()) return 0;
   const float window = tricks ? tricks->combo.window : defaultCombo_.window;
@@ -75,6 +88,7 @@ void TrickTracker::OnCreate() {
 void TrickTracker::OnStart() {
   controller_ = GetComponent<BicycleController>();
   status_ = GetComponent<BicycleStatus>();
+  mode_ = PlayerMode::Of(scene());
   if (!controller_) LogFrom(*this, kType, "no BicycleController on this object; no tricks");
   if (controller_ && controller_->fPhysicsWheel) {
     if (const auto* tyre = controller_->fPhysicsWheel->GetComponent<SphereCollider>())
@@ -123,8 +137,18 @@ void TrickTracker::OnPhysicsStep() {
 MotionSample TrickTracker::Sample() const {
   MotionSample s;
   s.time = now_;
-  s.thrown = status_ && status_->dislodged;
-  s.riding = !s.thrown && controller_->isActiveAndEnabled() && (!status_ || status_->onBike);
+  // The player's mode where a scene keeps one (it also knows a bicycle parked or not in play);
+  // a test bench's lone bicycle answers for itself.
+  if (mode_ && mode_->bicycleObject() == &object()) {
+    s.thrown = mode_->thrown();
+    s.riding = mode_->riding();
+  } else if (mode_) {
+    s.thrown = s.riding = false;
+  } else {
+    s.thrown = status_ && status_->dislodged;
+    s.riding = !s.thrown && (!status_ || status_->onBike);
+  }
+  s.riding = s.riding && controller_->isActiveAndEnabled();
   s.hopReleasedAt = hopReleasedAt_;
   if (!s.riding) return s;
   const Object& frame = object();

@@ -21,6 +21,7 @@ namespace bg {
 
 class BicycleController;
 class BicycleStatus;
+class PlayerMode;
 
 class TrickTracker : public Component {
  public:
@@ -44,6 +45,10 @@ class TrickTracker : public Component {
 
   void AddListener(TrickListener& listener);
   void RemoveListener(TrickListener& listener);
+
+  // The tracker of the bicycle in play, or null: the given PlayerMode's (found once, as a
+  // per-frame search of the scene would cost), or without one the scene's first bicycle's.
+  static TrickTracker* InPlay(const Scene& scene, const PlayerMode* mode);
 
   // Seconds left before the combo under way ends by itself; the full window while a trick is
   // under way, 0 without a combo.
@@ -71,6 +76,7 @@ class TrickTracker : public Component {
 
   BicycleController* controller_ = nullptr;
   BicycleStatus* status_ = nullptr;
+  PlayerMode* mode_ = nullptr;
   TrickDetection defaultDetection_;
   ComboRules defaultCombo_;
   TrickDetector detector_;
@@ -82,6 +88,19 @@ class TrickTracker : public Component {
   bool doubleFlipPaid_ = false;
   bool warnedNoWallet_ = false;
   char name_[kNameCapacity] = {};
+};
+
+// Keeps a listener subscribed to one tracker at a time, following the bicycle in play as it
+// changes (the loader's choice, a scene's own switch). Follow(nullptr) before the listener goes.
+class TrickSubscription {
+ public:
+  explicit TrickSubscription(TrickListener& listener) : listener_(listener) {}
+  void Follow(TrickTracker* tracker);
+  TrickTracker* tracker() const { return tracker_; }
+
+ private:
+  TrickListener& listener_;
+  TrickTracker* tracker_ = nullptr;
 };
 
 }  // namespace bg

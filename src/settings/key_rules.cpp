@@ -99,60 +99,6 @@ std::string_view ControlLabel(Control control) {
   return kLabels[static_cast<std::size_t>(control)];
 }
 
-std::string KeyLabel(Key key) {
-  switch (key) {
-    case Key::Unknown:
-    case Key::Count:
-      return "none";
-    case Key::Shift:
-      return "Shift";
-    case Key::RightShift:
-      return "Right shift";
-    case Key::RightCtrl:
-      return "Right Ctrl";
-    case Key::RightAlt:
-      return "Right Alt";
-    case Key::PageUp:
-      return "Page up";
-    case Key::PageDown:
-      return "Page down";
-    case Key::LeftBracket:
-      return "[";
-    case Key::RightBracket:
-      return "]";
-    case Key::Semicolon:
-      return ";";
-    case Key::Apostrophe:
-      return "'";
-    case Key::Comma:
-      return ",";
-    case Key::Period:
-      return ".";
-    case Key::Slash:
-      return "/";
-    case Key::Backslash:
-      return "\\";
-    case Key::Grave:
-      return "`";
-    case Key::Minus:
-      return "-";
-    case Key::Equals:
-      return "=";
-    default:
-      break;
-  }
-  std::string name(KeyName(key));
-  if (name.starts_with("Keypad")) return "Keypad " + name.substr(6);
-  return name;
-}
-
-std::string KeysLabel(ControlKeys keys) {
-  if (!IsKey(keys.first) && !IsKey(keys.second)) return "none";
-  if (!IsKey(keys.second)) return KeyLabel(keys.first);
-  if (!IsKey(keys.first)) return KeyLabel(keys.second);
-  return KeyLabel(keys.first) + " or " + KeyLabel(keys.second);
-}
-
 std::string KeysText(ControlKeys keys) {
   std::string text;
   for (Key k : {keys.first, keys.second}) {

@@ -42,10 +42,6 @@ bool PutKey(KeyTable& table, Control control, int place, Key key);
 
 // "Pedal", "Brake / reverse", ... as the settings panel and the hints name the controls.
 std::string_view ControlLabel(Control control);
-// A key as a player reads it: "W", "Up", "Space", "Left shift" ... ("Right shift" for RightShift).
-std::string KeyLabel(Key key);
-// A control's keys for hints: "W or Up", "Space", "none".
-std::string KeysLabel(ControlKeys keys);
 
 // The stored text of a control's keys: names as input scripts spell them, comma-separated ("W,Up",
 // "" none), and back; false with `why` for a name that is no key, a fixed key, a key given twice

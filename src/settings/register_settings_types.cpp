@@ -3,6 +3,7 @@
 #include "settings/controls_panel.h"
 #include "settings/display_panel.h"
 #include "settings/keyboard_navigation.h"
+#include "settings/keys_in_text.h"
 
 namespace bg {
 
@@ -10,6 +11,7 @@ void RegisterSettingsTypes(ComponentRegistry& components) {
   components.Add<ControlsPanel>("ControlsPanel");
   components.Add<DisplayPanel>("DisplayPanel");
   components.Add<KeyboardNavigation>("KeyboardNavigation");
+  components.Add<KeysInText>("KeysInText");
 }
 
 }  // namespace bg

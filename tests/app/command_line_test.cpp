@@ -40,11 +40,12 @@ TEST(CommandLine, ReadsEveryOption) {
                                    "7",
                                    "--touch",
                                    "--stats",
+                                   "--quiet",
                                    "--playback",
                                    "ride.json"};
   ASSERT_TRUE(ParseCommandLine(args, o, error)) << error;
   EXPECT_EQ(o.scene, "BikeLab");
-  EXPECT_TRUE(o.headless && o.touch && o.stats);
+  EXPECT_TRUE(o.headless && o.touch && o.stats && o.quiet);
   EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.frameDt, 0.0333f);
   EXPECT_FLOAT_EQ(o.fixedDt, 0.01f);
@@ -117,6 +118,14 @@ TEST(CommandLine, RefusesNumbersTheEngineCannotHonour) {
       {{"--input", ""}, "--input \"\": expected a file"},
       {{"--trace", ""}, "--trace \"\": expected a file"},
       {{"--seed", "x\ny"}, "--seed x\\x0Ay: expected a whole number"},
+      // Every frame of a run with screenshots is drawn at --size: no more than an 8K frame.
+      {{"--size", "7680x4320"}, ""},
+      {{"--size", "16384x1000"}, ""},
+      {{"--size", "8192x8192"},
+       "--size 8192x8192: expected WIDTHxHEIGHT, each side 1 to 16384, at "
+       "most 33177600 pixels (7680x4320)"},
+      {{"--size", "16385x10"}, "--size 16385x10: expected WIDTHxHEIGHT"},
+      {{"--size", "0x10"}, "--size 0x10: expected WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--headless"};

@@ -203,6 +203,28 @@ TEST(BicycleDriveStep, RearSideDampingActsAcrossTheFramesAxle) {
   }
 }
 
+// The sway leans the frame against the pedal going down: sin(-(crank + 90)), scaled by the
+// effort and, at a standstill, by 1.5. Its sign flipped went unnoticed by the direct tests.
+TEST(BicycleDriveStep, PedallingSwayLeansAgainstTheCrank) {
+  struct Case {
+    float crank, side;  // side: sin(-(crank + 90)), at the crank the step leaves
+  };
+  for (const Case c : {Case{10, -0.98481f}, Case{100, 0.17365f}, Case{190, 0.98481f}}) {
+    BikeWorld w;
+    w.LoadOrFail("BikeLab");
+    w.Run(1);
+    BicycleController& b = w.bike();
+    b.crankSpeed = c.crank;
+    b.restingCrank = c.crank;  // coasting at its resting angle: the crank stays put
+    b.OnPhysicsStep();
+    ASSERT_NEAR(b.crankSpeed, c.crank, 1e-3f);
+    ASSERT_LT(w.speed(), 0.05f);
+    EXPECT_NEAR(b.cycleOscillation, b.pickUpSpeed * c.side * b.oscillationAmount * 1.5f, 1e-4f)
+        << "crank " << c.crank;
+    EXPECT_NE(b.cycleOscillation, 0) << "no case";
+  }
+}
+
 // Heading of the frame that a pitch or a flip does not change.
 float Heading(const Object& frame) {
   return frame.rotation().LevelledHeading();

@@ -67,6 +67,44 @@ TEST_F(LookFixture, PitchIsHeldWithinNinetyDegreesAndHeadingIsFree) {
   EXPECT_NEAR(std::fabs(forward.y), 1, 1e-3f);
 }
 
+// -1, 0 or 1: which way `v` went, beyond `dead`.
+int Direction(float v, float dead) {
+  return v > dead ? 1 : (v < -dead ? -1 : 0);
+}
+
+// Moving the pointer up looks up and moving it right turns right, whatever the base the look
+// starts from; the pitch's sign flipped went unnoticed.
+TEST(LookDirections, PointerUpLooksUpAndRightTurnsRight) {
+  struct Case {
+    Vec3 base;  // the camera's starting Euler angles
+    Vec2 delta;
+    int rise;  // which way the forward's height goes
+    int turn;  // which way the heading goes
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 2}, 1, 0},      {{0, 0, 0}, {0, -2}, -1, 0},     {{0, 90, 0}, {0, 2}, 1, 0},
+      {{20, 45, 0}, {0, 2}, 1, 0},    {{-15, 200, 0}, {0, -2}, -1, 0}, {{0, 0, 0}, {2, 0}, 0, 1},
+      {{10, 120, 0}, {-2, 0}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    CameraRig rig;
+    Object* camera = rig.Dormant("Camera");
+    camera->setLocalEulerAngles(c.base);
+    camera->AddComponent<PerfectMouseLook>()->autoRotate = false;
+    camera->SetActive(true);
+    const Vec3 before = camera->forward();
+    const float headingBefore = camera->eulerAngles().y;
+    for (int i = 0; i < 5; ++i)
+      rig.Frame(1.0f / 60, c.delta);
+    const float rose = camera->forward().y - before.y;
+    const float turned = DeltaAngle(headingBefore, camera->eulerAngles().y);
+    EXPECT_EQ(Direction(rose, 0.02f), c.rise)
+        << "from " << c.base.x << ", " << c.base.y << " moved " << c.delta.x << ", " << c.delta.y;
+    EXPECT_EQ(Direction(turned, 1), c.turn)
+        << "from " << c.base.x << ", " << c.base.y << " moved " << c.delta.x << ", " << c.delta.y;
+  }
+}
+
 TEST_F(LookFixture, WithoutAutoRotateMovementStaysOnWithoutInput) {
   Build(false);
   rig.Run(1);

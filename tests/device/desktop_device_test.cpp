@@ -176,6 +176,40 @@ TEST_F(DesktopDeviceTest, FailedWriteIsLoggedAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(Logged("ReadTextFile"));
 }
 
+// Standard error going to a pipe whose reader exited (the run piped into `head`): every log
+// line still reaches the log file, and this process, with SIGPIPE at its default action, is
+// still here to check. No SIGPIPE stays pending or blocked afterwards.
+TEST_F(DesktopDeviceTest, LoggingToAClosedPipeNeitherEndsTheProgramNorLosesTheLogFile) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  const int savedStderr = dup(STDERR_FILENO);
+  ASSERT_GE(savedStderr, 0);
+  dup2(fds[1], STDERR_FILENO);
+  close(fds[1]);
+  struct sigaction byDefault {
+  }, before{};
+  byDefault.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &byDefault, &before);
+  {
+    DesktopDevice::Options options = QuietOptions();
+    options.logToStderr = true;
+    DesktopDevice device(folder.path(), options);
+    for (int i = 0; i < 5; ++i)
+      device.Log("line " + std::to_string(i));
+  }
+  dup2(savedStderr, STDERR_FILENO);
+  close(savedStderr);
+  sigaction(SIGPIPE, &before, nullptr);
+  EXPECT_EQ(log.size(), 5u);
+  EXPECT_EQ(ReadBytes(folder / "log.txt"), "line 0\nline 1\nline 2\nline 3\nline 4\n");
+  sigset_t now;
+  sigpending(&now);
+  EXPECT_FALSE(sigismember(&now, SIGPIPE));
+  pthread_sigmask(SIG_SETMASK, nullptr, &now);
+  EXPECT_FALSE(sigismember(&now, SIGPIPE));
+}
+
 // A writer killed at any moment leaves the whole old or the whole new text.
 TEST_F(DesktopDeviceTest, KilledWriterLeavesOldOrNewTextNeverAMix) {
   const std::string a(200000, 'a'), b(200000, 'b');

@@ -385,6 +385,13 @@ const DamagedCase kDamagedCases[] = {
      0,
      "SelectMoto on 'Menu': the stored \"IdBike\" is text, not a number; using bicycle 0",
      "is text"},
+    {"IndexAsEmptyText",
+     [](Prefs& p) { p.SetString(pref_keys::kIdBike, ""); },
+     0,
+     {0, 1, 1},
+     0,
+     "SelectMoto on 'Menu': the stored \"IdBike\" is text, not a number; using bicycle 0",
+     "is text"},
     {"CountPastTheTable",
      [](Prefs& p) {
        SetFlags(p, 5, {0, 0, 0, 1, 1});
@@ -417,6 +424,16 @@ const DamagedCase kDamagedCases[] = {
      [](Prefs& p) {
        SetFlags(p, 3, {0, 0, 0});
        p.SetString(pref_keys::IdUnlockKey(2), "no");
+     },
+     0,
+     {0, 0, 1},
+     0,
+     "the stored \"IdUnlock2\" is text, not a number; keeping the scene's flag for bicycle 2",
+     ""},
+    {"FlagAsEmptyTextStaysLocked",
+     [](Prefs& p) {
+       SetFlags(p, 3, {0, 0, 0});
+       p.SetString(pref_keys::IdUnlockKey(2), "");
      },
      0,
      {0, 0, 1},

@@ -229,6 +229,13 @@ const StoredCase kStoredCases[] = {
      0,
      7,
      {"Ciclo on 'Clock': the stored \"hora\" is text, not a number; using 0"}},
+    {"HourIsEmptyText",
+     5,
+     7,
+     "",
+     0,
+     7,
+     {"Ciclo on 'Clock': the stored \"hora\" is text, not a number; using 0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredTime, ::testing::ValuesIn(kStoredCases),

@@ -1,9 +1,8 @@
-// How the interface fits the screen: elements placed elsewhere on a screen held upright, and the
-// words hints use for keyboard controls.
+// How the interface fits the screen (elements placed elsewhere on a screen held upright) and how
+// it names controls.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "game_flow/control_names.h"
 #include "menu_world.h"
@@ -59,37 +58,13 @@ TEST(PortraitLayout, PlacesElementsElsewhereOnAScreenHeldUpright) {
   }
 }
 
-TEST(ControlNames, KeyboardWordsFollowTheKeysBound) {
-  using K = ControlKeys;
-  const struct {
-    std::vector<ControlKeys> keys;
-    const char* words;
-  } cases[] = {
-      {{K{Key::W, Key::Up}}, "W or Up"},
-      {{K{Key::Space, Key::Unknown}}, "Space"},
-      {{K{Key::Unknown, Key::Num1}}, "1"},
-      {{K{Key::Unknown, Key::Unknown}}, ""},
-      {{K{Key::W, Key::Up}, K{Key::A, Key::Left}, K{Key::S, Key::Down}, K{Key::D, Key::Right}},
-       "WASD or the arrow keys"},
-      {{K{Key::I, Key::Unknown}, K{Key::J, Key::Unknown}, K{Key::K, Key::Unknown},
-        K{Key::L, Key::Unknown}},
-       "IJKL"},
-      {{K{Key::A, Key::Left}, K{Key::D, Key::Right}}, "A and D"},
-      {{K{Key::Space, Key::Up}, K{Key::A, Key::Left}, K{Key::Return, Key::Down}},
-       "Space, A and Return"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ControlNames::KeyboardWords(c.keys), c.words);
-}
-
-TEST(ControlNames, AWordNamingNoControlIsRefusedWhereItIsWritten) {
+TEST(ControlNames, AWordWithoutItsNameIsRefusedWhereItIsWritten) {
   MenuWorld world;
   world.WriteScene("Menu", R"({"objects": [{"name": "Game", "components": [
-    {"type": "ControlNames", "words": [{"name": "pedal", "controls": ["pedal", "pedle"]}]}]}]})");
+    {"type": "ControlNames", "words": [{"name": "pedal"}, {"gamepad": "A"}]}]}]})");
   std::string error;
   EXPECT_FALSE(world.Load("Menu", error));
-  EXPECT_NE(error.find("/words/0/controls/1"), std::string::npos) << error;
-  EXPECT_NE(error.find("no control is named \"pedle\""), std::string::npos) << error;
+  EXPECT_NE(error.find("/words/1/name"), std::string::npos) << error;
 }
 
 }  // namespace

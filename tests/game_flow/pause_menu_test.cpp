@@ -209,7 +209,8 @@ TEST(StoredQuality, AppliesAtLaunchOnlyWhenItIsALevel) {
     const char* text;
     int value;
     int applied;
-  } cases[] = {{nullptr, 5, 5}, {nullptr, 0, 0}, {nullptr, 9, 0}, {"Ultra", 0, 0}};
+  } cases[] = {{nullptr, 5, 5}, {nullptr, 0, 0}, {nullptr, 9, 0},
+               {"Ultra", 0, 0}, {nullptr, 5, 5}, {"", 0, 5}};
   DropDownSettings::ApplyStoredQuality(world.prefs(), world.device);
   EXPECT_EQ(world.device.qualityLevel(), own) << "nothing stored";
   for (const auto& c : cases) {

@@ -169,6 +169,22 @@ TEST_F(TutorialTest, LabelFadesInAndOutByEveryInterfacePass) {
   EXPECT_EQ(world.ui.label(0).style.normalTextColor.a, 0);
 }
 
+// A message names keys by control ("{hop}"); the label shows the keys in force, also after the
+// player moves one, while the message itself stays as the hint zone gave it.
+TEST_F(TutorialTest, TheLabelNamesTheKeysInForce) {
+  Start();
+  tutorial().SetMessage("Hop with {hop}, walk with {move}");
+  tutorial().SetShowMsg(true);
+  Step();
+  ASSERT_EQ(world.ui.labelCount(), 1u);
+  EXPECT_EQ(world.ui.label(0).text, "Hop with Space, walk with WASD");
+  world.input.SetKeysOf(Control::Hop, {Key::H, Key::Unknown});
+  world.input.SetKeysOf(Control::Pedal, {Key::Up, Key::Unknown});
+  Step();
+  EXPECT_EQ(world.ui.label(0).text, "Hop with H, walk with Up, A, S, D");
+  EXPECT_EQ(tutorial().currentMessage, "Hop with {hop}, walk with {move}");
+}
+
 TEST_F(TutorialTest, CommandsPanelFollowsSubmit) {
   Start();
   EXPECT_FALSE(world.Active("Commands"));
@@ -259,9 +275,9 @@ TEST_F(TutorialTest, HintsNameTheControlsOfTheInputModeInUse) {
   scene.replace(scene.find(tutorialEntry), tutorialEntry.size(),
                 R"({"type": "ControlsTutorial", "commands": "Commands", "labelArea": "Area/Hint"},
     {"type": "ControlNames", "words": [
-      {"name": "pedal", "controls": ["pedal"], "gamepad": "the left stick up",
+      {"name": "pedal", "keyboard": "{pedal+}", "gamepad": "the left stick up",
        "touch": "the Pedal button"},
-      {"name": "hop", "controls": ["hop"], "gamepad": "A", "touch": "the Hop button"}]})");
+      {"name": "hop", "keyboard": "{hop}", "gamepad": "A", "touch": "the Hop button"}]})");
   scene.replace(scene.rfind("]}"), 2, R"(,
   {"name": "Area", "components": [{"type": "Canvas"}], "children": [{"name": "Hint",
     "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],

@@ -221,16 +221,20 @@ TEST(Wallet, BalancesSurviveARestartThroughTheDatabase) {
   EXPECT_EQ(again.diamantes, 3);
 }
 
+// Also empty text, which reads as 0 just as a stored 0 does.
 TEST(Wallet, TextUnderABalanceKeyReadsAsZeroWithAMessage) {
-  WalletWorld world;
-  world.prefs().SetString(pref_keys::kMoney, "lots");
-  DinheiroCarteira& wallet = world.AddWallet();
-  world.Frame();
-  EXPECT_EQ(wallet.money, 0);
-  ASSERT_EQ(world.log.size(), 1u);
-  EXPECT_NE(world.log[0].find("\"money\""), std::string::npos) << world.log[0];
-  wallet.Dinheiro(5);
-  EXPECT_EQ(world.prefs().GetInt(pref_keys::kMoney), 5);
+  for (const char* text : {"lots", ""}) {
+    SCOPED_TRACE(text);
+    WalletWorld world;
+    world.prefs().SetString(pref_keys::kMoney, text);
+    DinheiroCarteira& wallet = world.AddWallet();
+    world.Frame();
+    EXPECT_EQ(wallet.money, 0);
+    ASSERT_EQ(world.log.size(), 1u);
+    EXPECT_NE(world.log[0].find("\"money\" is text"), std::string::npos) << world.log[0];
+    wallet.Dinheiro(5);
+    EXPECT_EQ(world.prefs().GetInt(pref_keys::kMoney), 5);
+  }
 }
 
 // Neither balance stays below zero past one frame, while the store keeps what was written

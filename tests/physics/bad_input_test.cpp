@@ -25,6 +25,59 @@ TEST_F(BadInputTest, BrokenMeshIsReportedAndCollidesWithNothing) {
   EXPECT_LT(ball->position().y, -1);
 }
 
+// A collider made enormous (by its size, its object's scale or a parent's) would overflow the
+// collision arithmetic: it is reported once and touches nothing, and a ball falling through
+// where it is stays finite instead of being flung a billion kilometres away.
+TEST_F(BadInputTest, CollidersTooLargeToSimulateTouchNothing) {
+  struct Case {
+    const char* name;
+    void (*make)(Object& wall);
+  };
+  const Case cases[] = {
+      {"a box sized 1e30",
+       [](Object& o) {
+         o.AddComponent<BoxCollider>()->size = {1e30f, 1, 1};
+       }},
+      {"a box scaled by 1e30",
+       [](Object& o) {
+         o.AddComponent<BoxCollider>();
+         o.setLocalScale({1e30f, 1e30f, 1e30f});
+       }},
+      {"a sphere whose parent is scaled by 1e20",
+       [](Object& o) {
+         o.parent()->setLocalScale({1e20f, 1e20f, 1e20f});
+         o.AddComponent<SphereCollider>()->radius = 1;
+       }},
+      {"a capsule 1e7 m tall", [](Object& o) { o.AddComponent<CapsuleCollider>()->height = 1e7f; }},
+      {"a ramp scaled by 1e30",
+       [](Object& o) {
+         o.AddComponent<MeshCollider>()->shape = MeshCollider::Shape::Ramp;
+         o.setLocalScale({1e30f, 1e30f, 1e30f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object* holder = engine.scene().CreateObject(std::string("Holder ") + c.name);
+    Object* wall = engine.scene().CreateObject("Wall", holder);
+    wall->setPosition({0, -1, 0});
+    testing::internal::CaptureStderr();
+    c.make(*wall);
+    Object* ball = Ball("Ball", {0, 2, 0});
+    Run(60);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("/Wall': collider is larger than 100 km or not finite once scaled"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(std::isfinite(ball->position().y));
+    EXPECT_LT(ball->position().y, -1) << "fell through";
+    EXPECT_GT(ball->position().y, -100);
+    EXPECT_LT(std::fabs(ball->position().x) + std::fabs(ball->position().z), 1e-3);
+    engine.Destroy(holder);
+    engine.Destroy(ball);
+    Run(1);
+  }
+}
+
 TEST_F(BadInputTest, MeshUnderABodyIsRefused) {
   Object* o = Box("Cart", {0, 5, 0});
   Object* child = engine.scene().CreateObject("Deck", o);

@@ -57,6 +57,8 @@ struct RidePark {
     fs::copy_file(source / "scenes/Ride.json", world.content / "scenes/Ride.json");
     world.engine.services().audio = &audio;
   }
+  // The mixer goes before the world, whose scene still plays sounds as it closes.
+  ~RidePark() { world.engine.services().audio = nullptr; }
 
   // Into the ride, past the loading panel, and onto the bicycle.
   void StartRiding() {

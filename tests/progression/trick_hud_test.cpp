@@ -14,6 +14,7 @@ namespace {
 TEST(TrickHud, ShowsALandedTrickItsComboAndWhatTheComboPaid) {
   RidePark park;
   park.StartRiding();
+  park.tracker().tricks->pay.pointsPerMoney = 10;  // so that one hop pays
   EXPECT_EQ(park.Label("RideScoreLabel"), "Score 0");
   EXPECT_EQ(park.Label("RideMoneyLabel"), "Money +0");
   park.Pedal(1.5, 0.5);  // a short hop on the flat before the first kicker
@@ -29,7 +30,7 @@ TEST(TrickHud, ShowsALandedTrickItsComboAndWhatTheComboPaid) {
   const int moneyBefore = DinheiroCarteira::dinheiro()->money;
   park.world.FramesUntil([&] { return park.tracker().comboCount == 0; }, 600);
   ASSERT_EQ(park.tracker().rideScore, points) << "a lone hop is its own combo";
-  const int paid = points / 50;
+  const int paid = points / 10;
   EXPECT_EQ(park.Label("ComboLabel"),
             "+" + std::to_string(points) + "  (+" + std::to_string(paid) + " money)");
   EXPECT_EQ(park.Label("RideScoreLabel"), "Score " + std::to_string(points));

@@ -106,20 +106,6 @@ json& LabBicycle(json& scene) {
   throw std::runtime_error("BikeLab has no Bike");
 }
 
-// BikeLab with the bicycle's stunt torques `gain` times as strong as the shipped ones.
-std::string StrongerStunts(const GameRunner& g, double gain) {
-  json scene = Lab();
-  std::ifstream in(BG_SOURCE_DIR "/content/templates/bicycle_base.json");
-  const json bicycle = json::parse(in);
-  json air;
-  for (const json& c : bicycle["object"]["components"])
-    if (c["type"] == "BicycleController") air = c["airTimeSettings"];
-  air["airTimeRotationSensitivity"] = air["airTimeRotationSensitivity"].get<double>() * gain;
-  LabBicycle(scene)["overrides"]["BicycleController"] = {{"airTimeSettings", air}};
-  g.WriteFile("stunts.json", scene.dump());
-  return g.Path("stunts.json");
-}
-
 // BikeLab with the bicycle turned away from the kicker, onto open ground; `pointsPerMoney` > 0
 // retunes what combos pay.
 std::string OpenGround(const GameRunner& g, int pointsPerMoney = 0) {
@@ -135,13 +121,18 @@ std::string OpenGround(const GameRunner& g, int pointsPerMoney = 0) {
   return g.Path("open.json");
 }
 
+// Pedalling, then X held for three seconds: a wheelie.
+constexpr const char* kWheelie = R"([{"t": 0.5, "key": "Up", "down": true},
+                                     {"t": 2.5, "key": "X", "down": true},
+                                     {"t": 5.5, "key": "X", "down": false}])";
+
 struct Scripted {
   const char* what;
   std::string script;
   double seconds;
   const char* trick;  // the name the trace must show
   bool bailed;
-  double stuntGain = 1;  // the stunt torques against the shipped bicycle's
+  bool touch = false;  // on the on-screen controls, which push twice as hard as the keys
   friend void PrintTo(const Scripted& s, std::ostream* os) { *os << s.what; }
 };
 
@@ -150,8 +141,9 @@ class ScriptedTrick : public ::testing::TestWithParam<Scripted> {};
 TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
   const Scripted& c = GetParam();
   GameRunner g;
-  const std::string scene = c.stuntGain == 1 ? "BikeLab" : StrongerStunts(g, c.stuntGain);
-  const TrickRide ride = Ride(g, c.script, c.seconds, scene);
+  const TrickRide ride =
+      Ride(g, c.script, c.seconds, "BikeLab",
+           c.touch ? std::vector<std::string>{"--touch"} : std::vector<std::string>{});
   ASSERT_FALSE(ride.tricks.empty()) << "no trick at all";
   const Trick& t = ride.tricks.front();
   RecordProperty("trick", t.name + " " + std::to_string(t.points) + " " + t.landing);
@@ -175,16 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
                                    {"t": 0.2, "key": "Shift", "down": true}])",
                                8, "Backflip", true},
-                      // The shipped bicycles turn a flip about two thirds of the way round in the
-                      // kicker's second of air; with the stunt torques doubled, Up held up the ramp
-                      // and through the air turns one full flip, landed.
-                      Scripted{"FlipLanded", R"([{"t": 0.5, "key": "Up", "down": true},
-                                   {"t": 7.6, "key": "Up", "down": false}])",
-                               10, "Backflip", false, 2},
-                      Scripted{"Wheelie", R"([{"t": 0.5, "key": "Up", "down": true},
-                                {"t": 2.5, "key": "X", "down": true},
-                                {"t": 5.5, "key": "X", "down": false}])",
-                               7, "Wheelie", false},
+                      // On the keys a flip goes about two thirds of the way round in the
+                      // kicker's second of air; the on-screen Brake, which pushes twice as
+                      // hard, held for half a second of it turns a whole frontflip.
+                      Scripted{"FlipLanded",
+                               R"([{"t": 0.5, "pointer": "down", "id": 0, "at": "Forward"},
+                                   {"t": 5.8, "pointer": "up", "id": 0, "at": "Forward"},
+                                   {"t": 6.65, "pointer": "down", "id": 1, "at": "Backward"},
+                                   {"t": 7.15, "pointer": "up", "id": 1, "at": "Backward"}])",
+                               10, "Frontflip", false, true},
+                      Scripted{"Wheelie", kWheelie, 7, "Wheelie", false},
                       Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},
                                  {"t": 3.0, "key": "Space", "down": true},
                                  {"t": 3.1, "key": "Space", "down": false}])",
@@ -192,11 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
+  // The pay retuned to a money per 10 points, so that one wheelie pays something.
   GameRunner g;
-  const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
-                                     {"t": 2.5, "key": "X", "down": true},
-                                     {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g));
+  const TrickRide ride = Ride(g, kWheelie, 11, OpenGround(g, 10));
   ASSERT_EQ(ride.tricks.size(), 1u) << Tricks(ride);
   const json& landed = ride.tricks[0].frame;
   const double seconds = landed["TrickTracker.lastMeasure"]["wheelieTime"].get<double>();
@@ -210,8 +200,8 @@ TEST(TrickRides, AWheelieOfAFewSecondsIsTimedAndPaysOnceItsComboEnds) {
   EXPECT_EQ(end["TrickTracker.comboCount"], 0) << "the window passed";
   EXPECT_EQ(end["TrickTracker.rideScore"], points);
   EXPECT_EQ(end["TrickTracker.bestCombo"], points);
-  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 50);
-  EXPECT_EQ(end["DinheiroCarteira.money"], points / 50) << "through the wallet";
+  EXPECT_EQ(end["TrickTracker.moneyEarned"], points / 10) << "a money per 10 points";
+  EXPECT_EQ(end["DinheiroCarteira.money"], points / 10) << "through the wallet";
 }
 
 TEST(TrickRides, TricksWithinTheWindowChainAndABailLosesTheComboUnpaid) {
@@ -241,10 +231,7 @@ TEST(TrickRides, TricksWithinTheWindowChainAndABailLosesTheComboUnpaid) {
 
 TEST(TrickRides, MoneyEarnedByRidingIsInTheNextStartsWalletAndBuysASkin) {
   GameRunner g;
-  const TrickRide ride = Ride(g, R"([{"t": 0.5, "key": "Up", "down": true},
-                                     {"t": 2.5, "key": "X", "down": true},
-                                     {"t": 5.5, "key": "X", "down": false}])",
-                              11, OpenGround(g, 1));
+  const TrickRide ride = Ride(g, kWheelie, 11, OpenGround(g, 1));
   const int earned = ride.frames.back()["TrickTracker.moneyEarned"].get<int>();
   ASSERT_GE(earned, 100) << Tricks(ride);
   EXPECT_EQ(ride.frames.back()["DinheiroCarteira.money"], earned);

@@ -110,19 +110,23 @@ TEST(MeshBuilder, HeightFieldTilesTogetherAreTheWholeMesh) {
     std::sort(out.begin(), out.end());
     return out;
   };
-  const std::vector<std::string> whole = triangles(BuildHeightField(field));
   struct Case {
-    int cells, across, along;
+    int cells, across, along, subdivide;
   };
-  // Tiles that divide the grid, that leave a partial last tile, and one larger than the field.
-  for (const Case c : {Case{2, 3, 2}, Case{4, 2, 1}, Case{5, 2, 1}, Case{9, 1, 1}}) {
-    SCOPED_TRACE(c.cells);
+  // Tiles that divide the grid, that leave a partial last tile, and one larger than the field;
+  // cells drawn as they are and split along the smooth surface.
+  for (const Case c : {Case{2, 3, 2, 1}, Case{4, 2, 1, 1}, Case{5, 2, 1, 1}, Case{9, 1, 1, 1},
+                       Case{2, 3, 2, 3}, Case{5, 2, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.cells << " cells, subdivided " << c.subdivide);
+    const std::vector<std::string> whole =
+        triangles(BuildHeightFieldTile(field, 0, 0, 9, c.subdivide));
     ASSERT_EQ(HeightFieldTilesX(field, c.cells), c.across);
     ASSERT_EQ(HeightFieldTilesZ(field, c.cells), c.along);
     MeshData joined;
     for (int z = 0; z < c.along; ++z) {
       for (int x = 0; x < c.across; ++x) {
-        const MeshData tile = BuildHeightFieldTile(field, x * c.cells, z * c.cells, c.cells);
+        const MeshData tile =
+            BuildHeightFieldTile(field, x * c.cells, z * c.cells, c.cells, c.subdivide);
         ASSERT_FALSE(tile.indices.empty());
         const auto base = static_cast<uint32_t>(joined.vertices.size());
         joined.vertices.insert(joined.vertices.end(), tile.vertices.begin(), tile.vertices.end());
@@ -136,6 +140,36 @@ TEST(MeshBuilder, HeightFieldTilesTogetherAreTheWholeMesh) {
       }
     }
     EXPECT_EQ(triangles(joined), whole);
+  }
+}
+
+// Splitting cells draws a smooth surface through the samples: the samples stay where the
+// collider has them, a plane stays flat, and a bend is drawn closer to its curve than by chords.
+TEST(MeshBuilder, ASubdividedHeightFieldPassesThroughItsSamplesAlongASmoothSurface) {
+  HeightField field;
+  field.size = {8, 0, 8};
+  field.columns = field.rows = 9;  // 1 m cells
+  auto slope = [](float x, float z) { return 0.3f * x - 0.2f * z + 1; };
+  auto bowl = [](float x, float) { return 0.1f * x * x; };
+  for (auto surface : {+slope, +bowl}) {
+    field.heights.clear();
+    for (int r = 0; r < field.rows; ++r)
+      for (int c = 0; c < field.columns; ++c)
+        field.heights.push_back(surface(static_cast<float>(c) - 4, static_cast<float>(r) - 4));
+    const MeshData m = BuildHeightFieldTile(field, 0, 0, 8, 3);
+    ASSERT_EQ(m.vertices.size(), 25u * 25u);
+    float worst = 0;
+    for (const MeshVertex& v : m.vertices) {
+      const bool inner = std::fabs(v.position.x) < 3 && std::fabs(v.position.z) < 3;
+      if (inner)
+        worst = std::max(worst, std::fabs(v.position.y - surface(v.position.x, v.position.z)));
+      const float cx = v.position.x + 4, cz = v.position.z + 4;
+      if (std::fabs(cx - std::round(cx)) < 1e-4f && std::fabs(cz - std::round(cz)) < 1e-4f) {
+        ASSERT_NEAR(v.position.y, surface(v.position.x, v.position.z), 1e-5f);
+      }
+    }
+    // A chord halfway across a 1 m cell of y = 0.1 x^2 misses the curve by 0.025 m.
+    EXPECT_LT(worst, surface == +slope ? 1e-4f : 0.004f);
   }
 }
 

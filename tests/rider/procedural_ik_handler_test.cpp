@@ -213,5 +213,49 @@ TEST_F(IKFixture, WithoutFreestyleAirVelocityDecaysByTenPerSecond) {
   EXPECT_NEAR(FieldOf<Vec3>(w.ik(), "airVelocity").z, 6 * (1 - 10 / 60.0f), 1e-4f);
 }
 
+// The sway follows the crank: the chest and the hip move sideways against the pedal going
+// down, both the same way, by their own amplitudes. A flipped sign went unnoticed.
+TEST_F(IKFixture, PedallingSwaysChestAndHipSidewaysWithTheCrank) {
+  ProceduralIKHandler& h = w.ik();
+  h.chestHorizontalCounterRotation = 20;
+  h.hipHorizontalCounterRotation = 10;
+  bike().oscillationAmount = 4;
+  const Vec3 chestRest = FieldOf<Vec3>(h, "chestRestPosition");
+  const Vec3 hipRest = FieldOf<Vec3>(h, "hipRestPosition");
+  struct Case {
+    float crank, side;  // side: sin(crank + 90)
+  };
+  for (const Case c : {Case{0, 1}, Case{90, 0}, Case{180, -1}, Case{300, 0.5f}}) {
+    bike().crankSpeed = c.crank;
+    w.world.Frame();
+    EXPECT_NEAR(target("ChestTarget").localPosition().x - chestRest.x, -0.001f * 4 * c.side * 20,
+                1e-5f)
+        << "crank " << c.crank;
+    EXPECT_NEAR(target("HipTarget").localPosition().x - hipRest.x, -0.001f * 4 * c.side * 10, 1e-5f)
+        << "crank " << c.crank;
+  }
+}
+
+// A glance turns the shoulders one way and the hips the other, less as the rider stands up
+// (the factor 1.5 - effort). Either turned the wrong way unnoticed.
+TEST_F(IKFixture, AGlanceTurnsTheChestAndTheHipAgainstEachOther) {
+  ProceduralIKHandler& h = w.ik();
+  float& glance = const_cast<float&>(FieldOf<float>(h, "noiseValue"));
+  struct Case {
+    float glance, effort;
+  };
+  for (const Case c : {Case{0.05f, 0.5f}, Case{-0.02f, 1}, Case{0.03f, 0.1f}}) {
+    glance = c.glance;
+    bike().pickUpSpeed = c.effort;
+    w.world.Frame();
+    const float bikeYaw = w.world.bikeObject().eulerAngles().y;
+    const float turn = 300 * c.glance * (1.5f - c.effort);
+    EXPECT_NEAR(DeltaAngle(bikeYaw, target("ChestTarget").eulerAngles().y), turn, 0.05f)
+        << c.glance << " at effort " << c.effort;
+    EXPECT_NEAR(DeltaAngle(bikeYaw, target("HipTarget").eulerAngles().y), -turn, 0.05f)
+        << c.glance << " at effort " << c.effort;
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,37 @@ TEST_F(RagdollAtCrash, StartsInTheHiddenRidersPoseAndPutsItOnThePoseSkeleton) {
     ASSERT_NE(followed, nullptr) << bone->name();
     EXPECT_LT(Angle(followed->localRotation(), bone->localRotation()), 1e-3f) << bone->name();
   }
+}
+
+// Placed where the rider is across the ground, at the bicycle's own height (the rider object
+// sits above it here, so that the two heights differ); a change of that height went unnoticed.
+TEST_F(RagdollAtCrash, IsPlacedAtTheRiderAcrossTheGroundAndAtTheBicyclesHeight) {
+  w.rider().setLocalPosition({0.1f, 0.3f, -0.2f});
+  Object& ragdoll = Crash();
+  const Vec3 rider = w.rider().position(), bicycle = w.world.bikeObject().position();
+  ASSERT_GT(std::fabs(rider.y - bicycle.y), 0.2f) << "no case";
+  EXPECT_LT(Distance(ragdoll.position(), {rider.x, bicycle.y, rider.z}), 1e-4f);
+  EXPECT_LT(Angle(ragdoll.rotation(), w.rider().rotation()), 1e-3f);
+}
+
+// Each joint's target is the tracked bone's turn away from its rest: current x inverse(rest),
+// in that order. The other order went unnoticed; here the two differ.
+TEST_F(RagdollAtCrash, JointTargetsAreTheTrackedBonesTurnFromItsRest) {
+  Object& ragdoll = Crash();
+  w.world.Run(0.3f);  // the pose skeleton moves on from the rest it had at the crash
+  std::vector<RagdollJointConfig*> configs;
+  ragdoll.GetComponentsInChildren(configs);
+  int distinct = 0;
+  for (const RagdollJointConfig* config : configs) {
+    if (!config->target) continue;
+    const Quat current = config->target->localRotation();
+    const Quat restInverse = FieldOf<Quat>(*config, "targetRestInverse");
+    const ConfigurableJoint* joint = config->object().GetComponent<ConfigurableJoint>();
+    EXPECT_LT(Angle(joint->targetRotation, current * restInverse), 1e-3f)
+        << config->object().name();
+    distinct += Angle(current * restInverse, restInverse * current) > 0.5f;
+  }
+  EXPECT_GT(distinct, 0) << "no case where the order shows";
 }
 
 TEST_F(RagdollAtCrash, JointsFollowTheLastSameNamedTrackedBone) {

@@ -7,6 +7,7 @@
 
 #include "engine/prefs/sqlite_prefs.h"
 #include "run_game.h"
+#include "support/file_text.h"
 
 namespace bg::testing {
 namespace {
@@ -86,6 +87,55 @@ TEST(BadInput, AContentFolderThatIsNotOneStopsTheRunInOneLine) {
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     EXPECT_EQ(LineCount(r.output), 1) << r.output;
+  }
+}
+
+// A bare start opens build index 0; a build index that is there but broken stops it as --scene 0
+// does, naming the file and the entry, instead of opening a test scene. Only a content folder
+// without a build index at all starts in BikeLab.
+TEST(BadInput, ABrokenBuildIndexStopsABareStartNamingTheFileAndTheEntry) {
+  struct Case {
+    const char* name;
+    const char* index;  // nullptr: no build_index.json
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"cut short", R"(["Menu", )", "build_index.json: /1: broken JSON"},
+      {"not an array", R"({"0": "Menu"})", "build_index.json: /: expected an array of scene names"},
+      {"empty", "[]", "build_index.json: no scene at build index 0 (it lists 0)"},
+      {"a number for the menu", "[0, \"Ride\"]",
+       "build_index.json: /0: expected a scene name, got 0"},
+      {"a number for the ride", "[\"Menu\", 1]",
+       "build_index.json: /1: expected a scene name, got 1"},
+      {"a scene that is not there", R"(["Nowhere"])", "scenes/Nowhere.json: no such scene file"},
+      {"no build index", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    std::filesystem::copy(BG_SOURCE_DIR "/content", g.Path("content"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(g.Path("content/scenes/build_index.json"));
+    if (c.index) g.WriteFile("content/scenes/build_index.json", c.index);
+    for (const std::vector<std::string>& scene :
+         {std::vector<std::string>{}, std::vector<std::string>{"--scene", "0"}}) {
+      if (!c.index && !scene.empty()) continue;
+      std::vector<std::string> args = {"--headless",     "--frames",        "3",
+                                       "--content",      g.Path("content"), "--trace",
+                                       g.Path("t.jsonl")};
+      args.insert(args.end(), scene.begin(), scene.end());
+      const RunResult r = g.Run(args);
+      if (!c.index) {
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(test::FileText(g.Path("t.jsonl")).find("\"scene\":\"BikeLab\""),
+                  std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(r.exitCode, 2) << r.output;
+      EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+      EXPECT_EQ(LineCount(r.output), 1) << r.output;
+      EXPECT_FALSE(std::filesystem::exists(g.Path("t.jsonl")));
+    }
   }
 }
 

@@ -146,6 +146,55 @@ TEST(Outputs, SigintAndSigtermEndTheRunCleanlyWithTheirExitStatus) {
   }
 }
 
+// A pipe whose reader has gone: what the terminal output meets once `head` or a log collector
+// exits.
+struct ClosedPipe {
+  int write = -1;
+  ClosedPipe() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    close(fds[0]);
+    write = fds[1];
+  }
+  ~ClosedPipe() {
+    if (write >= 0) close(write);
+  }
+};
+
+// Log lines and the report to a reader that went away never end the program (SIGPIPE would:
+// exit 141 and no trace): the run ends as it would have, with its trace in place and its log
+// in the data folder.
+TEST(Outputs, AReaderOfTheOutputThatWentAwayNeverEndsTheRun) {
+  struct Case {
+    const char* name;
+    bool stdoutGone, stderrGone;
+    std::vector<std::string> extra;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"the log's reader", false, true, {}, 0},
+      {"the report's reader, with --stats", true, false, {"--stats"}, 0},
+      {"both, in a run that fails (nobody rode the bicycle to record)", true, true, {"--stats"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRunner g;
+    ClosedPipe out, err;
+    std::vector<std::string> args = {"--headless", "--seconds",      "2", "--scene", "Menu",
+                                     "--trace",    g.Path("t.jsonl")};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    if (c.exitCode != 0) args.insert(args.end(), {"--record", g.Path("r.json")});
+    GameRunner::Streams streams;
+    if (c.stdoutGone) streams.out = out.write;
+    if (c.stderrGone) streams.err = err.write;
+    const RunResult r = g.RunWithStreams(args, streams);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_EQ(g.ReadLines("t.jsonl").size(), 120u) << "the trace is put in place whole";
+    EXPECT_NE(test::FileText(g.Path("data/log.txt")).find("HandleAdLoaded event received"),
+              std::string::npos);
+  }
+}
+
 // A live trace is there to read while the game runs (a window test waits on it): by the time a
 // screenshot half a second in is written, the lines of the frames before it are in the file.
 TEST(Outputs, ALiveTraceCanBeReadWhileTheGameRuns) {

@@ -91,6 +91,10 @@ TEST(RecordScenario, APlaybackFileThatIsNoRecordingIsRefusedInOneLine) {
     "bicyclePositionTransform": [[0, 0, 0]]})");
   g.WriteFile("typed.json", R"({"bHopInstructionSet": "often"})");
   g.WriteFile("step.json", R"({"frameIncrement": 0})");
+  // Absurd values that parse: a sample every 1e9 frames, a position at 3e38 m, a pedal axis of 7.
+  g.WriteFile("rare.json", R"({"frameIncrement": 1000000000})");
+  g.WriteFile("far.json", R"({"bicyclePositionTransform": [[0, 0.33, 0], [0, 3e38, 0]]})");
+  g.WriteFile("axis.json", R"({"movementInstructionSet": [{"x": 0, "y": 7}]})");
   struct Case {
     std::vector<std::string> extra;
     std::string expected;
@@ -103,6 +107,12 @@ TEST(RecordScenario, APlaybackFileThatIsNoRecordingIsRefusedInOneLine) {
       {{"--playback", g.Path("short.json")}, "short.json: /bicyclePositionTransform: expected 2"},
       {{"--playback", g.Path("typed.json")}, "typed.json: /bHopInstructionSet"},
       {{"--playback", g.Path("step.json")}, "step.json: /frameIncrement"},
+      {{"--playback", g.Path("rare.json")},
+       "rare.json: /frameIncrement: expected at most 3600 frames per sample, got 1000000000"},
+      {{"--playback", g.Path("far.json")},
+       "far.json: /bicyclePositionTransform/1/1: expected a number from -1e+05 to 1e+05"},
+      {{"--playback", g.Path("axis.json")},
+       "axis.json: /movementInstructionSet/0/y: expected an integer from -1 to 1, got 7"},
       {{"--playback", g.Path("empty.json"), "--trace", g.Path("empty.json")},
        "--trace " + g.Path("empty.json")},
   };

@@ -58,6 +58,11 @@ int GameRunner::Start(const std::vector<std::string>& args) const {
 
 int GameRunner::Start(const std::string& program, const std::string& cwd,
                       const std::vector<std::string>& args) const {
+  return Start(program, cwd, args, Streams{});
+}
+
+int GameRunner::Start(const std::string& program, const std::string& cwd,
+                      const std::vector<std::string>& args, Streams streams) const {
   std::vector<std::string> all = {program, "--data-dir", Path("data")};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -71,14 +76,25 @@ int GameRunner::Start(const std::string& program, const std::string& cwd,
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (streams.out >= 0) posix_spawn_file_actions_adddup2(&actions, streams.out, 1);
+  if (streams.err >= 0) posix_spawn_file_actions_adddup2(&actions, streams.err, 2);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> env = ChildEnvironment(args);
   std::vector<char*> envp;
   for (auto& e : env)
     envp.push_back(e.data());
   envp.push_back(nullptr);
+  // The program meets SIGPIPE as from a shell, whatever this test process does with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -106,6 +122,10 @@ RunResult GameRunner::Run(const std::vector<std::string>& args) const {
 RunResult GameRunner::RunProgram(const std::string& program, const std::string& cwd,
                                  const std::vector<std::string>& args) const {
   return Wait(Start(program, cwd, args));
+}
+
+RunResult GameRunner::RunWithStreams(const std::vector<std::string>& args, Streams streams) const {
+  return Wait(Start(BG_BINARY_DIR "/bikegame", "", args, streams));
 }
 
 bool GameRunner::HasFileStartingWith(const std::string& folder, const std::string& prefix) const {

@@ -22,6 +22,12 @@ struct RunResult {
 
 class GameRunner {
  public:
+  // Descriptors for the child's standard output and error instead of output.txt (-1: keep).
+  struct Streams {
+    int out = -1;
+    int err = -1;
+  };
+
   GameRunner();
   ~GameRunner();
   const std::string& dir() const { return dir_; }
@@ -38,6 +44,8 @@ class GameRunner {
   // `prefix` appears in `folder` (below dir(); "" for dir() itself); the run then goes on.
   RunResult RunAndAct(const std::vector<std::string>& args, const std::string& folder,
                       const std::string& prefix, const std::function<void(int pid)>& act) const;
+  // The same with standard output and error going elsewhere (pipes, say).
+  RunResult RunWithStreams(const std::vector<std::string>& args, Streams streams) const;
   void WriteFile(const std::string& name, const std::string& text) const;
   std::vector<std::string> ReadLines(const std::string& name) const;
 
@@ -49,6 +57,8 @@ class GameRunner {
  private:
   int Start(const std::string& program, const std::string& cwd,
             const std::vector<std::string>& args) const;
+  int Start(const std::string& program, const std::string& cwd,
+            const std::vector<std::string>& args, Streams streams) const;
   bool HasFileStartingWith(const std::string& folder, const std::string& prefix) const;
 
   test::TempFolder folder_;

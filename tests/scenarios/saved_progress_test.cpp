@@ -67,7 +67,7 @@ TEST(SavedProgress, AStoreDeletedDuringTheRunIsWrittenAgainWithEveryValue) {
   const std::string data = g.Path("data");
   SeedStore(data);
   // The ride's clock changes the store every game minute; its first flush starts a journal.
-  RunResult r = g.RunAndAct({"--headless", "--seconds", "600", "--scene", "Ride"}, "data",
+  RunResult r = g.RunAndAct({"--headless", "--seconds", "300", "--scene", "Ride"}, "data",
                             "prefs.sqlite-wal", [&](int) { fs::remove(data + "/prefs.sqlite"); });
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("prefs.sqlite was deleted by another program during the run; writing "

@@ -49,6 +49,12 @@ const BadCase kBadCases[] = {
      "/objects/0/position: expected an array of 3 numbers [x, y, z], got an array of 2 elements"},
     {"string inside a vector", R"({"objects": [{"scale": [1, "2", 3]}]})",
      "/objects/0/scale/1: expected a number, got \"2\""},
+    // A scale far beyond any scene overflows the physics and the drawing (a wall scaled by 1e30
+    // left the bicycle at z = -9.5e28).
+    {"huge scale", R"({"objects": [{}, {"scale": [1, 1e30, 1]}]})",
+     "/objects/1/scale: expected factors from -100000 to 100000"},
+    {"huge negative scale", R"({"objects": [{"scale": [-2e5, 1, 1]}]})",
+     "/objects/0/scale: expected factors from -100000 to 100000"},
     {"bad enum name", R"({"objects": [{"components": [{"type": "Probe", "mood": "Happy"}]}]})",
      "/objects/0/components/0/mood: expected one of \"Calm\", \"Angry\", got \"Happy\""},
     {"bad colour", R"({"objects": [{"components": [{"type": "Probe", "c": "#ff00"}]}]})",

@@ -118,5 +118,36 @@ TEST_F(FieldJsonTest, IntegralFloatsReadAsIntsAndOutOfRangeNumbersFail) {
   EXPECT_FALSE(FieldFromJson(TypeOf<Object*>(), json("A"), &o, "/o", nullptr, error));
 }
 
+// A quaternion is normalised as read, also one whose components are the largest floats (their
+// squares overflow a float); one of zero length is refused.
+TEST_F(FieldJsonTest, QuaternionsAreNormalisedWhateverTheirSize) {
+  struct Case {
+    const char* text;
+    bool read;
+    Quat expected;
+  };
+  const Case cases[] = {
+      {"[0, 0, 0, 2]", true, Quat{0, 0, 0, 1}},
+      {"[3e38, 3e38, 3e38, 3e38]", true, Quat{0.5f, 0.5f, 0.5f, 0.5f}},
+      {"[-3e38, 0, 0, 0]", true, Quat{-1, 0, 0, 0}},
+      {"[1e-30, 0, 0, 0]", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Quat q;
+    FieldError error;
+    ASSERT_EQ(FieldFromJson(TypeOf<Quat>(), json::parse(c.text), &q, "/q", nullptr, error), c.read)
+        << error.message;
+    if (!c.read) {
+      EXPECT_EQ(error.message, "a quaternion of zero length is no rotation");
+      continue;
+    }
+    EXPECT_FLOAT_EQ(q.x, c.expected.x);
+    EXPECT_FLOAT_EQ(q.y, c.expected.y);
+    EXPECT_FLOAT_EQ(q.z, c.expected.z);
+    EXPECT_FLOAT_EQ(q.w, c.expected.w);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

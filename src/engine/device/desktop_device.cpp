@@ -18,6 +18,7 @@
 
 #include "engine/device/one_line.h"
 #include "engine/device/regular_file.h"
+#include "engine/device/write_without_sigpipe.h"
 
 extern char** environ;
 
@@ -32,16 +33,6 @@ constexpr size_t kMaxUrlBytes = 4096;
 
 std::string ErrnoText(int error) {
   return std::strerror(error);
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 // One log line stays one line: control characters are escaped, very long lines cut.
@@ -100,7 +91,7 @@ const char* WriteDurably(const std::string& path, std::string_view text) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return "create a temporary file";
   const char* failedStep = nullptr;
-  if (!WriteAll(fd, text)) failedStep = "write";
+  if (!WriteWithoutSigpipe(fd, text)) failedStep = "write";
   if (!failedStep && fsync(fd) != 0) failedStep = "sync";
   int error = errno;
   if (close(fd) != 0 && !failedStep) return "close";
@@ -170,8 +161,12 @@ void DesktopDevice::Log(std::string_view line) {
   WriteLog(line);
 }
 
-void DesktopDevice::WriteLog(std::string_view line) const {
-  if (PassesRepeatLimit(line)) WriteLogLine(line);
+void DesktopDevice::LogError(std::string_view line) {
+  WriteLog(line, true);
+}
+
+void DesktopDevice::WriteLog(std::string_view line, bool error) const {
+  if (PassesRepeatLimit(line)) WriteLogLine(line, error);
 }
 
 double DesktopDevice::Now() const {
@@ -199,10 +194,13 @@ void DesktopDevice::WriteRepeatSummary() const {
   WriteLogLine(summary);
 }
 
-void DesktopDevice::WriteLogLine(std::string_view line) const {
+void DesktopDevice::WriteLogLine(std::string_view line, bool error) const {
   size_t limit = std::clamp<size_t>(options_.maxLogBytes, 16, kMaxLineBytes) - 1;
   std::string text = LogText(line, limit);
-  if (options_.logToStderr) WriteAll(STDERR_FILENO, text);
+  // Once nobody reads the terminal output, the log file still gets every line.
+  const bool toTerminal = options_.logToStderr || error;
+  if (toTerminal && !stderrGone_ && !WriteWithoutSigpipe(STDERR_FILENO, text))
+    stderrGone_ = errno == EPIPE;
   WriteToLogFile(text);
   if (options_.onLogLine) options_.onLogLine(line);
 }
@@ -215,14 +213,14 @@ void DesktopDevice::OpenLogFile() const {
     logBytes_ = static_cast<size_t>(st.st_size);
   } else if (logFd_ < 0) {
     std::string warning = "log: cannot open " + path + ": " + ErrnoText(errno) + "\n";
-    WriteAll(STDERR_FILENO, warning);
+    WriteWithoutSigpipe(STDERR_FILENO, warning);
   }
 }
 
 void DesktopDevice::WriteToLogFile(std::string_view text) const {
   if (logFd_ < 0) return;
   if (logBytes_ > 0 && logBytes_ + text.size() > options_.maxLogBytes) RotateLog();
-  if (logFd_ >= 0 && WriteAll(logFd_, text)) logBytes_ += text.size();
+  if (logFd_ >= 0 && WriteWithoutSigpipe(logFd_, text)) logBytes_ += text.size();
 }
 
 // Keeps one previous log, so the two files together never exceed twice the bound.

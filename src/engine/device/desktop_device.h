@@ -20,6 +20,8 @@ class DesktopDevice : public Device {
   struct Options {
     // Headless runs never start a browser; OpenUrl logs the address instead.
     bool headless = false;
+    // Every log line also to the terminal (standard error); without it (--quiet) only error
+    // lines (LogError) are, and the log file still gets every line.
     bool logToStderr = true;
     // log.txt is renamed to log.old.txt before it would grow past this many bytes.
     size_t maxLogBytes = size_t{1} << 20;
@@ -55,6 +57,9 @@ class DesktopDevice : public Device {
   DesktopDevice& operator=(const DesktopDevice&) = delete;
 
   void Log(std::string_view line) override;
+  // A line that says the run failed or lost something: to the terminal even when it is kept to
+  // errors, and to the log file like every line.
+  void LogError(std::string_view line);
 
   const std::string& dataFolder() const override { return dataFolder_; }
   // Relative paths are taken inside the data folder. Files larger than kMaxTextFileBytes are
@@ -98,11 +103,11 @@ class DesktopDevice : public Device {
  private:
   std::string Resolve(std::string_view path) const;
   // Logging is not part of the device's observable state, so const reads may log failures.
-  void WriteLog(std::string_view line) const;
+  void WriteLog(std::string_view line, bool error = false) const;
   // False when `line` is a repeat to suppress; writes the summary of suppressed repeats first
   // when their run ends.
   bool PassesRepeatLimit(std::string_view line) const;
-  void WriteLogLine(std::string_view line) const;
+  void WriteLogLine(std::string_view line, bool error = false) const;
   void WriteRepeatSummary() const;
   double Now() const;
   void OpenLogFile() const;
@@ -113,6 +118,7 @@ class DesktopDevice : public Device {
   std::string dataFolder_;
   Options options_;
   mutable int logFd_ = -1;
+  mutable bool stderrGone_ = false;  // its reader went away (a closed pipe)
   mutable size_t logBytes_ = 0;
   mutable std::string lastLine_;
   mutable int timesInWindow_ = 0;  // times lastLine_ was seen in the current window

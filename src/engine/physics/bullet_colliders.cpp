@@ -27,9 +27,7 @@ void BulletPhysics::Add(Collider& component) {
   c.trigger = component.isTrigger;
   c.kind = KindOf(component);
   c.key = ShapeKeyOf(c, c.object->lossyScale());
-  if (!BuildShape(c)) {
-    ReportBadCollider(c, "needs at least one triangle and indices within its vertices");
-  }
+  if (const char* fault = BuildShape(c)) ReportBadCollider(c, fault);
   PhysicsRecordAccess::SetRecord(component, &c);
   colliders_.push_back(std::move(rec));
   slotsStale_ = true;
@@ -188,7 +186,7 @@ void BulletPhysics::SyncCollider(ColliderRecord& c) {
   if (!(key == c.key)) {
     c.key = key;
     ScrubPairs(c);
-    if (!BuildShape(c)) ReportBadCollider(c, "needs at least one triangle");
+    if (const char* fault = BuildShape(c)) ReportBadCollider(c, fault);
     if (c.object3d) {
       if (!body && !c.trigger) WakeBodiesTouching(*c.object3d);
       c.object3d->setCollisionShape(c.shape.get());

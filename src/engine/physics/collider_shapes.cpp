@@ -124,7 +124,18 @@ void ProceduralMesh(const MeshCollider& m, Vec3 scale, std::vector<btVector3>& v
   }
 }
 
-bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
+constexpr const char* kNoTriangles = "needs at least one triangle and indices within its vertices";
+constexpr const char* kTooLarge =
+    "is larger than 100 km or not finite once scaled; it touches nothing";
+
+bool WithinSize(btVector3 size) {
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(size[i]) <= kMaxColliderSize)) return false;  // NaN fails too
+  }
+  return true;
+}
+
+const char* MakeMesh(ColliderRecord& c, const MeshCollider& m) {
   c.meshVertices.clear();
   c.meshIndices.clear();
   ProceduralMesh(m, c.key.scale, c.meshVertices, c.meshIndices);
@@ -132,7 +143,11 @@ bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
   const bool valid = !c.meshIndices.empty() && c.meshIndices.size() % 3 == 0 &&
                      std::all_of(c.meshIndices.begin(), c.meshIndices.end(),
                                  [n](int i) { return i >= 0 && i < n; });
-  if (!valid) return false;
+  if (!valid) return kNoTriangles;
+  // Checked before the tree of triangles is built over them.
+  if (!std::all_of(c.meshVertices.begin(), c.meshVertices.end(),
+                   [](const btVector3& v) { return WithinSize(2 * v); }))
+    return kTooLarge;
   btIndexedMesh part;
   part.m_numTriangles = int(c.meshIndices.size() / 3);
   part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(c.meshIndices.data());
@@ -155,7 +170,14 @@ bool MakeMesh(ColliderRecord& c, const MeshCollider& m) {
   c.edges = std::move(edges);
   c.volume = 0;
   c.unitInertia = btVector3(0, 0, 0);
-  return true;
+  return nullptr;
+}
+
+// What the primitive shapes hold: their extent around their centre.
+bool WithinSize(const btCollisionShape& shape) {
+  btVector3 low, high;
+  shape.getAabb(btTransform::getIdentity(), low, high);
+  return WithinSize(high - low);
 }
 
 }  // namespace
@@ -176,11 +198,11 @@ ShapeKey ShapeKeyOf(const ColliderRecord& c, Vec3 scale) {
   return ShapeKeyOf(c.kind, *c.collider, scale);
 }
 
-bool BuildShape(ColliderRecord& c) {
+const char* BuildShape(ColliderRecord& c) {
   c.mesh.reset();
   const Vec3 scale = Abs(c.key.scale);
   const Collider& collider = *c.collider;
-  bool ok = true;
+  const char* fault = nullptr;
   if (auto* s = dynamic_cast<const SphereCollider*>(&collider)) {
     MakeSphere(c, s->radius * MaxOf(scale));
   } else if (auto* b = dynamic_cast<const BoxCollider*>(&collider)) {
@@ -193,19 +215,20 @@ bool BuildShape(ColliderRecord& c) {
                   : (axis == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y));
     MakeCapsule(c, cap->radius * across, cap->height * along, axis);
   } else if (auto* m = dynamic_cast<const MeshCollider*>(&collider)) {
-    ok = MakeMesh(c, *m);
+    fault = MakeMesh(c, *m);
   } else {
-    ok = false;
+    fault = "is of a kind the physics does not know";
   }
-  if (!ok) {
+  if (!fault && c.kind != ColliderKind::Mesh && !WithinSize(*c.shape)) fault = kTooLarge;
+  if (fault) {
     // Stands in for a shape that cannot be made: touches nothing.
     c.shape = std::make_unique<btEmptyShape>();
     c.volume = 0;
     c.unitInertia = btVector3(0, 0, 0);
   }
-  if (!ok || c.kind != ColliderKind::Mesh) c.edges.reset();
+  if (fault || c.kind != ColliderKind::Mesh) c.edges.reset();
   c.shape->setUserPointer(&c);
-  return ok;
+  return fault;
 }
 
 }  // namespace bg

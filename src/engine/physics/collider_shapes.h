@@ -74,8 +74,14 @@ inline bool SameShape(ColliderKind kind, const Collider& collider, const detail:
   return SameShapeKey(kind, collider, key);
 }
 
+// Metres across, on any axis, beyond which a collider is not made: sizes far past any scene (a
+// wall scaled by 1e30) overflow the collision arithmetic, and what touches them goes non-finite
+// or is flung a billion kilometres away.
+inline constexpr float kMaxColliderSize = 1e5f;
+
 // Builds c.shape (and mesh data), c.volume and c.unitInertia from the collider and c.key.
-// Returns false for data that cannot make a shape (the shape is then empty).
-bool BuildShape(detail::ColliderRecord& c);
+// Returns null, or why the data cannot make a shape (the shape is then empty and touches
+// nothing).
+const char* BuildShape(detail::ColliderRecord& c);
 
 }  // namespace bg

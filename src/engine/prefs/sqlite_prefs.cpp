@@ -129,6 +129,11 @@ bool SqlitePrefs::HasKey(std::string_view key) const {
   return Find(key) != nullptr;
 }
 
+bool SqlitePrefs::HoldsText(std::string_view key) const {
+  const Entry* entry = Find(key);
+  return entry && std::holds_alternative<std::string>(entry->value);
+}
+
 void SqlitePrefs::SetInt(std::string_view key, int value) {
   Store(key, value);
 }

@@ -52,6 +52,7 @@ class SqlitePrefs : public Prefs {
   int GetInt(std::string_view key) const override;
   std::string GetString(std::string_view key) const override;
   bool HasKey(std::string_view key) const override;
+  bool HoldsText(std::string_view key) const override;
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
   void DeleteKey(std::string_view key) override;

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "engine/render/display_only_window.h"
+
 namespace bg {
 namespace {
 const char* ShadowName(ShadowMode mode) {
@@ -58,11 +60,7 @@ void DevOverlay::Draw(float frameSeconds, int physicsSteps, const RenderStats& s
   if (!visible_) return;
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.6f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                 ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-                                 ImGuiWindowFlags_NoInputs;
-  if (ImGui::Begin("Developer overlay", nullptr, flags)) {
+  if (ImGui::Begin("Developer overlay", nullptr, kDisplayOnlyWindow)) {
     const float ms = frameSeconds * 1000;
     ImGui::Text("frame %.2f ms (%.0f fps)", ms, frameSeconds > 0 ? 1 / frameSeconds : 0.0f);
     ImGui::Text("physics steps %d", physicsSteps);

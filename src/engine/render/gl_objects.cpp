@@ -110,16 +110,16 @@ void GlShadowMap::Release() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (texture_) glDeleteTextures(1, &texture_);
   fbo_ = texture_ = 0;
-  size_ = 0;
+  width_ = height_ = 0;
   filtered_ = -1;
 }
 
-bool GlShadowMap::Ensure(int size) {
-  if (fbo_ && size == size_) return true;
+bool GlShadowMap::Ensure(int width, int height) {
+  if (fbo_ && width == width_ && height == height_) return true;
   Release();
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   const GLfloat farthest[4] = {1, 1, 1, 1};
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -137,7 +137,8 @@ bool GlShadowMap::Ensure(int size) {
     Release();
     return false;
   }
-  size_ = size;
+  width_ = width;
+  height_ = height;
   SetFiltered(true);
   return true;
 }
@@ -149,6 +150,35 @@ void GlShadowMap::SetFiltered(bool filtered) {
   glBindTexture(GL_TEXTURE_2D, texture_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+}  // namespace bg
+
+namespace bg {
+
+GlTextureArray::~GlTextureArray() {
+  if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void GlTextureArray::Create(int size, const std::vector<std::vector<uint8_t>>& layers) {
+  if (!texture_) glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, size, size, static_cast<GLsizei>(layers.size()), 0,
+               GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), size, size, 1, GL_RED,
+                    GL_UNSIGNED_BYTE, layers[i].data());
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  // One mipmap level per pixel (no blend between levels): half the cost of trilinear filtering,
+  // and the detail is faint enough that the step between levels does not show.
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
 }  // namespace bg

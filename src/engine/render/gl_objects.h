@@ -4,7 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bg {
 
@@ -43,25 +45,42 @@ class GlFramebuffer {
   int width_ = 0, height_ = 0, samples_ = 0;
 };
 
-// Depth texture the sun renders into, sampled with hardware depth comparison.
+// Depth texture the sun renders into, sampled with hardware depth comparison; the cascades' maps
+// lie side by side in it.
 class GlShadowMap {
  public:
   GlShadowMap() = default;
   GlShadowMap(const GlShadowMap&) = delete;
   GlShadowMap& operator=(const GlShadowMap&) = delete;
   ~GlShadowMap() { Release(); }
-  bool Ensure(int size);
+  bool Ensure(int width, int height);
   // Bilinear comparison gives soft edges for almost nothing; hard shadows sample nearest.
   void SetFiltered(bool filtered);
   GLuint fbo() const { return fbo_; }
   GLuint texture() const { return texture_; }
-  int size() const { return size_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
  private:
   void Release();
   GLuint fbo_ = 0, texture_ = 0;
-  int size_ = 0;
+  int width_ = 0, height_ = 0;
   int filtered_ = -1;
+};
+
+// A mipmapped array of RGB layers, all of one square size, repeating, filtered.
+class GlTextureArray {
+ public:
+  GlTextureArray() = default;
+  GlTextureArray(const GlTextureArray&) = delete;
+  GlTextureArray& operator=(const GlTextureArray&) = delete;
+  ~GlTextureArray();
+  // `layers` holds size * size * 3 bytes per layer.
+  void Create(int size, const std::vector<std::vector<uint8_t>>& layers);
+  GLuint id() const { return texture_; }
+
+ private:
+  GLuint texture_ = 0;
 };
 
 }  // namespace bg

@@ -167,26 +167,65 @@ MeshData BuildTorus(float tubeRadius, int rings, int sides) {
   return m;
 }
 
-MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells) {
+namespace {
+
+// Catmull-Rom through four samples, at t in [0, 1] between the middle two.
+float CatmullRom(float a, float b, float c, float d, float t) {
+  return b + 0.5f * t * (c - a + t * (2 * a - 5 * b + 4 * c - d + t * (3 * (b - c) + d - a)));
+}
+
+// The field's height at fractional grid coordinates, interpolated smoothly across cells (the
+// grid's own samples come back exactly).
+float SmoothHeight(const HeightField& field, float column, float row) {
+  const int c0 = static_cast<int>(std::floor(column)), r0 = static_cast<int>(std::floor(row));
+  const float tc = column - static_cast<float>(c0), tr = row - static_cast<float>(r0);
+  auto at = [&](int c, int r) {
+    c = std::clamp(c, 0, field.columns - 1);
+    r = std::clamp(r, 0, field.rows - 1);
+    return field.heights[static_cast<std::size_t>(r) * static_cast<std::size_t>(field.columns) +
+                         static_cast<std::size_t>(c)];
+  };
+  float across[4];
+  for (int i = 0; i < 4; ++i) {
+    const int r = r0 - 1 + i;
+    across[i] = CatmullRom(at(c0 - 1, r), at(c0, r), at(c0 + 1, r), at(c0 + 2, r), tc);
+  }
+  return CatmullRom(across[0], across[1], across[2], across[3], tr);
+}
+
+}  // namespace
+
+MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells,
+                              int subdivide) {
   MeshData m;
   if (!field.complete()) return m;
   const int columns = field.columns, rows = field.rows;
   const int lastColumn = std::min(column + cells, columns - 1);
   const int lastRow = std::min(row + cells, rows - 1);
   if (column >= lastColumn || row >= lastRow) return m;
-  for (int r = row; r <= lastRow; ++r) {
-    for (int c = column; c <= lastColumn; ++c) {
+  const int s = std::max(subdivide, 1);
+  const float step = 1.0f / static_cast<float>(s);
+  auto point = [&](float c, float r) {
+    return Vec3{field.size.x * (c / static_cast<float>(columns - 1) - 0.5f),
+                s == 1 ? field.Vertex(static_cast<int>(c), static_cast<int>(r)).y
+                       : SmoothHeight(field, c, r),
+                field.size.z * (r / static_cast<float>(rows - 1) - 0.5f)};
+  };
+  for (int r = row * s; r <= lastRow * s; ++r) {
+    for (int c = column * s; c <= lastColumn * s; ++c) {
+      const float fc = static_cast<float>(c) * step, fr = static_cast<float>(r) * step;
       // Central differences (one-sided at the border) give a smooth normal.
-      const Vec3 left = field.Vertex(std::max(c - 1, 0), r);
-      const Vec3 right = field.Vertex(std::min(c + 1, columns - 1), r);
-      const Vec3 back = field.Vertex(c, std::max(r - 1, 0));
-      const Vec3 ahead = field.Vertex(c, std::min(r + 1, rows - 1));
-      const Vec3 normal = Cross(ahead - back, right - left).Normalized();
-      m.vertices.push_back({field.Vertex(c, r), normal});
+      const float left = std::max(fc - step, 0.0f), right = std::min(fc + step, columns - 1.0f);
+      const float back = std::max(fr - step, 0.0f), ahead = std::min(fr + step, rows - 1.0f);
+      const Vec3 dx = point(right, fr) - point(left, fr);
+      const Vec3 dz = point(fc, ahead) - point(fc, back);
+      const Vec3 normal = Cross(dz, dx).Normalized();
+      m.vertices.push_back({point(fc, fr), normal});
     }
   }
-  const auto stride = static_cast<uint32_t>(lastColumn - column + 1);
-  for (uint32_t r = 0; r < static_cast<uint32_t>(lastRow - row); ++r) {
+  const auto stride = static_cast<uint32_t>((lastColumn - column) * s + 1);
+  const auto lines = static_cast<uint32_t>((lastRow - row) * s);
+  for (uint32_t r = 0; r < lines; ++r) {
     for (uint32_t c = 0; c + 1 < stride; ++c) {
       const uint32_t a = r * stride + c;
       const uint32_t b = a + 1, d = a + stride, e = d + 1;

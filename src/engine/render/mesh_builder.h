@@ -42,7 +42,10 @@ MeshData BuildTorus(float tubeRadius, int rings = 32, int sides = 12);
 MeshData BuildHeightField(const HeightField& field);
 // The part of that surface over cells [column, column + cells) x [row, row + cells), cut at the
 // field's edge; its vertices and normals are the whole mesh's, so tiles meet without seams.
-MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells);
+// `subdivide` > 1 splits each cell that many times a side along a smooth (Catmull-Rom) surface
+// through the samples: curved features look round without a finer grid for the physics.
+MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells,
+                              int subdivide = 1);
 // Tiles of `cells` a side needed along x and z.
 int HeightFieldTilesX(const HeightField& field, int cells);
 int HeightFieldTilesZ(const HeightField& field, int cells);

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "engine/render/display_only_window.h"
+
 namespace bg {
 
 void NoticeBar::Draw() const {
@@ -12,11 +14,7 @@ void NoticeBar::Draw() const {
                           ImGuiCond_Always, ImVec2(0.5f, 1));
   ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(io.DisplaySize.x - 2 * margin, 1e6f));
   ImGui::SetNextWindowBgAlpha(0.75f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                                 ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
-                                 ImGuiWindowFlags_NoInputs;
-  if (ImGui::Begin("Notice", nullptr, flags)) {
+  if (ImGui::Begin("Notice", nullptr, kDisplayOnlyWindow)) {
     ImGui::PushTextWrapPos(io.DisplaySize.x - 4 * margin);
     ImGui::TextUnformatted(text_.c_str());
     ImGui::PopTextWrapPos();

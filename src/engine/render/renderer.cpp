@@ -6,6 +6,7 @@
 
 #include "engine/render/camera_list.h"
 #include "engine/render/shaders.h"
+#include "engine/render/surface_detail.h"
 #include "platform/physics.h"
 
 namespace bg {
@@ -15,15 +16,18 @@ constexpr int kProportionSteps = 64;
 // Cells a side of a height field's tile: small enough that most of a park's tiles fall outside
 // the view or the shadow distance, large enough that a view needs a few dozen draws.
 constexpr int kFieldTileCells = 8;
-// Metres a shadow lookup may land beside its caster's sphere: the normal offset and the filter's
-// texels, with room to spare.
-constexpr float kShadowReach = 1;
 // Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
 constexpr float kHuge = 50;
 // Draw order class of translucent items: after all the others, blended, far to near.
 constexpr uint8_t kTranslucentLayer = 3;
-// Shadow taps of each lit program variant, in the order of Renderer::lit_.
-constexpr int kLitShadowTaps[] = {0, 1, 4};
+// Shadow taps of each lit program variant, in the order of Renderer::lit_; the last three also
+// take the night lights.
+constexpr int kLitShadowTaps[] = {0, 1, 4, 0, 1, 4};
+constexpr std::size_t kNightPrograms = 3;  // offset of the night variants in lit_
+// The sun casts no shadow when it is this dim (the clock's night colour is about 0.1, its dusk
+// and day colours 0.5 and 0.6) or lower than this over the horizon.
+constexpr float kShadowlessSunLuminance = 0.25f;
+constexpr float kShadowlessSunHeight = 0.08f;  // sine of about 5 degrees
 // Shadows fade out over the last part of the shadow distance instead of ending on a line.
 constexpr float kShadowFadeStart = 0.8f;
 const Material& DefaultMaterial() {
@@ -45,6 +49,14 @@ float MaxAbs(Vec3 v) {
 // Keeps a zero scale from turning the normal's inverse-scale into a division by zero.
 float NonZero(float s) {
   return std::fabs(s) < 1e-6f ? (s < 0 ? -1e-6f : 1e-6f) : s;
+}
+// Light from above comes from the whole sky, not its deepest blue at the zenith, and white
+// clouds and haze take half its colour out.
+Vec3 SkyLight(const SkyMaterial& sky) {
+  const Vec3 c{(sky.zenith.r + sky.horizon.r) * 0.5f, (sky.zenith.g + sky.horizon.g) * 0.5f,
+               (sky.zenith.b + sky.horizon.b) * 0.5f};
+  const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+  return (c + Vec3{grey, grey, grey}) * 0.5f;
 }
 void SetUniform(GLint location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
@@ -136,14 +148,22 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
   for (std::size_t i = 0; i < lit_.size(); ++i) {
-    const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " +
-                                 std::to_string(kLitShadowTaps[i]) + "\n" + shaders::kLitFragment;
-    if (!lit_[i].Build("lit", shaders::kLitVertex, fragment.c_str(), error)) return false;
+    const std::string defines = "#version 330 core\n#define SHADOW_TAPS " +
+                                std::to_string(kLitShadowTaps[i]) + "\n#define NIGHT_LIGHTS " +
+                                (i >= kNightPrograms ? "1" : "0") + "\n#define LAMPS " +
+                                std::to_string(kLamps) + "\n";
+    const std::string vertex = defines + shaders::kLitVertex;
+    const std::string fragment = defines + shaders::kLitFragment;
+    if (!lit_[i].Build("lit", vertex.c_str(), fragment.c_str(), error)) return false;
   }
   if (!depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) {
     return false;
   }
+  std::vector<std::vector<uint8_t>> layers;
+  for (int i = 0; i < kSurfaceDetailLayers; ++i)
+    layers.push_back(SurfaceDetailTexels(static_cast<SurfaceDetail>(i)));
+  detail_.Create(kSurfaceDetailSize, layers);
   glGenBuffers(1, &instanceBuffer_);
   UploadMesh(BuildScreenGrid(24, 16), skyGrid_, false);
   items_.reserve(256);
@@ -165,7 +185,7 @@ void Renderer::UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                         reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-  for (GLuint location = 2; instanced && location <= 6; ++location) {
+  for (GLuint location = 2; instanced && location <= 7; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -200,19 +220,19 @@ uint32_t Renderer::MeshIndex(MeshShape shape, int proportion, bool coarse) {
 
 // A height field's tiles are made once per asset (edits to its heights after that are not
 // followed) and serve both tessellations.
-const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field) {
+const Renderer::FieldTiles& Renderer::TilesOf(const HeightField& field, int subdivide) {
   for (const FieldTiles& t : fieldMeshes_) {
-    if (t.field == &field) return t;
+    if (t.field == &field && t.subdivide == subdivide) return t;
   }
   const int across = HeightFieldTilesX(field, kFieldTileCells);
   const int along = HeightFieldTilesZ(field, kFieldTileCells);
-  FieldTiles tiles{&field, static_cast<uint32_t>(meshes_.size()), 0};
+  FieldTiles tiles{&field, subdivide, static_cast<uint32_t>(meshes_.size()), 0};
   // One buffer for the whole field, tile after tile, so that neighbouring tiles draw as one range.
   MeshData joined;
   for (int z = 0; z < along; ++z) {
     for (int x = 0; x < across; ++x) {
-      const MeshData data =
-          BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells, kFieldTileCells);
+      const MeshData data = BuildHeightFieldTile(field, x * kFieldTileCells, z * kFieldTileCells,
+                                                 kFieldTileCells, subdivide);
       GpuMesh mesh{MeshShape::HeightField, 0, false, &field};
       mesh.firstIndex = static_cast<GLsizei>(joined.indices.size());
       mesh.indexCount = static_cast<GLsizei>(data.indices.size());
@@ -255,11 +275,13 @@ void Renderer::AddItem(const MeshRenderer& r) {
   item.castShadows = r.castShadows && !m.translucent;
   Color color = m.color;
   color.a = m.translucent ? Clamp01(m.color.a) : 1;
+  const float repeat = m.detailScale > 0 ? m.detailScale : DefaultDetailScale(m.surface);
   item.instance = {world.position,
                    scale,
                    world.rotation.Normalized(),
                    color,
-                   {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)}};
+                   {m.emission.r, m.emission.g, m.emission.b, Clamp01(m.smoothness)},
+                   {static_cast<float>(m.surface), 1 / repeat, Clamp01(m.patchiness), 0}};
   auto add = [&](uint32_t mesh, uint32_t coarseMesh) {
     const GpuMesh& g = meshes_[mesh];
     item.bucket = mesh * 2 + (mirrored ? 1 : 0);
@@ -276,7 +298,7 @@ void Renderer::AddItem(const MeshRenderer& r) {
     add(MeshIndex(shape, steps, false), MeshIndex(shape, steps, true));
     return;
   }
-  const FieldTiles& tiles = TilesOf(*r.heightField);
+  const FieldTiles& tiles = TilesOf(*r.heightField, std::clamp(r.subdivide, 1, 4));
   for (uint32_t t = tiles.first; t < tiles.first + tiles.count; ++t)
     add(t, t);
 }
@@ -291,8 +313,12 @@ void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Cam
       if (!c->alive() || !c->enabled()) continue;
       if (auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
         AddItem(*mesh);
-      } else if (auto* sun = dynamic_cast<const Light*>(c)) {
-        if (!light) light = sun;
+      } else if (auto* lamp = dynamic_cast<const Light*>(c)) {
+        if (lamp->kind != LightType::Directional) {
+          AddLight(*lamp);
+        } else if (!light) {
+          light = lamp;
+        }
       }
     }
   });
@@ -326,10 +352,14 @@ Renderer::Sun Renderer::MakeSun(const Light* light, const RenderSettings& settin
   Sun s;
   if (!light) return s;
   s.towardSun = -light->object().forward().Normalized();
-  const float k = std::max(light->intensity, 0.0f);
+  const float k = std::max(light->intensity, 0.0f) * (settings.sky ? settings.sky->sunStrength : 1);
   s.color = {light->color.r * settings.sunColor.r * k, light->color.g * settings.sunColor.g * k,
              light->color.b * settings.sunColor.b * k};
   s.shadows = std::min(light->shadows, settings.shadowMode);
+  // Moonlight and a sun on the horizon light the scene without throwing shadows.
+  const float luminance = 0.3f * s.color.x + 0.59f * s.color.y + 0.11f * s.color.z;
+  if (luminance < kShadowlessSunLuminance || s.towardSun.y < kShadowlessSunHeight)
+    s.shadows = ShadowMode::None;
   return s;
 }
 
@@ -348,96 +378,36 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
     if ((std::fabs(y) - z * view.tanHalfY) * cy > r) continue;
     item.depth = z;
     item.receivesShadow = z - r < shadowDistance;
+    item.nightLit = false;
     // Coarse below about a hundredth of the view height.
     item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
     visible_.push_back(&item);
   }
 }
 
-Renderer::ShadowFrame Renderer::FitShadow(const View& view, const Sun& sun, float distance,
-                                          int mapSize) const {
-  ShadowFrame f;
-  f.distance = distance;
-  f.forward = -sun.towardSun;
-  const Vec3 helper = std::fabs(f.forward.y) > 0.99f ? Vec3::Right() : Vec3::Up();
-  f.right = Cross(helper, f.forward).Normalized();
-  f.up = Cross(f.forward, f.right);
-  // Smallest sphere about the view axis holding the frustum slice [0, distance].
-  const float k2 =
-      distance * distance * (view.tanHalfX * view.tanHalfX + view.tanHalfY * view.tanHalfY);
-  float along = (distance * distance + k2) / (2 * distance);
-  f.halfSize = along;
-  if (along > distance) {
-    along = distance;
-    f.halfSize = std::sqrt(k2);
-  }
-  Vec3 centre = view.position + (view.rotation * Vec3::Forward()) * along;
-  // Snap to whole texels across the light so that shadow edges do not crawl as the camera moves.
-  const float texel = 2 * f.halfSize / static_cast<float>(mapSize);
-  const float sx = std::floor(Dot(centre, f.right) / texel) * texel;
-  const float sy = std::floor(Dot(centre, f.up) / texel) * texel;
-  const float sz = Dot(centre, f.forward);
-  f.centre = f.right * sx + f.up * sy + f.forward * sz;
-  f.behind = f.halfSize + 200;  // casters between the sun and the view volume
-  f.lightMatrix =
-      OrthoBoxMatrix(f.centre, f.right, f.up, f.forward, f.halfSize, f.behind, f.halfSize);
-  Mat4 bias;
-  bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-  bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
-  f.sampleMatrix = bias * f.lightMatrix;
-  return f;
-}
-
-void Renderer::CullForShadow(const ShadowFrame& f) {
-  casters_.clear();
-  for (DrawItem& item : items_) {
-    if (!item.castShadows) continue;
-    const Vec3 d = item.centre - f.centre;
-    const float r = item.radius;
-    if (std::fabs(Dot(d, f.right)) > f.halfSize + r || std::fabs(Dot(d, f.up)) > f.halfSize + r) {
-      continue;
-    }
-    const float z = Dot(d, f.forward);
-    if (z + r < -f.behind || z - r > f.halfSize) continue;
-    casters_.push_back(&item);
-  }
-  auto byBucket = [](const DrawItem* a, const DrawItem* b) {
-    return a->coarseBucket < b->coarseBucket;
-  };
-  std::sort(casters_.begin(), casters_.end(), byBucket);
-}
-
-// Only a receiver that some caster's sphere overlaps across the light can be in shadow; the others
-// take the program without the lookup (the map would say lit everywhere on them).
-void Renderer::DropUnshadowedReceivers(const ShadowFrame& f) {
-  shadowFootprints_.clear();
-  for (const DrawItem* c : casters_)
-    shadowFootprints_.push_back({Dot(c->centre, f.right), Dot(c->centre, f.up), c->radius});
+// Each visible item's program: the shadow lookup where a shadow may fall on it, the night
+// lights where a lamp or the spot reaches it.
+void Renderer::ChoosePrograms(int shadowTaps) {
+  const uint8_t shadowed = shadowTaps == 0 ? 0 : shadowTaps == 1 ? 1 : 2;
   for (DrawItem* item : visible_) {
-    if (!item->receivesShadow) continue;
-    const float x = Dot(item->centre, f.right), y = Dot(item->centre, f.up);
-    auto overlaps = [&](const Footprint& c) {
-      const float dx = c.x - x, dy = c.y - y, reach = c.radius + item->radius + kShadowReach;
-      return dx * dx + dy * dy < reach * reach;
-    };
-    item->receivesShadow =
-        std::any_of(shadowFootprints_.begin(), shadowFootprints_.end(), overlaps);
+    item->program = static_cast<uint8_t>((item->receivesShadow ? shadowed : 0) +
+                                         (item->nightLit ? kNightPrograms : 0));
   }
 }
 
 void Renderer::SortVisible() {
-  // Shadow receivers first (one program switch), then per layer: objects, the flat cover lying on
-  // the ground, the terrain. Ground goes last so that early depth rejection skips what lies under
-  // everything else; objects take one draw per mesh, near instances first. Terrain tiles under
-  // shadow go near to far; those beyond it in their buffer's order, so that neighbours join into
-  // one draw.
+  // Grouped by program (few program switches), dearest first, then per layer: objects, the flat
+  // cover lying on the ground, the terrain. Ground goes last so that early depth rejection skips
+  // what lies under everything else; objects take one draw per mesh, near instances first.
+  // Terrain tiles with a per-pixel extra go near to far; the others in their buffer's order, so
+  // that neighbours join into one draw.
   auto order = [](const DrawItem* a, const DrawItem* b) {
     const bool clearA = a->layer == kTranslucentLayer, clearB = b->layer == kTranslucentLayer;
     if (clearA != clearB) return clearB;
     if (clearA) return a->depth > b->depth;
-    if (a->receivesShadow != b->receivesShadow) return a->receivesShadow;
+    if (a->program != b->program) return a->program > b->program;
     if (a->layer != b->layer) return a->layer < b->layer;
-    const bool byDepth = a->layer == 2 && a->receivesShadow;
+    const bool byDepth = a->layer == 2 && a->program != 0;
     if (!byDepth && a->drawBucket != b->drawBucket) return a->drawBucket < b->drawBucket;
     return a->depth < b->depth;
   };
@@ -449,6 +419,8 @@ void Renderer::UploadInstances() {
   for (const DrawItem* item : visible_)
     upload_.push_back(item->instance);
   for (const DrawItem* item : casters_)
+    upload_.push_back(item->instance);
+  for (const DrawItem* item : nearCasters_)
     upload_.push_back(item->instance);
   if (upload_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -487,6 +459,7 @@ void Renderer::DrawBuckets(const std::vector<DrawItem*>& items, std::size_t begi
     attribute(4, 4, offsetof(Instance, rotation));
     attribute(5, 4, offsetof(Instance, color));
     attribute(6, 4, offsetof(Instance, emission));
+    attribute(7, 4, offsetof(Instance, surface));
     const auto offset = static_cast<std::size_t>(mesh.firstIndex) * sizeof(uint32_t);
     glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(offset), instances);
@@ -514,103 +487,73 @@ GLsizei Renderer::JoinTiles(const std::vector<DrawItem*>& items, std::size_t sta
   return indices;
 }
 
-bool Renderer::ShadowMapStale(const ShadowFrame& frame, int mapSize) const {
-  if (mapSize != mapSize_ || casters_.size() != mapCasters_.size()) return true;
-  if (!std::equal(std::begin(frame.lightMatrix.m), std::end(frame.lightMatrix.m),
-                  std::begin(mapLightMatrix_.m))) {
-    return true;
-  }
-  for (std::size_t i = 0; i < casters_.size(); ++i) {
-    const DrawItem& c = *casters_[i];
-    const CasterKey& k = mapCasters_[i];
-    if (c.coarseBucket != k.bucket || c.instance.position != k.position ||
-        c.instance.scale != k.scale || c.instance.rotation != k.rotation) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void Renderer::RememberShadowMap(const ShadowFrame& frame, int mapSize) {
-  mapCasters_.clear();
-  for (const DrawItem* c : casters_) {
-    mapCasters_.push_back(
-        {c->coarseBucket, c->instance.position, c->instance.scale, c->instance.rotation});
-  }
-  mapLightMatrix_ = frame.lightMatrix;
-  mapSize_ = mapSize;
-}
-
-void Renderer::ShadowPass(const ShadowFrame& frame, int mapSize) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo());
-  glViewport(0, 0, mapSize, mapSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  // Only faces turned away from the sun go into the map: lit faces then never shadow themselves,
-  // and a ground plane facing the sun costs nothing here (filling the whole map is the dearest
-  // part of a shadowed frame on software GL).
-  glCullFace(GL_FRONT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(depth_.id());
-  glUniformMatrix4fv(depth_.Uniform("uLightMatrix"), 1, GL_FALSE, frame.lightMatrix.m);
-  DrawBuckets(casters_, 0, casters_.size(), &DrawItem::coarseBucket, visible_.size());
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glCullFace(GL_BACK);
-}
-
 void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun,
-                              const ShadowFrame* shadow, const SkyMaterial& sky) {
+                              const Shadows* shadow, const SkyMaterial& sky) {
   glUseProgram(lit.id());
   glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE, view.viewProjection.m);
   SetUniform(lit.Uniform("uSunDirection"), sun.towardSun);
   SetUniform(lit.Uniform("uSunColor"), sun.color);
-  SetUniform(lit.Uniform("uSkyUp"), sky.zenith);
+  SetUniform(lit.Uniform("uSkyUp"), SkyLight(sky));
   SetUniform(lit.Uniform("uSkyDown"), sky.ground);
   glUniform1f(lit.Uniform("uAmbient"), sky.ambient);
   SetUniform(lit.Uniform("uCameraPosition"), view.position);
   SetUniform(lit.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
-  glUniform2f(lit.Uniform("uFogRange"), view.farClip * 0.6f, view.farClip);
+  const float fogEnd = sky.fogEnd > 0 ? std::min(sky.fogEnd, view.farClip) : view.farClip;
+  const float fogStart = sky.fogStart > 0 ? std::min(sky.fogStart, fogEnd * 0.99f) : fogEnd * 0.6f;
+  glUniform2f(lit.Uniform("uFogRange"), fogStart, fogEnd);
+  glUniform1i(lit.Uniform("uShadowMap"), 0);
+  glUniform1i(lit.Uniform("uDetailMap"), 1);
   if (!shadow) {
-    glUniform1f(lit.Uniform("uNormalOffset"), 0);
+    glUniform2f(lit.Uniform("uNormalOffset"), 0, 0);
     return;
   }
-  const float texel = 1.0f / static_cast<float>(shadowMap_.size());
-  glUniform1i(lit.Uniform("uShadowMap"), 0);
-  glUniformMatrix4fv(lit.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow->sampleMatrix.m);
-  glUniform1f(lit.Uniform("uShadowTexel"), texel);
-  glUniform1f(lit.Uniform("uNormalOffset"), 2 * shadow->halfSize * texel * 1.5f);
-  glUniform2f(lit.Uniform("uShadowFade"), shadow->distance * kShadowFadeStart, shadow->distance);
+  const ShadowLayout& layout = shadow->layout;
+  const ShadowFrame& near = shadow->hasNear ? shadow->near : shadow->far;
+  glUniformMatrix4fv(lit.Uniform("uShadowNear"), 1, GL_FALSE, near.sampleMatrix.m);
+  glUniformMatrix4fv(lit.Uniform("uShadowFar"), 1, GL_FALSE, shadow->far.sampleMatrix.m);
+  glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(layout.width()),
+              1.0f / static_cast<float>(layout.height()));
+  glUniform1f(lit.Uniform("uShadowBoundary"),
+              static_cast<float>(layout.near) / static_cast<float>(layout.width()));
+  // Inside the near cascade's slice with a little margin for the normal offset and the filter.
+  glUniform1f(lit.Uniform("uShadowSplit"), shadow->hasNear ? near.distance * 0.95f : 0.0f);
+  auto normalOffset = [](const ShadowFrame& f) {
+    return 2 * f.halfSize / static_cast<float>(f.mapSize) * 1.5f;
+  };
+  glUniform2f(lit.Uniform("uNormalOffset"), normalOffset(near), normalOffset(shadow->far));
+  glUniform2f(lit.Uniform("uShadowFade"), shadow->far.distance * kShadowFadeStart,
+              shadow->far.distance);
 }
 
-void Renderer::MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
-                        const RenderSettings& settings) {
+void Renderer::MainPass(const View& view, const Sun& sun, const Shadows* shadow,
+                        const NightLights& lights, const RenderSettings& settings) {
   const SkyMaterial& sky = settings.sky ? *settings.sky : DefaultSky();
-  const int softTaps = inForce_.softShadowTaps;
-  const int taps = shadow ? (sun.shadows == ShadowMode::Soft ? softTaps : 1) : 0;
-  const GlProgram& shadowed = lit_[taps == 0 ? 0 : taps == 1 ? 1 : 2];
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, detail_.id());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow ? shadowMap_.texture() : 0);
-  // Runs of receivers take the shadowed program; the rest skip the shadow lookup.
   std::size_t opaque = visible_.size();
   while (opaque > 0 && visible_[opaque - 1]->layer == kTranslucentLayer)
     --opaque;
-  const GlProgram* current = nullptr;
+  // Runs of items share a program: the shadow lookup and the night lights only where needed.
   for (std::size_t start = 0; start < opaque;) {
-    const bool receives = visible_[start]->receivesShadow;
+    const uint8_t program = visible_[start]->program;
     std::size_t end = start + 1;
-    while (end < opaque && visible_[end]->receivesShadow == receives)
+    while (end < opaque && visible_[end]->program == program)
       ++end;
-    const GlProgram& program = receives ? shadowed : lit_[0];
-    if (&program != current) {
-      SetLitUniforms(program, view, sun, &program == &lit_[0] ? nullptr : shadow, sky);
-      current = &program;
-    }
+    const GlProgram& lit = lit_[program];
+    const bool shadowed = program % kNightPrograms != 0;
+    SetLitUniforms(lit, view, sun, shadowed ? shadow : nullptr, sky);
+    if (program >= kNightPrograms) SetNightUniforms(lit, lights);
     DrawBuckets(visible_, start, end, &DrawItem::drawBucket, 0);
     start = end;
   }
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (view.clearToSky) SkyPass(view, sky);
+  if (view.clearToSky) SkyPass(view, sun, sky);
   if (opaque < visible_.size()) TranslucentPass(view, sun, sky, opaque);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 // Over the finished opaque picture, sky included; they hide nothing behind them from each other
@@ -626,7 +569,7 @@ void Renderer::TranslucentPass(const View& view, const Sun& sun, const SkyMateri
   glDisable(GL_BLEND);
 }
 
-void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {
+void Renderer::SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky) {
   // Drawn after the meshes at the far plane, so only uncovered pixels pay for it.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -637,7 +580,10 @@ void Renderer::SkyPass(const View& view, const SkyMaterial& sky) {
   SetUniform(sky_.Uniform("uUp"), (view.rotation * Vec3::Up()) * view.tanHalfY);
   SetUniform(sky_.Uniform("uZenith"), sky.zenith);
   SetUniform(sky_.Uniform("uHorizon"), sky.horizon);
-  SetUniform(sky_.Uniform("uGround"), sky.ground);
+  // Under fog the ground past its end, which is not drawn, shows as the horizon's colour.
+  SetUniform(sky_.Uniform("uGround"), sky.fogEnd > 0 ? sky.horizon : sky.ground);
+  SetUniform(sky_.Uniform("uSunDirection"), sun.towardSun);
+  SetUniform(sky_.Uniform("uSunGlow"), sun.color * sky.sunGlow);
   glBindVertexArray(skyGrid_.vao);
   glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
@@ -694,7 +640,9 @@ const QualityLevel& Renderer::StepQuality(const RenderSettings& settings) {
     inForce_ = wanted;
     return inForce_;
   }
-  const bool newMap = inForce_.shadowMapSize != wanted.shadowMapSize;
+  const bool newMap = inForce_.shadowMapSize != wanted.shadowMapSize ||
+                      inForce_.nearShadowMapSize != wanted.nearShadowMapSize ||
+                      inForce_.shadowSplit != wanted.shadowSplit;
   const bool newTarget =
       inForce_.msaaSamples != wanted.msaaSamples || inForce_.renderScale != wanted.renderScale;
   inForce_.drawDistance = wanted.drawDistance;
@@ -702,6 +650,8 @@ const QualityLevel& Renderer::StepQuality(const RenderSettings& settings) {
   inForce_.softShadowTaps = wanted.softShadowTaps;
   if (newMap) {
     inForce_.shadowMapSize = wanted.shadowMapSize;
+    inForce_.nearShadowMapSize = wanted.nearShadowMapSize;
+    inForce_.shadowSplit = wanted.shadowSplit;
   } else if (newTarget) {
     inForce_.msaaSamples = wanted.msaaSamples;
     inForce_.renderScale = wanted.renderScale;
@@ -714,6 +664,8 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   stats_ = {};
   const QualityLevel& quality = StepQuality(settings);
   items_.clear();
+  pointLights_.clear();
+  spotLight_ = nullptr;
   const Object* cameraObject = nullptr;
   const Camera* camera = nullptr;
   const Light* light = nullptr;
@@ -723,23 +675,40 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
                        static_cast<float>(output.width()) / static_cast<float>(output.height()));
   const float drawn = std::min(quality.drawDistance, settings.reach);
   view.farClip = std::min(view.farClip, std::max(drawn, view.nearClip * 2));
+  // What lies past the end of the fog is the fog's colour, which the sky shows at the horizon:
+  // the far terrain's triangles need not be drawn at all.
+  if (settings.sky && settings.sky->fogEnd > view.nearClip * 2)
+    view.farClip = std::min(view.farClip, settings.sky->fogEnd);
   const Sun sun = MakeSun(light, settings);
   const float shadowDistance = std::min(quality.shadowDistance, view.farClip);
   const bool wantShadows = sun.shadows != ShadowMode::None;
   CullForView(view, wantShadows ? shadowDistance : 0);
+  const NightLights lights = MakeNightLights(view);
+  if (lights.lamps > 0 || lights.spot) MarkNightLit(lights);
 
-  ShadowFrame shadow;
-  const bool shadowsOn = wantShadows && shadowMap_.Ensure(quality.shadowMapSize);
+  Shadows shadow;
+  shadow.hasNear = quality.shadowSplit > 0 && quality.shadowSplit < shadowDistance;
+  shadow.layout = {shadow.hasNear ? quality.nearShadowMapSize : 0, quality.shadowMapSize};
+  const bool shadowsOn =
+      wantShadows && shadowMap_.Ensure(shadow.layout.width(), shadow.layout.height());
   casters_.clear();
+  nearCasters_.clear();
   if (shadowsOn) {
-    shadow = FitShadow(view, sun, shadowDistance, quality.shadowMapSize);
-    CullForShadow(shadow);
-    DropUnshadowedReceivers(shadow);
+    const ShadowLayout& layout = shadow.layout;
+    shadow.far = FitShadow(view, sun, shadowDistance, layout.far, layout.near, layout);
+    CullForShadow(shadow.far, casters_);
+    if (shadow.hasNear) {
+      shadow.near = FitShadow(view, sun, quality.shadowSplit, layout.near, 0, layout);
+      CullForShadow(shadow.near, nearCasters_);
+    }
+    DropUnshadowedReceivers(shadow.far);
   }
+  const int taps = shadowsOn ? (sun.shadows == ShadowMode::Soft ? quality.softShadowTaps : 1) : 0;
+  ChoosePrograms(taps);
   SortVisible();
   UploadInstances();
   stats_.meshesDrawn = static_cast<int>(visible_.size());
-  stats_.shadowCasters = static_cast<int>(casters_.size());
+  stats_.shadowCasters = static_cast<int>(casters_.size() + nearCasters_.size());
   stats_.shadows = shadowsOn ? sun.shadows : ShadowMode::None;
 
   glEnable(GL_DEPTH_TEST);
@@ -748,14 +717,14 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
-  if (!shadowsOn) mapSize_ = 0;  // a map reallocated later starts empty
+  if (!shadowsOn) mapLayout_ = {};  // a map reallocated later starts empty
   if (shadowsOn) {
     // A still camera over a still scene (pause, menus) keeps the map it has.
-    stats_.shadowMapReused = !ShadowMapStale(shadow, quality.shadowMapSize);
+    stats_.shadowMapReused = !ShadowMapStale(shadow);
     shadowMap_.SetFiltered(sun.shadows == ShadowMode::Soft);
     if (!stats_.shadowMapReused) {
-      ShadowPass(shadow, quality.shadowMapSize);
-      RememberShadowMap(shadow, quality.shadowMapSize);
+      ShadowPass(shadow);
+      RememberShadowMap(shadow);
     }
   }
 
@@ -766,7 +735,7 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   glViewport(0, 0, width, height);
   glClearColor(view.clear.r, view.clear.g, view.clear.b, 1);
   glClear(view.clearToSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  MainPass(view, sun, shadowsOn ? &shadow : nullptr, settings);
+  MainPass(view, sun, shadowsOn ? &shadow : nullptr, lights, settings);
   Resolve(quality, fbo, width, height, output);
   glFrontFace(GL_CCW);
   glUseProgram(0);

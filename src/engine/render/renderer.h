@@ -1,10 +1,12 @@
-// Draws a scene's meshes, sun, shadows and sky with OpenGL 3.3. One instanced draw per distinct
-// mesh and pass keeps software GL fast; buffers grow to the largest scene seen and are reused, so
-// a steady frame allocates nothing.
+// Draws a scene's meshes, sun, shadows, night lights and sky with OpenGL 3.3. One instanced draw
+// per distinct mesh and pass keeps software GL fast; buffers grow to the largest scene seen and
+// are reused, so a steady frame allocates nothing. Shadows, lamps and the headlight live in
+// renderer_shadows.cpp and renderer_lights.cpp.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,7 +38,8 @@ struct RenderSettings {
 struct RenderStats {
   int drawCalls = 0;
   int meshesDrawn = 0;                    // instances in the main pass
-  int shadowCasters = 0;                  // instances in the shadow pass
+  int shadowCasters = 0;                  // instances in the shadow pass, both cascades
+  int nightLights = 0;                    // lamps and spot lighting this frame
   ShadowMode shadows = ShadowMode::None;  // as drawn this frame
   bool shadowMapReused = false;           // nothing it depends on moved: its pass was skipped
 };
@@ -65,7 +68,11 @@ class Renderer {
     Quat rotation;
     Color color;
     Color emission;  // a: smoothness
+    Color surface;   // detail layer, repeats per metre, patchiness, unused
   };
+  // Lamps lit per pixel at once: the nearest to the camera; farther ones fade out before they
+  // are dropped, so a lamp never pops.
+  static constexpr int kLamps = 6;
 
  private:
   struct GpuMesh {
@@ -84,6 +91,7 @@ class Renderer {
   // on the part in view rather than on one mesh spanning the whole park.
   struct FieldTiles {
     const HeightField* field;
+    int subdivide;
     uint32_t first;  // index of the first tile in meshes_; the others follow it
     uint32_t count;
   };
@@ -97,7 +105,9 @@ class Renderer {
     float radius;
     float depth;  // along the view axis, for front-to-back order
     bool castShadows;
-    bool receivesShadow;  // starts within this frame's shadow distance
+    bool receivesShadow;  // may lie in a shadow: starts within the shadow distance, near a caster
+    bool nightLit;        // within reach of a lamp or the spot
+    uint8_t program;      // index into lit_, set after culling
     Instance instance;
   };
   struct View {
@@ -113,6 +123,15 @@ class Renderer {
     Vec3 color{0, 0, 0};
     ShadowMode shadows = ShadowMode::None;
   };
+  struct NightLights {
+    int lamps = 0;  // slots in use; the rest are dark
+    float lampPosition[kLamps][4]{};
+    float lampColor[kLamps][3]{};
+    float lampReach[kLamps]{};  // metres, for the per-item reach test
+    bool spot = false;
+    Vec3 spotPosition, spotDirection, spotColor;
+    float spotRange = 0, spotCosEdge = 1;
+  };
   // What the shadow map's content depends on, per caster.
   struct CasterKey {
     uint32_t bucket;
@@ -123,23 +142,45 @@ class Renderer {
     Vec3 centre, right, up, forward;
     float halfSize, behind;
     float distance;  // along the view axis that the map covers
+    int mapSize;     // texels a side
     Mat4 lightMatrix, sampleMatrix;
+  };
+  // Where the cascades lie in the shadow map: the near one at the left, the far one beside it.
+  struct ShadowLayout {
+    int near = 0, far = 0;  // texels a side; near 0: no near cascade
+    int width() const { return near + far; }
+    int height() const { return std::max(near, far); }
+    friend bool operator==(const ShadowLayout&, const ShadowLayout&) = default;
+  };
+  // The far cascade covers the whole shadow distance; the near one, when the quality level has
+  // one, the first few metres at a finer texel. They sit side by side in one map.
+  struct Shadows {
+    ShadowFrame near, far;
+    bool hasNear = false;
+    ShadowLayout layout;
   };
 
   void Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
               const Light*& light);
+  void AddLight(const Light& light);
   void AddItem(const MeshRenderer& renderer);
   uint32_t MeshIndex(MeshShape shape, int proportion, bool coarse);
-  const FieldTiles& TilesOf(const HeightField& field);
+  const FieldTiles& TilesOf(const HeightField& field, int subdivide);
   static void UploadMesh(const MeshData& data, GpuMesh& mesh, bool instanced);
   static void DeleteMesh(GpuMesh& mesh);
   View MakeView(const Object* cameraObject, const Camera* camera, float aspect) const;
   Sun MakeSun(const Light* light, const RenderSettings& settings) const;
-  ShadowFrame FitShadow(const View& view, const Sun& sun, float distance, int mapSize) const;
+  // The lamps nearest the view and the first spot light, as the night program takes them.
+  NightLights MakeNightLights(const View& view);
+  void MarkNightLit(const NightLights& lights);
+  // `left`: texels of the map left of this cascade's square.
+  ShadowFrame FitShadow(const View& view, const Sun& sun, float distance, int mapSize, int left,
+                        const ShadowLayout& layout) const;
   // Items starting beyond `shadowDistance` are marked as needing no shadow lookup.
   void CullForView(const View& view, float shadowDistance);
-  void CullForShadow(const ShadowFrame& frame);
+  void CullForShadow(const ShadowFrame& frame, std::vector<DrawItem*>& casters) const;
   void DropUnshadowedReceivers(const ShadowFrame& frame);
+  void ChoosePrograms(int shadowTaps);
   // Receivers first, then objects, flat ground cover and terrain, for few program switches and
   // early depth rejection.
   void SortVisible();
@@ -149,15 +190,16 @@ class Renderer {
                    uint32_t DrawItem::*bucketOf, std::size_t firstInstance);
   GLsizei JoinTiles(const std::vector<DrawItem*>& items, std::size_t start, std::size_t finish,
                     uint32_t DrawItem::*bucketOf, std::size_t& end) const;
-  void SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun,
-                      const ShadowFrame* shadow, const SkyMaterial& sky);
-  // False when the casters, the light frame and the map size match the last pass.
-  bool ShadowMapStale(const ShadowFrame& frame, int mapSize) const;
-  void RememberShadowMap(const ShadowFrame& frame, int mapSize);
-  void ShadowPass(const ShadowFrame& frame, int mapSize);
-  void MainPass(const View& view, const Sun& sun, const ShadowFrame* shadow,
+  void SetLitUniforms(const GlProgram& lit, const View& view, const Sun& sun, const Shadows* shadow,
+                      const SkyMaterial& sky);
+  static void SetNightUniforms(const GlProgram& lit, const NightLights& lights);
+  // False when the casters, the light frames and the map size match the last pass.
+  bool ShadowMapStale(const Shadows& shadows) const;
+  void RememberShadowMap(const Shadows& shadows);
+  void ShadowPass(const Shadows& shadows);
+  void MainPass(const View& view, const Sun& sun, const Shadows* shadow, const NightLights& lights,
                 const RenderSettings& settings);
-  void SkyPass(const View& view, const SkyMaterial& sky);
+  void SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky);
   void TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky, std::size_t first);
   const QualityLevel& StepQuality(const RenderSettings& settings);
   bool PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
@@ -165,7 +207,8 @@ class Renderer {
   void Resolve(const QualityLevel& quality, GLuint sceneFbo, int width, int height,
                const GlFramebuffer& output);
 
-  std::array<GlProgram, 3> lit_;  // no shadows, one shadow tap, four taps
+  // No shadows, one shadow tap, four taps; then the same three with the night lights.
+  std::array<GlProgram, 6> lit_;
   GlProgram depth_, sky_;
   // One scene target per sample count, kept: a buffer freed and taken again costs its first
   // draw the memory's first touch, which made a switch of levels stutter.
@@ -174,6 +217,7 @@ class Renderer {
   QualityLevel inForce_{};
   bool qualityKnown_ = false;
   GlShadowMap shadowMap_;
+  GlTextureArray detail_;
   GpuMesh skyGrid_{MeshShape::Plane, 0, false};
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
@@ -181,15 +225,22 @@ class Renderer {
   std::vector<uint32_t> shapeMeshes_;  // the entries of meshes_ that are unit shapes
   std::vector<FieldTiles> fieldMeshes_;
   std::vector<DrawItem> items_;
-  std::vector<DrawItem*> visible_, casters_;
+  std::vector<DrawItem*> visible_, casters_, nearCasters_;
+  std::vector<const Light*> pointLights_;
+  const Light* spotLight_ = nullptr;
+  struct LampDistance {
+    float distance;
+    const Light* light;
+  };
+  std::vector<LampDistance> lampOrder_;
   struct Footprint {
     float x, y, radius;  // a caster's bounding sphere seen along the light
   };
   std::vector<Footprint> shadowFootprints_;
   std::vector<Instance> upload_;
-  std::vector<CasterKey> mapCasters_;  // as drawn into the shadow map
-  Mat4 mapLightMatrix_;
-  int mapSize_ = 0;  // 0: the map holds nothing valid
+  std::vector<CasterKey> mapCasters_;  // as drawn into the shadow map, far cascade first
+  Mat4 mapLightMatrix_[2];
+  ShadowLayout mapLayout_;  // as last drawn; zero: the map holds nothing valid
   RenderStats stats_;
 };
 

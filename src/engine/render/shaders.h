@@ -1,7 +1,8 @@
 // GLSL 3.30 sources. Kept cheap for software GL: per-vertex transforms from a position, scale and
-// quaternion per instance (no matrices to invert), per-vertex lighting from one sun and a
-// hemisphere ambient, one shadow tap per pixel (four at the top quality levels) and none on
-// objects beyond the shadow distance.
+// quaternion per instance (no matrices to invert), per-vertex sun and hemisphere light, one
+// surface-detail texel, one shadow tap per pixel (four at the top quality levels) and none on
+// objects beyond the shadow distance. At night the program with the lamps and the headlight
+// lights per pixel instead and skips the shadow.
 #pragma once
 
 namespace bg::shaders {
@@ -18,12 +19,15 @@ namespace bg::shaders {
   "  return v + q.w * t + cross(q.xyz, t);\n" \
   "}\n"
 
-inline constexpr const char* kLitVertex = "#version 330 core\n" BG_INSTANCE_INPUTS
-                                          R"(layout(location = 5) in vec4 iColor;
+// NIGHT_LIGHTS (0 or 1) is defined ahead of this text.
+inline constexpr const char* kLitVertex = BG_INSTANCE_INPUTS
+    R"(layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iEmission;  // rgb emission, a smoothness
+layout(location = 7) in vec4 iSurface;   // detail layer, tiles per metre, patchiness
 uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
-uniform float uNormalOffset;
+uniform mat4 uShadowNear;  // world to the near and the far cascade's texels
+uniform mat4 uShadowFar;
+uniform vec2 uNormalOffset;  // near, far cascade
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyUp;
@@ -32,12 +36,31 @@ uniform float uAmbient;
 uniform vec3 uCameraPosition;
 out vec3 vUnshadowed;  // ambient and emission
 out vec3 vSunlit;      // what the sun adds where it is not shadowed
-out vec3 vShadow;
-out float vAlpha;      // below 1 for translucent materials, drawn blended after the rest
+out vec3 vShadowNear;
+out vec3 vShadowFar;
+// Detail texture coordinates and layer; the alpha, below 1 for translucent materials drawn
+// blended after the rest (one output for both: each costs every pixel its interpolation).
+out vec4 vDetail;
+#if NIGHT_LIGHTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+#endif
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.547); }
+// Value noise, 0..1: the large patches that keep a tiled detail texture from reading as tiles.
+float Patches(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + 1.0), f.x),
+             f.y);
+}
+
 // Lighting per vertex: a directional sun is constant across flat faces, and per-pixel work is
-// what software GL pays for. Only the shadow lookup and fog stay per pixel.
+// what software GL pays for. The shadow lookup, the detail texel and fog stay per pixel.
 void main() {
-  vec3 world = iPosition + Rotate(iRotation, aPosition * iScale);
+  vec3 local = aPosition * iScale;
+  vec3 world = iPosition + Rotate(iRotation, local);
   // Dividing by the scale is the inverse transpose for a scaled, rotated normal.
   vec3 n = normalize(Rotate(iRotation, aNormal / iScale));
   float diffuse = max(dot(n, uSunDirection), 0.0);
@@ -46,54 +69,110 @@ void main() {
   vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world));
   float specular = diffuse > 0.0
       ? pow(max(dot(n, halfway), 0.0), exp2(1.0 + 9.0 * smoothness)) * smoothness * 0.5 : 0.0;
-  vUnshadowed = iColor.rgb * ambient + iEmission.rgb;
-  vSunlit = (iColor.rgb * diffuse + specular) * uSunColor;
-  vShadow = (uShadowMatrix * vec4(world + n * uNormalOffset, 1.0)).xyz;
-  vAlpha = iColor.a;
+  float patches = 0.65 * Patches(world.xz * 0.045) + 0.35 * Patches(world.xz * 0.17 + 19.0);
+  vec3 albedo = iColor.rgb * (1.0 + iSurface.z * (patches - 0.5));
+  vUnshadowed = albedo * ambient + iEmission.rgb;
+  vSunlit = (albedo * diffuse + specular) * uSunColor;
+  vShadowNear = (uShadowNear * vec4(world + n * uNormalOffset.x, 1.0)).xyz;
+  vShadowFar = (uShadowFar * vec4(world + n * uNormalOffset.y, 1.0)).xyz;
+  // Detail lies on the object's own faces (in its metres), so planks follow a turned ramp.
+  vec3 side = abs(aNormal);
+  vec2 uv = side.y >= max(side.x, side.z) ? local.xz : side.x >= side.z ? local.zy : local.xy;
+  vDetail = vec4(uv * iSurface.y, iSurface.x, iColor.a);
+#if NIGHT_LIGHTS
+  vWorld = world;
+  vNormal = n;
+  vAlbedo = albedo;
+#endif
   gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-// The fragment stage comes in one program per shadow variant (SHADOW_TAPS 0, 1 or 4 is defined
-// ahead of this text): software GL runs both sides of a branch, even on a uniform, so a sampler
-// left in the no-shadow program would still be paid for on every pixel.
+// The fragment stage comes in one program per variant (SHADOW_TAPS 0, 1 or 4 and NIGHT_LIGHTS 0
+// or 1 are defined ahead of this text): software GL runs both sides of a branch, even on a
+// uniform, so a sampler left in the no-shadow program would still be paid for on every pixel.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vUnshadowed;
 in vec3 vSunlit;
-in vec3 vShadow;
-in float vAlpha;
+in vec3 vShadowNear;
+in vec3 vShadowFar;
+in vec4 vDetail;
+#if NIGHT_LIGHTS
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+uniform vec4 uLampPosition[LAMPS];  // xyz, w: 1 / range^2
+uniform vec3 uLampColor[LAMPS];
+uniform vec4 uSpotPosition;   // xyz, w: 1 / range^2
+uniform vec4 uSpotDirection;  // xyz, w: cosine of the cone's edge
+uniform vec4 uSpotColor;      // rgb, a: 1 / (1 - cosine of the edge)
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uShadowTexel;
+uniform vec2 uShadowTexel;        // one texel of the map across (u) and along (v)
+uniform float uShadowSplit;          // eye depth below which the near cascade answers
+uniform float uShadowBoundary;       // u where the near cascade's square ends and the far's begins
 uniform vec2 uShadowFade;            // eye depths where shadows start to fade and are gone
-uniform sampler2DShadow uShadowMap;  // border depth 1: outside the map is lit
+uniform sampler2DShadow uShadowMap;  // the cascades side by side; border and unused depth 1: lit
+uniform sampler2DArray uDetailMap;
 out vec4 fragColor;
 
 float SunVisibility(float eyeDepth) {
 #if SHADOW_TAPS == 0
   return 1.0;
 #else
-  vec3 at = vec3(vShadow.xy, min(vShadow.z, 1.0));
+  float near = step(eyeDepth, uShadowSplit);
+  vec3 at = mix(vShadowFar, vShadowNear, near);
+  // The filter must not reach into the other cascade's square.
+  at.x = clamp(at.x, mix(uShadowBoundary, 0.0, near) + uShadowTexel.x,
+               mix(1.0, uShadowBoundary, near) - uShadowTexel.x);
+  at.z = min(at.z, 1.0);
 #if SHADOW_TAPS == 1
   float lit = texture(uShadowMap, at);
 #else
-  float d = 0.75 * uShadowTexel;
-  float lit = 0.25 * (texture(uShadowMap, at + vec3(-d, -d, 0.0)) +
-                      texture(uShadowMap, at + vec3(d, -d, 0.0)) +
-                      texture(uShadowMap, at + vec3(-d, d, 0.0)) +
-                      texture(uShadowMap, at + vec3(d, d, 0.0)));
+  vec2 d = 0.75 * uShadowTexel;
+  float lit = 0.25 * (texture(uShadowMap, at + vec3(-d.x, -d.y, 0.0)) +
+                      texture(uShadowMap, at + vec3(d.x, -d.y, 0.0)) +
+                      texture(uShadowMap, at + vec3(-d.x, d.y, 0.0)) +
+                      texture(uShadowMap, at + vec3(d.x, d.y, 0.0)));
 #endif
   // Fully lit by the shadow distance, so objects beyond it can use the program without shadows.
   return max(lit, clamp((eyeDepth - uShadowFade.x) / (uShadowFade.y - uShadowFade.x), 0.0, 1.0));
 #endif
 }
 
+#if NIGHT_LIGHTS
+// Lamps light round them with a soft edge; the headlight's cone fades from its axis out.
+vec3 NightLight() {
+  vec3 n = normalize(vNormal);
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < LAMPS; ++i) {
+    vec3 d = uLampPosition[i].xyz - vWorld;
+    float d2 = dot(d, d);
+    float fall = max(1.0 - d2 * uLampPosition[i].w, 0.0);
+    float facing = 0.35 + 0.65 * max(dot(n, d) * inversesqrt(d2), 0.0);
+    sum += uLampColor[i] * (fall * fall * facing);
+  }
+  vec3 s = uSpotPosition.xyz - vWorld;
+  float s2 = dot(s, s);
+  vec3 toLight = s * inversesqrt(s2);
+  float cone = clamp((dot(-toLight, uSpotDirection.xyz) - uSpotDirection.w) * uSpotColor.a, 0.0, 1.0);
+  float reach = max(1.0 - s2 * uSpotPosition.w, 0.0);
+  sum += uSpotColor.rgb * (cone * cone * reach * max(dot(n, toLight), 0.0));
+  return vAlbedo * sum;
+}
+#endif
+
 void main() {
   // Fog and shadow fade by eye depth (1 / w), which costs no interpolated input.
   float eyeDepth = 1.0 / gl_FragCoord.w;
-  vec3 color = vUnshadowed + vSunlit * SunVisibility(eyeDepth);
-  float fog = clamp((eyeDepth - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  fragColor = vec4(mix(color, uFogColor, fog * fog), vAlpha);
+  float detail = texture(uDetailMap, vDetail.xyz).r * (255.0 / 128.0);
+  vec3 color = (vUnshadowed + vSunlit * SunVisibility(eyeDepth)) * detail;
+#if NIGHT_LIGHTS
+  color += NightLight() * detail;
+#endif
+  float fog = smoothstep(uFogRange.x, uFogRange.y, eyeDepth);
+  fragColor = vec4(mix(color, uFogColor, fog), vDetail.w);
 }
 )";
 
@@ -109,8 +188,8 @@ void main() {}
 )";
 
 // A grid over the screen at the far plane, coloured per vertex by the height of that vertex's
-// view ray: the fragment stage only copies a colour. (A dome round the eye would need clipping
-// at the eye, where a far-plane depth breaks down.)
+// view ray, with a glow round the sun: the fragment stage only copies a colour. (A dome round the
+// eye would need clipping at the eye, where a far-plane depth breaks down.)
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;  // x, y in normalised device coordinates
 uniform vec3 uForward;
@@ -119,10 +198,15 @@ uniform vec3 uUp;     // scaled by tan(half vertical field of view)
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunGlow;       // the glow's colour at its centre; black for none
 out vec3 vColor;
 void main() {
-  float y = normalize(uForward + aPosition.x * uRight + aPosition.y * uUp).y;
+  vec3 ray = normalize(uForward + aPosition.x * uRight + aPosition.y * uUp);
+  float y = ray.y;
   vColor = y >= 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, min(-y * 6.0, 1.0));
+  float towards = max(dot(ray, uSunDirection), 0.0);
+  vColor += uSunGlow * (0.6 * pow(towards, 64.0) + 0.25 * pow(towards, 6.0));
   gl_Position = vec4(aPosition.xy, 1.0, 1.0);
 }
 )";

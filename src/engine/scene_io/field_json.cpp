@@ -121,6 +121,17 @@ Quat ReadQuat(const json& v, const std::string& pointer) {
   }
   auto q = ReadFloats<4>(v, pointer, what);
   float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+  if (!std::isfinite(length)) {
+    // The squares of large components (3e38) overflow a float, which would leave a zero
+    // quaternion: those are normalised in double.
+    double squares = 0;
+    for (float c : q)
+      squares += static_cast<double>(c) * c;
+    const double wide = std::sqrt(squares);
+    for (float& c : q)
+      c = static_cast<float>(c / wide);
+    length = 1;
+  }
   if (length < 1e-6f) Fail(pointer, "a quaternion of zero length is no rotation");
   return Quat{q[0] / length, q[1] / length, q[2] / length, q[3] / length};
 }

@@ -130,12 +130,14 @@ std::string JsonSceneSource::NameOfIndexOrThrow(int index) const {
     throw SceneError(file, "no scene at build index " + std::to_string(index) + " (it lists " +
                                std::to_string(names.size()) + ")");
   }
-  const json& name = names[static_cast<std::size_t>(index)];
-  if (!name.is_string()) {
-    throw SceneError(file, PointerJoin("", static_cast<std::size_t>(index)),
-                     "expected a scene name, got " + DescribeJson(name));
+  // Every entry, not only the one asked for: a broken index fails the first load, not a later one.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].is_string()) {
+      throw SceneError(file, PointerJoin("", i),
+                       "expected a scene name, got " + DescribeJson(names[i]));
+    }
   }
-  return name.get<std::string>();
+  return names[static_cast<std::size_t>(index)].get<std::string>();
 }
 
 bool JsonSceneSource::NameOfIndex(int index, std::string& name, std::string* whyNot) const {
@@ -155,6 +157,11 @@ bool JsonSceneSource::Has(std::string_view nameOrPath) const {
   } catch (const std::exception&) {
     return false;  // an unknown build index or a name that is no scene name
   }
+}
+
+bool JsonSceneSource::HasBuildIndex() const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(BuildIndexFile(), ignored));
 }
 
 std::string JsonSceneSource::FileTemplatePath(const std::string& name) const {

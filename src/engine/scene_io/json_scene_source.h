@@ -114,6 +114,8 @@ class JsonSceneSource final : public SceneSource, private TemplateLibrary {
   bool Load(std::string_view nameOrPath, Scene& scene, std::string& error) override;
   bool NameOfIndex(int index, std::string& name, std::string* whyNot = nullptr) const override;
   bool Has(std::string_view nameOrPath) const override;
+  // Whether scenes/build_index.json is there at all (whatever it holds: Load says what is wrong).
+  bool HasBuildIndex() const;
   // The new, fully built root (callbacks not yet run), or null for a template not loaded here.
   Object* Instantiate(Scene& scene, const Template& t, Object* parent) override;
 

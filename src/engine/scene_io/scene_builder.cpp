@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/scene_io/json_document.h"
 
@@ -446,7 +447,13 @@ void SceneBuilder::ApplyObjectProperties(Object& o, const json& entry, const std
   if (ReadOptional(entry, "active", active, file, at)) o.SetActive(active);
   Vec3 v;
   if (ReadOptional(entry, "position", v, file, at)) o.setLocalPosition(v);
-  if (ReadOptional(entry, "scale", v, file, at)) o.setLocalScale(v);
+  if (ReadOptional(entry, "scale", v, file, at)) {
+    // Far beyond any scene, a scale overflows the physics and the drawing of what it scales.
+    if (!(std::fabs(v.x) <= kMaxScale && std::fabs(v.y) <= kMaxScale &&
+          std::fabs(v.z) <= kMaxScale))
+      throw SceneError(file, at.Join("scale"), "expected factors from -100000 to 100000");
+    o.setLocalScale(v);
+  }
   if (entry.contains("euler") && entry.contains("rotation")) {
     throw SceneError(file, at.Join("rotation"), "give either \"euler\" or \"rotation\", not both");
   }

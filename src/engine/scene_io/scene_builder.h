@@ -39,6 +39,8 @@ class SceneBuilder final : public ReferenceSink {
  public:
   // Objects nested deeper than this in one tree (templates included) fail the load.
   static constexpr int kMaxDepth = 256;
+  // Largest factor of an object's "scale", either sign.
+  static constexpr float kMaxScale = 1e5f;
 
   struct Options {
     // A path that names no object leaves the reference null instead of failing (templates

@@ -34,6 +34,7 @@ class RecordingPrefs final : public Prefs {
   int GetInt(std::string_view key) const override { return inner->GetInt(key); }
   std::string GetString(std::string_view key) const override { return inner->GetString(key); }
   bool HasKey(std::string_view key) const override { return inner->HasKey(key); }
+  bool HoldsText(std::string_view key) const override { return inner->HoldsText(key); }
   void SetInt(std::string_view key, int value) override;
   void SetString(std::string_view key, std::string_view value) override;
   void DeleteKey(std::string_view key) override;

@@ -1,0 +1,120 @@
+// Scripted rides through the game program: one jump off BikeLab's kicker, steered through the
+// air, completes three challenges of different kinds (a trick by name from the trick tracker, air
+// time, a jump from the lip to the landing); each pays its diamonds once, the payment and the
+// done flags survive a kill, and the same jump in the next start pays nothing.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "scenarios/run_game.h"
+
+namespace bg::testing {
+namespace {
+
+using nlohmann::json;
+
+// Pedal from 0.5 s, coast from 5.8 s; off the lip (z = 43, 1.5 m up) at about 6.7 s with the
+// steering held through the air, down at about 7.7 s near z = 52: a 180 of a second in the air.
+constexpr const char* kSpinOffTheKicker = R"([
+  {"t": 0.5, "key": "Up", "down": true}, {"t": 5.8, "key": "Up", "down": false},
+  {"t": 6.65, "key": "Right", "down": true}, {"t": 7.6, "key": "Right", "down": false}])";
+
+// Diamonds, since combos pay money as well.
+constexpr const char* kChallenges = R"([
+  {"id": "spin", "name": "Half turn", "kind": "Trick", "trick": "180", "diamonds": 1},
+  {"id": "air", "name": "Hang on", "kind": "AirTime", "goal": 0.6, "diamonds": 2},
+  {"id": "lip", "name": "Off the lip", "kind": "Jump", "diamonds": 4, "zones": [
+    {"center": [0, 1.9, 42], "size": [6, 1.5, 3]}, {"center": [0, 0.5, 55], "size": [12, 2, 16]}]}
+])";
+
+// BikeLab with the ride scene's challenges over a table of its own.
+std::string LabWithChallenges(const GameRunner& g) {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
+  json scene = json::parse(in);
+  scene["assets"].push_back({{"type", "ChallengeTable"},
+                             {"name", "ParkChallenges"},
+                             {"challenges", json::parse(kChallenges)}});
+  scene["objects"].push_back({{"template", "challenges"}, {"name", "Challenges"}});
+  g.WriteFile("lab.json", scene.dump());
+  return g.Path("lab.json");
+}
+
+std::vector<std::string> Args(const GameRunner& g, const std::string& scene, const char* seconds) {
+  return {"--headless",
+          "--scene",
+          scene,
+          "--seconds",
+          seconds,
+          "--input",
+          g.Path("ride.json"),
+          "--trace",
+          g.Path("t.jsonl"),
+          "--watch",
+          "Challenges.completed",
+          "--watch",
+          "Challenges.lastCompleted",
+          "--watch",
+          "DinheiroCarteira.diamantes",
+          "--watch",
+          "TrickTracker.lastTrick"};
+}
+
+std::vector<json> Trace(const GameRunner& g) {
+  std::vector<json> frames;
+  for (const std::string& line : g.ReadLines("t.jsonl"))
+    frames.push_back(json::parse(line));
+  return frames;
+}
+
+TEST(ChallengeRides, OneJumpCompletesThreeChallengesPaidOnceThroughAKillAndARestart) {
+  GameRunner g;
+  const std::string lab = LabWithChallenges(g);
+  g.WriteFile("ride.json", kSpinOffTheKicker);
+
+  // Killed two seconds of game after the landing: the store has written what was paid.
+  std::vector<std::string> killed = Args(g, lab, "30");
+  killed.insert(killed.end(), {"--screenshot", g.Path("shot.png@10.5"), "--size", "64x48"});
+  const RunResult first = g.RunAndSignal(killed, SIGKILL, "shot.png");
+  ASSERT_NE(first.exitCode, 0) << "killed: " << first.output;
+  for (const char* line : {"comprou1", "comprou2", "comprou4"})
+    EXPECT_NE(first.output.find(line), std::string::npos) << line << " in:\n" << first.output;
+
+  // The next start reads three done and seven diamonds back, and the same jump pays nothing.
+  const RunResult second = g.Run(Args(g, lab, "10"));
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const std::vector<json> frames = Trace(g);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front()["Challenges.completed"], 3);
+  EXPECT_EQ(frames.front()["Challenges.lastCompleted"], "");
+  EXPECT_EQ(frames.front()["DinheiroCarteira.diamantes"], 7);
+  EXPECT_EQ(frames.back()["TrickTracker.lastTrick"], "180") << "the same trick again";
+  EXPECT_EQ(frames.back()["Challenges.completed"], 3);
+  EXPECT_EQ(frames.back()["DinheiroCarteira.diamantes"], 7);
+  for (const json& f : frames)
+    EXPECT_EQ(f["Challenges.lastCompleted"], "") << "nothing completed again at " << f["time"];
+}
+
+TEST(ChallengeRides, TheTraceNamesEachChallengeAsItIsCompleted) {
+  GameRunner g;
+  g.WriteFile("ride.json", kSpinOffTheKicker);
+  const RunResult r = g.Run(Args(g, LabWithChallenges(g), "10"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> named;
+  int diamonds = 0;
+  for (const json& f : Trace(g)) {
+    const std::string last = f["Challenges.lastCompleted"];
+    if (!last.empty() && (named.empty() || named.back() != last)) named.push_back(last);
+    diamonds = f["DinheiroCarteira.diamantes"];
+  }
+  // The trick tracker tells the trick and its air time in one landing; the jump counts once the
+  // rider has ridden on from it.
+  EXPECT_EQ(named, (std::vector<std::string>{"Hang on", "Off the lip"}));
+  EXPECT_EQ(diamonds, 7);
+}
+
+}  // namespace
+}  // namespace bg::testing
