@@ -50,6 +50,24 @@ bool RideRecording::Validate(const RideRecording& r, std::string& where, std::st
   return true;
 }
 
+void RideRecording::Reserve(std::size_t n) {
+  bicyclePositionTransform.reserve(n);
+  bicycleRotationTransform.reserve(n);
+  movementInstructionSet.reserve(n);
+  sprintInstructionSet.reserve(n);
+  sprintInstructionSet2.reserve(n);
+  bHopInstructionSet.reserve(n);
+}
+
+void RideRecording::ClearSamples() {
+  bicyclePositionTransform.clear();
+  bicycleRotationTransform.clear();
+  movementInstructionSet.clear();
+  sprintInstructionSet.clear();
+  sprintInstructionSet2.clear();
+  bHopInstructionSet.clear();
+}
+
 void RideRecording::AppendNewSamples(const WayPointSystem& from) {
   const std::size_t have = samples();
   frameIncrement = std::max(1, from.frameIncrement);

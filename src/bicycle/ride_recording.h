@@ -30,6 +30,10 @@ class RideRecording : public Asset {
   static bool Validate(const RideRecording& r, std::string& where, std::string& error);
 
   std::size_t samples() const { return movementInstructionSet.size(); }
+  // Room for `n` samples in every list, so that appending up to that many allocates nothing.
+  void Reserve(std::size_t n);
+  // Empties the lists and keeps their room.
+  void ClearSamples();
   // Appends the samples of `from` that this recording does not hold yet.
   void AppendNewSamples(const WayPointSystem& from);
   // Replaces the lists (and the frame step) of `to`.

@@ -33,8 +33,8 @@ void ChallengesPanel::Describe(Fields<ChallengesPanel>& f) {
   f("list", &P::list)("rows", &P::rows)("summary", &P::summary);
   f("parentPanel", &P::parentPanel);
   f("rowColor", &P::rowColor)("selectedColor", &P::selectedColor);
-  f("doneColor", &P::doneColor)("openColor", &P::openColor);
-  f("selected", &P::selected)("first", &P::first)("shownRows", &P::shownRows);
+  f("doneColor", &P::doneColor)("pendingColor", &P::pendingColor);
+  f("open", &P::open)("selected", &P::selected)("first", &P::first)("shownRows", &P::shownRows);
   f("doneCount", &P::doneCount);
 }
 
@@ -70,6 +70,7 @@ void ChallengesPanel::OnAfterFrame() {
   closing_ = false;
   SetActive(panel, false);
   LeaveLayer();
+  open = false;
 }
 
 void ChallengesPanel::OnDisable() {
@@ -84,6 +85,7 @@ void ChallengesPanel::LeaveLayer() {
 void ChallengesPanel::Open() {
   if (!panel || !panel->alive()) return;
   closing_ = false;
+  open = true;
   SetActive(panel, true);
   if (!layer_) {
     layer_ = engine().services().input;
@@ -184,7 +186,7 @@ void ChallengesPanel::ShowRow(const ChallengeRow& row, int index) {
   SetText(row.reward, buffer_);
   DescribeProgress(c, s, buffer_, sizeof buffer_);
   SetText(row.state, buffer_);
-  if (row.state) row.state->color = s.done ? doneColor : openColor;
+  if (row.state) row.state->color = s.done ? doneColor : pendingColor;
   if (row.background) row.background->color = index == selected ? selectedColor : rowColor;
 }
 

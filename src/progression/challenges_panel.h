@@ -46,8 +46,9 @@ class ChallengesPanel : public Component {
   Color rowColor{1, 1, 1, 0.1f};
   Color selectedColor{1, 0.86f, 0.3f, 0.35f};
   Color doneColor{0.45f, 1, 0.55f, 1};
-  Color openColor{1, 1, 1, 1};
+  Color pendingColor{1, 1, 1, 1};
   // State, for traces.
+  bool open = false;  // shown, and the input's modal layer
   int selected = 0;   // index in the table of the highlighted challenge
   int first = 0;      // index of the challenge in the top row
   int shownRows = 0;  // rows that fit the list area

@@ -60,12 +60,6 @@ void SetActive(Object* o, bool active) {
   if (o && o->alive() && o->activeSelf() != active) o->SetActive(active);
 }
 
-template <class T>
-void ReserveList(std::vector<T>& list, std::size_t n) {
-  list.clear();
-  list.reserve(n);
-}
-
 }  // namespace
 
 void TrialHud::Describe(Fields<TrialHud>& f) {
@@ -118,12 +112,8 @@ void TimeTrial::OnStart() {
   const float step = engine().time().fixedDeltaTime();
   run_.frameIncrement = std::max(1, static_cast<int>(std::lround(ghostSampleSeconds / step)));
   sampleCap_ = static_cast<std::size_t>(maxRunSeconds / ghostSampleSeconds) + 2;
-  ReserveList(run_.bicyclePositionTransform, sampleCap_);
-  ReserveList(run_.bicycleRotationTransform, sampleCap_);
-  ReserveList(run_.movementInstructionSet, sampleCap_);
-  ReserveList(run_.sprintInstructionSet, sampleCap_);
-  ReserveList(run_.sprintInstructionSet2, sampleCap_);
-  ReserveList(run_.bHopInstructionSet, sampleCap_);
+  run_.ClearSamples();
+  run_.Reserve(sampleCap_);
   splits.assign(gates.size() - 1, 0);
   bestSplits.assign(gates.size() - 1, 0);
   for (Text* t : {hud.clock, hud.best, hud.gate, hud.split, hud.message})
@@ -218,12 +208,7 @@ void TimeTrial::StartRun(double at) {
   lastSplit = 0;
   splitAge_ = 1e9f;
   std::fill(splits.begin(), splits.end(), 0.0f);
-  run_.bicyclePositionTransform.clear();
-  run_.bicycleRotationTransform.clear();
-  run_.movementInstructionSet.clear();
-  run_.sprintInstructionSet.clear();
-  run_.sprintInstructionSet2.clear();
-  run_.bHopInstructionSet.clear();
+  run_.ClearSamples();
   nextSampleTime_ = 0;
   ShowGates();
   SetMessage("Go!");

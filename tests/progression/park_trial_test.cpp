@@ -30,7 +30,9 @@ TEST(ParkTrial, RunsAreTimedRacedAgainstTheGhostAndCountedOnlyThroughEveryGate) 
     EXPECT_GT(w.trial->splits[i], w.trial->splits[i - 1]) << "split " << i;
   EXPECT_TRUE(std::filesystem::exists(w.data / "ghost_park.json"));
 
-  w.trial->Restart();
+  w.RestartGame();
+  ASSERT_TRUE(w.trial->ghost->HasRun()) << "the best run's ghost is read back as this course's";
+  EXPECT_NEAR(w.trial->bestTime, best, 1e-3);
   const Object& ghost = w.trial->ghost->object();
   float ahead = 0;  // m the ghost led by, at most
   ASSERT_TRUE(w.RideCourse({.cruise = 7}, [&] {
@@ -40,12 +42,12 @@ TEST(ParkTrial, RunsAreTimedRacedAgainstTheGhostAndCountedOnlyThroughEveryGate) 
   EXPECT_GT(ahead, 20) << "the ghost of the best rode ahead of the slower run";
   EXPECT_GT(w.trial->lastSplit, 5) << "behind the best at the finish";
   EXPECT_GT(w.trial->time, best + 5);
-  EXPECT_FLOAT_EQ(w.trial->bestTime, best) << "the slower run keeps the best";
+  EXPECT_NEAR(w.trial->bestTime, best, 1e-3) << "the slower run keeps the best";
 
   w.trial->Restart();
   ASSERT_TRUE(w.RideCourse({.sprint = true, .missGate = 4}));
   EXPECT_EQ(w.trial->missedGates, 1);
-  EXPECT_FLOAT_EQ(w.trial->bestTime, best) << "a run past a gate does not count";
+  EXPECT_NEAR(w.trial->bestTime, best, 1e-3) << "a run past a gate does not count";
   EXPECT_NEAR(w.prefs().GetInt(pref_keys::TrialBestKey("park")), best * 1000, 1);
 }
 

@@ -34,6 +34,15 @@ double OffLevel(const json& angle) {
   return std::min(a, 360 - a);
 }
 
+// The first frame whose crash flag is clear after one that was set; frames.size() when none.
+std::size_t CrashEnd(const std::vector<json>& frames) {
+  std::size_t end = 1;
+  while (end < frames.size() && !(frames[end - 1]["BicycleStatus.dislodged"].get<bool>() &&
+                                  !frames[end]["BicycleStatus.dislodged"].get<bool>()))
+    ++end;
+  return end;
+}
+
 std::size_t FirstReset(const std::vector<json>& frames) {
   std::size_t k = 0;
   while (k < frames.size() && frames[k]["BicycleReset.resets"].get<int>() == 0)
@@ -142,10 +151,7 @@ TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhere
   const RunResult r = g.Run(args);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::vector<json> frames = Frames(g, "t.jsonl");
-  std::size_t end = 1;
-  while (end < frames.size() && !(frames[end - 1]["BicycleStatus.dislodged"].get<bool>() &&
-                                  !frames[end]["BicycleStatus.dislodged"].get<bool>()))
-    ++end;
+  const std::size_t end = CrashEnd(frames);
   ASSERT_LT(end + 60, frames.size()) << "no crash ended";
   const json& lying = frames[end - 1];
   ASSERT_GT(OffLevel(lying["BicycleController.euler"][2]), 60) << "not lying over: no case";
@@ -218,10 +224,7 @@ TEST(ResetScenario, TheCrashEndsFacingTheWayTheBicycleWasRiddenUnlessThatIsIntoA
     const RunResult r = g.Run(args);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<json> frames = Frames(g, "t.jsonl");
-    std::size_t end = 1;
-    while (end < frames.size() && !(frames[end - 1]["BicycleStatus.dislodged"].get<bool>() &&
-                                    !frames[end]["BicycleStatus.dislodged"].get<bool>()))
-      ++end;
+    const std::size_t end = CrashEnd(frames);
     ASSERT_LT(end + 60, frames.size()) << "no crash ended";
     const json& stood = frames[end + 1];
     EXPECT_NEAR(std::remainder(Heading(stood) - c.heading, 360.0), 0, 5);

@@ -57,9 +57,13 @@ std::string Script(const char* open, const std::string& events) {
   return std::string("[") + open + (events.empty() ? "" : ", " + events) + "]";
 }
 
-std::string Tap(double t, const char* key) {
-  return R"({"t": )" + std::to_string(t) + R"(, "key": ")" + key + R"(", "down": true}, {"t": )" +
-         std::to_string(t + 0.05) + R"(, "key": ")" + key + R"(", "down": false})";
+// A key (or, with kind "pad", a gamepad button) pressed at t and let go 50 ms later.
+std::string Tap(double t, const char* name, const char* kind = "key") {
+  auto at = [&](double time, const char* down) {
+    return R"({"t": )" + std::to_string(time) + R"(, ")" + kind + R"(": ")" + name +
+           R"(", "down": )" + down + "}";
+  };
+  return at(t, "true") + ", " + at(t + 0.05, "false");
 }
 
 // Pedal moves from W to I in the panel (a taken key and a fixed key on the way are named, not
@@ -127,6 +131,23 @@ TEST(Settings, ThePanelsWorkFromTheKeyboardAndEscapeGoesBackOneLevel) {
   EXPECT_EQ(said, expected);
   const std::vector<json> open = run.Values("@ControlsPanel.active");
   EXPECT_EQ(open, (std::vector<json>{false, true, false}));
+  EXPECT_EQ(run.frames.back()["@PausePanel.active"], true);
+}
+
+// The same from a gamepad: Start pauses, the pad moves the focus to Display, A opens it and
+// switches fullscreen on, Start goes back to the pause panel.
+TEST(Settings, ThePanelsWorkFromAGamepad) {
+  GameRunner g;
+  std::string presses = Tap(1.3, "start", "pad");
+  const char* path[] = {"dpdown",  "dpdown", "dpdown", "dpdown", "dpdown",
+                        "dpright", "a",      "dpdown", "a",      "start"};
+  for (std::size_t i = 0; i < std::size(path); ++i)
+    presses += ", " + Tap(1.4 + 0.1 * static_cast<double>(i), path[i], "pad");
+  const PlayedRun run =
+      Play(g, "Ride", 2.6, "[" + presses + "]",
+           {"DisplayPanel.fullscreen", "@DisplayPanel.active", "@PausePanel.active"});
+  EXPECT_EQ(run.Values("@DisplayPanel.active"), (std::vector<json>{false, true, false}));
+  EXPECT_EQ(run.frames.back()["DisplayPanel.fullscreen"], true);
   EXPECT_EQ(run.frames.back()["@PausePanel.active"], true);
 }
 

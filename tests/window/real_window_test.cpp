@@ -224,5 +224,40 @@ TEST(RealWindow, AGamepadBrowsesPlaysMountsAndRides) {
       << "the virtual joystick was refused: " << r.output;
 }
 
+// The challenges panel with a real mouse and keys: opened from the menu and from the pause
+// panel, moved through with the arrow keys, closed by its Back button and by Escape, which takes
+// the rider back to the pause panel rather than out of it.
+TEST(RealWindow, TheMouseAndKeysOpenBrowseAndCloseTheChallengesPanel) {
+  GameRunner g;
+  WindowGame game(g, Watches({"@ChallengesButton.screenRect", "ChallengesPanel.open",
+                              "ChallengesPanel.selected", "@ChallengesBackButton.screenRect",
+                              "@PlayButton.screenRect", "@PausePanel.active"}));
+  ASSERT_TRUE(game.FindWindow()) << "no game window";
+
+  game.Click("ChallengesButton");
+  game.WaitFor("ChallengesPanel.open", true);
+  game.KeyDown("Down");
+  game.KeyUp("Down");
+  game.WaitFor("ChallengesPanel.selected", 1);
+  game.Click("ChallengesBackButton");
+  game.WaitFor("ChallengesPanel.open", false);
+  game.Click("PlayButton");
+  game.WaitFor("scene", "Ride");
+
+  game.KeyDown("Escape");
+  game.WaitFor("@PausePanel.active", true);
+  game.KeyUp("Escape");
+  game.Click("ChallengesButton");
+  game.WaitFor("ChallengesPanel.open", true);
+  game.KeyDown("Escape");
+  game.WaitFor("ChallengesPanel.open", false);
+  game.KeyUp("Escape");
+  const json after = game.WaitUntil("a frame after", [](const json&) { return true; });
+  EXPECT_EQ(after.is_object() ? after.value("@PausePanel.active", json()) : json(), true)
+      << "back on the pause panel";
+  const RunResult r = game.Stop();
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.output;
+}
+
 }  // namespace
 }  // namespace bg::testing
