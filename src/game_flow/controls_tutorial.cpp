@@ -1,5 +1,6 @@
 #include "game_flow/controls_tutorial.h"
 
+#include "game_flow/control_names.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/walking.h"
@@ -27,6 +28,7 @@ void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
   f("commands", &T::commands)("currentMessage", &T::currentMessage);
   f("showMessage", &T::showMessage)("labelWidth", &T::labelWidth).Min(0);
   f("labelHeight", &T::labelHeight).Min(0)("labelTop", &T::labelTop).Min(0);
+  f("labelArea", &T::labelArea);
   f("labelRect", &T::labelRect);
   f("labelStyle", &T::labelStyle)("labelColor", &T::labelColor);
   f("airborneFlyPresses", &T::airborneFlyPresses);
@@ -40,6 +42,10 @@ void ControlsTutorial::OnCreate() {
   const int x = (ScreenWidth(engine()) - labelWidth) / 2;
   labelRect = {static_cast<float>(x), static_cast<float>(labelTop), static_cast<float>(labelWidth),
                static_cast<float>(labelHeight)};
+}
+
+void ControlsTutorial::OnStart() {
+  names_ = ControlNames::Of(scene());
 }
 
 void ControlsTutorial::OnFrame() {
@@ -72,14 +78,29 @@ void ControlsTutorial::Fade() {
   }
 }
 
+// Named again only when the message, the input mode or a key binding changed: the label is
+// drawn on every pass of every frame.
+const std::string& ControlsTutorial::shownMessage() {
+  const Input* input = engine().services().input;
+  return input ? shown_.For(currentMessage, names_, *input) : currentMessage;
+}
+
+void ControlsTutorial::PlaceLabel() {
+  const RectTransform* area =
+      labelArea && labelArea->alive() ? labelArea->GetComponent<RectTransform>() : nullptr;
+  if (!area) return;
+  const Rect r = area->screenRect();
+  if (r.width > 0 && r.height > 0) labelRect = r;
+}
+
 void ControlsTutorial::OnGui() {
   Fade();
   Ui* ui = engine().services().ui;
   if (!ui) return;
+  PlaceLabel();
   labelStyle.normalTextColor = labelColor;
   labelStyle.normalTextColor.a = Clamp01(labelColor.a);
-  const Input* input = engine().services().input;
-  ui->Label(labelRect, input ? shown_.For(currentMessage, *input) : currentMessage, labelStyle);
+  ui->Label(labelRect, shownMessage(), labelStyle);
 }
 
 }  // namespace bg

@@ -1,13 +1,15 @@
 // The walking tutorial: a message at the top of the screen that fades in and out for the hint
 // zones, the commands panel shown while "Submit" is held, and a marker on the character's head
 // once "Fly" has been pressed seven times in the air. One per scene, on the "GameController".
-// A message names keys as "{pedal}", "{hop}", "{move}" (see KeysInForceText), so that it shows
-// the keys the player chose.
+// A message names controls as "{pedal}", "{hop}", "{move}" (see ControlNames), so that it shows
+// the controls the player holds: the keys chosen, the gamepad or the on-screen buttons.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "game_flow/control_names.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/input.h"
@@ -24,14 +26,21 @@ class ControlsTutorial : public Component {
   int labelWidth = 550;      // screen pixels
   int labelHeight = 100;
   int labelTop = 0;  // screen pixels above the label: room for a banner at the top
+  // Optional: an interface element whose rectangle on screen the label takes, so that it
+  // follows the window's size and the layout; without one the label is labelWidth by
+  // labelHeight, centred labelTop below the top edge.
+  Object* labelArea = nullptr;
 
   void SetMessage(std::string_view text) { currentMessage = text; }
   void SetShowMsg(bool show) { showMessage = show; }
   float labelAlpha() const { return labelColor.a; }
 
   void OnCreate() override;
+  void OnStart() override;
   void OnFrame() override;
   void OnGui() override;
+  // What the label shows: the message with its {controls} named for the input mode in use.
+  const std::string& shownMessage();
 
   static constexpr std::string_view kSubmitButton = "Submit";
   static constexpr std::string_view kFlyButton = "Fly";
@@ -46,12 +55,14 @@ class ControlsTutorial : public Component {
  private:
   void CheckFlyMark();
   void Fade();
+  void PlaceLabel();
 
-  KeysInForceText shown_;  // the message with "{pedal}" and the like as the keys in force
   Rect labelRect;          // centred at the top, from the screen width at creation
   TextStyle labelStyle;
   Color labelColor{1, 1, 1, 0};  // only alpha changes
   int airborneFlyPresses = 0;
+  const ControlNames* names_ = nullptr;
+  NamedControlsText shown_;  // the message with its controls named
 };
 
 }  // namespace bg

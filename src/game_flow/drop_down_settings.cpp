@@ -20,7 +20,7 @@ constexpr std::string_view kType = "DropDownSettings";
 void ShowName(Text* label, int index) {
   if (!label || !label->alive()) return;
   const std::string_view name = DropDownSettings::QualityName(index);
-  label->text = name.empty() ? "Qualidade " + std::to_string(index) : std::string(name);
+  label->text = name.empty() ? "Quality " + std::to_string(index) : std::string(name);
 }
 
 // Keeps whatever code subscribed before: the event is shared.

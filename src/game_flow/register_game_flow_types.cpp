@@ -13,6 +13,7 @@
 #include "game_flow/menu_camera_fit.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
+#include "game_flow/portrait_layout.h"
 #include "game_flow/register_ride_types.h"
 #include "game_flow/rewarded_ad_label.h"
 #include "game_flow/select_moto.h"
@@ -78,6 +79,7 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<WalletLabel>("WalletLabel", ExecutionOrder::kWallet);
   components.Add<PanelToggle>("PanelToggle");
   components.Add<MenuCameraFit>("MenuCameraFit");
+  components.Add<PortraitLayout>("PortraitLayout");
   components.Add<BicycleReset>("BicycleReset");
   components.Add<BicycleLivery>("BicycleLivery");
   components.Add<RewardedAdLabel>("RewardedAdLabel");

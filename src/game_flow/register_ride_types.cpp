@@ -1,5 +1,6 @@
 #include "game_flow/register_ride_types.h"
 
+#include "game_flow/control_names.h"
 #include "game_flow/controls_tutorial.h"
 #include "game_flow/drop_down_settings.h"
 #include "game_flow/enter.h"
@@ -50,6 +51,7 @@ void RegisterRideTypes(ComponentRegistry& components) {
   components.Add<ControlsTutorial>("ControlsTutorial");
   components.Add<HintManagement>("HintManagement");
   components.Add<ParkedBicycle>("ParkedBicycle");
+  components.Add<ControlNames>("ControlNames");
   components.Add<SpawnBesideBicycle>("SpawnBesideBicycle");
   RegisterMountActions();
   RegisterPauseActions();

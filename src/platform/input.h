@@ -151,6 +151,10 @@ std::string KeyLabel(Key key);
 // A control's keys: "W or Up", "Space", "none".
 std::string KeysLabel(ControlKeys keys);
 
+// The controls a player is using, for hints and help that name them: the keyboard and mouse, a
+// gamepad, or the on-screen touch controls.
+enum class InputMode { Keyboard, Gamepad, Touch };
+
 class Input {
  public:
   virtual ~Input() = default;
@@ -162,6 +166,9 @@ class Input {
   virtual bool GetKeyUp(Key key) const = 0;    // released this frame
   // On-screen controls are part of the scene only in touch mode.
   virtual bool touchMode() const = 0;
+  // What the player used last: a key or mouse button, a gamepad's button or stick, or a finger
+  // (touch mode starts on touch, a desktop on the keyboard).
+  virtual InputMode mode() const = 0;
 
   // The program binds a few keys for itself (in a window: Escape quits, F1 shows the developer
   // overlay, F11 toggles fullscreen). A component that gives one of them its own meaning (the

@@ -58,9 +58,18 @@ void RidingHints::MarkShown(const RidingHint& hint) {
     prefs->SetInt(pref_keys::RidingHintKey(hint.name), 1);
 }
 
+// The device the player used last, so that a pad picked up on a desktop is named as one.
 const std::string& RidingHints::TextFor(const RidingHint& hint) const {
   const Input* input = engine().services().input;
-  return input && input->touchMode() ? hint.touch : hint.keyboard;
+  switch (input ? input->mode() : InputMode::Keyboard) {
+    case InputMode::Touch:
+      return hint.touch;
+    case InputMode::Gamepad:
+      return hint.gamepad.empty() ? hint.keyboard : hint.gamepad;
+    case InputMode::Keyboard:
+      break;
+  }
+  return hint.keyboard;
 }
 
 void RidingHints::OnFrame() {

@@ -38,6 +38,10 @@ class VirtualButton : public Component {
 
   static void Describe(Fields<VirtualButton>& f);
 
+ protected:
+  // Held by something other than a pointer (KeyButton's keys).
+  void SetPressed(bool pressed) { pressed_ = pressed; }
+
  private:
   void Paint(Color color);
 

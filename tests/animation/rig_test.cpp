@@ -92,6 +92,21 @@ TEST(TwoBoneIK, MeetsHandComputedPoses) {
   }
 }
 
+// A chain solved nearly straight (a seated spine reaching for the neck) keeps its twist even
+// when its hair of a bend points away from the hint: turning it half round about its length
+// would spin whatever hangs from it (the arms on a chest) for no visible change of pose. A chain
+// that really bends still turns over to the hint (the cases above).
+TEST(TwoBoneIK, ANearlyStraightChainIsNotSpunRoundToFaceItsHint) {
+  AnimWorld world;
+  world.LoadOrFail(LegScene({0, -1, -0.02f}, {0, -1.9995f, -0.02f}, R"(, "hint": "H")"));
+  world.find("H").setPosition({0, -1, -5});  // behind; the knee sits a hair in front
+  const Vec3 rightBefore = world.find("Leg").rotation() * Vec3::Right();
+  world.Frame();
+  const Vec3 rightAfter = world.find("Leg").rotation() * Vec3::Right();
+  EXPECT_GT(Dot(rightBefore, rightAfter), 0.99f);
+  EXPECT_NEAR(Distance(world.find("Leg/Knee/Foot").position(), {0, -1.9995f, -0.02f}), 0, 1e-3f);
+}
+
 TEST(TwoBoneIK, DegenerateChainsAndTargetsStayFiniteAndKeepLengths) {
   struct Case {
     const char* what;

@@ -58,7 +58,7 @@ std::string PauseScene(const PauseOptions& o = {}) {
       Button("MoreGamesButton", 5, Call("outrojogos.linkSend")) + ", " +
       Dropdown("SoundDropdown", 0, o.soundValue) + ", " + Dropdown("ShadowDropdown", 1, 0) + R"(,
       {"name": "QualityState", "components": [{"type": "RectTransform"},
-        {"type": "Text", "text": "Qualidade"}]})";
+        {"type": "Text", "text": "Quality"}]})";
   return R"({"assets": [)" + o.network + R"(], "objects": [
     {"name": "Sun", "components": [{"type": "Light", "shadows": "Hard"}]},
     {"name": "PausePanel", "components": [{"type": "Canvas"}], "children": [)" +
@@ -171,7 +171,7 @@ TEST_F(PauseTest, QualityIsStoredAppliedAndTheLabelShowsTheLevelInForce) {
   world.engine.scene().FindObjectOfType<DropDownSettings>()->SetQualityLevel(1);
   EXPECT_EQ(world.prefs().GetInt(pref_keys::kQuality), 1);
   EXPECT_EQ(world.device.qualityLevel(), 1);
-  EXPECT_EQ(Label(), "Qualidade 1") << "level 1 has no name";
+  EXPECT_EQ(Label(), "Quality 1") << "level 1 has no name";
 
   // A launch applies the stored level before the first scene, as the program does.
   auto relaunch = [&] {
@@ -181,7 +181,7 @@ TEST_F(PauseTest, QualityIsStoredAppliedAndTheLabelShowsTheLevelInForce) {
     world.Frame();
   };
   relaunch();
-  EXPECT_EQ(Label(), "Qualidade 1");
+  EXPECT_EQ(Label(), "Quality 1");
   Click("QualityMedium");
   relaunch();
   EXPECT_EQ(Label(), "Medio");

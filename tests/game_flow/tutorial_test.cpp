@@ -229,6 +229,79 @@ TEST_F(TutorialTest, SeventhFlyPressInTheAirShowsTheHeadMarker) {
   EXPECT_TRUE(MarkShown()) << "nothing hides it again";
 }
 
+// Without the on-screen controls (a keyboard or a gamepad) keys hold what only touch buttons did:
+// H (or the pad's Y, which presses C) the help panel and a hint's second message, F (or the
+// right shoulder) the fly presses that show the head marker.
+TEST_F(TutorialTest, KeysReachTheHelpTheSecondMessageAndTheMarkerWithoutTouchControls) {
+  std::string scene = TutorialScene();
+  const std::size_t from = scene.find(R"({"name": "Controls")");
+  const std::size_t to = scene.find(R"({"name": "Commands")");
+  scene.replace(from, to - from, R"({"name": "KeyControls", "components": [
+    {"type": "KeyButton", "inputName": "Submit", "keys": ["H", "C"]},
+    {"type": "KeyButton", "inputName": "Fly", "keys": ["F"]}]},
+  )");
+  world.engine.time().setFixedDeltaTime(0.02f);
+  world.StartRide(scene);
+  Step();
+  WalkTo(10);
+  world.input.SetKey(Key::C, true);  // the pad's Y
+  Steps(2);
+  EXPECT_TRUE(world.Active("Commands"));
+  EXPECT_EQ(tutorial().currentMessage, "Hold to sprint");
+  world.input.SetKey(Key::C, false);
+  Steps(2);
+  EXPECT_FALSE(world.Active("Commands"));
+
+  world.Find("Walker").setPosition({0, 30, 40});
+  Step();
+  ASSERT_FALSE(walker().IsGrounded());
+  for (int i = 0; i < 7; ++i) {
+    world.input.SetKey(Key::F, true);
+    Step();
+    world.input.SetKey(Key::F, false);
+    Steps(2);
+  }
+  EXPECT_TRUE(MarkShown());
+}
+
+// The hint names the player's controls as the player holds them: the keys bound now, the pad or
+// the on-screen buttons; names with no word stay as written. The label takes the place of the
+// interface element it is given.
+TEST_F(TutorialTest, HintsNameTheControlsOfTheInputModeInUse) {
+  std::string scene = TutorialScene();
+  const std::string pedal = "Pedal with the arrows";
+  scene.replace(scene.find(pedal), pedal.size(), "Pedal with {pedal}. {hop} hops, {nothing} stays");
+  const std::string tutorialEntry = R"({"type": "ControlsTutorial", "commands": "Commands"})";
+  scene.replace(scene.find(tutorialEntry), tutorialEntry.size(),
+                R"({"type": "ControlsTutorial", "commands": "Commands", "labelArea": "Area/Hint"},
+    {"type": "ControlNames", "words": [
+      {"name": "pedal", "keyboard": "{pedal+}", "gamepad": "the left stick up",
+       "touch": "the Pedal button"},
+      {"name": "hop", "keyboard": "{hop}", "gamepad": "A", "touch": "the Hop button"}]})");
+  scene.replace(scene.rfind("]}"), 2, R"(,
+  {"name": "Area", "components": [{"type": "Canvas"}], "children": [{"name": "Hint",
+    "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
+      "pivot": [0.5, 1], "sizeDelta": [-200, 80], "anchoredPosition": [0, -60]}]}]}]})");
+  world.engine.time().setFixedDeltaTime(0.02f);
+  world.StartRide(scene);
+  Step();
+  WalkTo(10);
+  auto shown = [&] {
+    Step();
+    return world.ui.labelCount() == 1 ? world.ui.label(0).text : std::string("(no label)");
+  };
+  EXPECT_EQ(shown(), "Pedal with W or Up. Space hops, {nothing} stays");
+  world.input.SetKeysOf(Control::Pedal, {Key::I, Key::Unknown});
+  EXPECT_EQ(shown(), "Pedal with I. Space hops, {nothing} stays");
+  world.input.UseMode(InputMode::Gamepad);
+  EXPECT_EQ(shown(), "Pedal with the left stick up. A hops, {nothing} stays");
+  world.input.UseMode(InputMode::Touch);
+  EXPECT_EQ(shown(), "Pedal with the Pedal button. The Hop button hops, {nothing} stays")
+      << "capital at the start of a sentence";
+  EXPECT_EQ(tutorial().currentMessage, "Pedal with {pedal}. {hop} hops, {nothing} stays");
+  EXPECT_EQ(world.ui.label(0).rect, (Rect{100, 60, 600, 80})) << "the area's place on screen";
+}
+
 // (screen width - label width) / 2 in integers, truncated toward zero.
 TEST(TutorialLabel, IsCentredAtTheTopEvenOnANarrowScreen) {
   const struct {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/input/app_event_sink.h"
@@ -210,6 +211,45 @@ TEST_F(EventPump, FingersGetTheLowestFreeIdAndFramePixels) {
   }
   EXPECT_FLOAT_EQ(recorder_.pointers[1].at.x, 200);
   EXPECT_FLOAT_EQ(recorder_.pointers[1].at.y, 450);
+}
+
+// Hints name the controls of the device used last: a key or a mouse press, a pad's button or a
+// stick pushed past its dead zone, a finger. A stick resting off centre changes nothing.
+TEST_F(EventPump, TheInputModeFollowsTheDeviceUsedLast) {
+  auto stick = [](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    Push(e);
+  };
+  auto button = [] {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Push(e);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> event;
+    InputMode mode;
+  } steps[] = {
+      {"a stick resting off centre", [&] { stick(1000); }, InputMode::Keyboard},
+      {"a stick pushed", [&] { stick(30000); }, InputMode::Gamepad},
+      {"a key", [] { Key(SDL_SCANCODE_W, true); }, InputMode::Keyboard},
+      {"a pad button", button, InputMode::Gamepad},
+      {"the mouse's button", [] { Mouse(SDL_MOUSEBUTTONDOWN, 5, 5); }, InputMode::Keyboard},
+      {"a finger", [] { Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f); }, InputMode::Touch},
+  };
+  EXPECT_EQ(input_.mode(), InputMode::Keyboard) << "a desktop starts on the keyboard";
+  for (const auto& step : steps) {
+    step.event();
+    Frame();
+    EXPECT_EQ(input_.mode(), step.mode) << step.what;
+  }
+  InputState phone;
+  phone.setTouchMode(true);
+  EXPECT_EQ(phone.mode(), InputMode::Touch) << "touch mode starts on touch";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "bicycle/bicycle_controller.h"
 #include "bike_world.h"
+#include "platform/physics.h"
+#include "platform/render.h"
 #include "rider/bicycle_status.h"
 #include "rider/ragdoll_joint_config.h"
 #include "rider/ragdoll_joint_imitation.h"
@@ -28,9 +30,45 @@ struct Worst {
   float stretch = 0;    // m
   float overLimit = 0;  // degrees beyond what the limits allow
   float lowestY = INFINITY;
-  int framesApart = 0;  // frames with a joint open by more than 2 cm
-  int framesSunk = 0;   // frames with a bone more than 2 cm below the ground
+  int framesApart = 0;             // frames with a joint open by more than 2 cm
+  int framesSunk = 0;              // frames with a bone more than 2 cm below the ground
+  float lowestSurface = INFINITY;  // the lowest point drawn: a glove, a shoe, the helmet...
+  int framesDrawnSunk = 0;         // frames with something drawn more than 3 cm in the ground
 };
+
+// How far below its centre a mesh reaches, along world y: the half extent of its shape
+// turned and scaled as drawn (spheres and the ends of capsules as ellipsoids).
+float LowestPoint(const MeshRenderer& m) {
+  const Object::WorldTransform t = RenderTransformOf(m.object());
+  const Vec3 up = t.rotation.Inverse() * Vec3::Up();  // world up in the mesh's own axes
+  const Vec3 s = t.scale;
+  auto ellipsoid = [&](float radius) {
+    return radius * Vec3{up.x * s.x, up.y * s.y, up.z * s.z}.Length();
+  };
+  switch (m.mesh) {
+    case MeshShape::Sphere:
+      return t.position.y - ellipsoid(m.radius);
+    case MeshShape::Box:
+      return t.position.y -
+             0.5f * (std::fabs(up.x) * m.size.x * s.x + std::fabs(up.y) * m.size.y * s.y +
+                     std::fabs(up.z) * m.size.z * s.z);
+    case MeshShape::Capsule:
+    case MeshShape::Cylinder: {
+      const float half = std::max(m.height * 0.5f - m.radius, 0.0f) * s.y;
+      return t.position.y - std::fabs(up.y) * half - ellipsoid(m.radius);
+    }
+    default:
+      return t.position.y;
+  }
+}
+
+void MeasureDrawn(const std::vector<MeshRenderer*>& meshes, Worst& worst) {
+  float lowest = INFINITY;
+  for (const MeshRenderer* m : meshes)
+    lowest = std::min(lowest, LowestPoint(*m));
+  worst.lowestSurface = std::min(worst.lowestSurface, lowest);
+  worst.framesDrawnSunk += lowest < -0.03f;
+}
 
 std::vector<JointWatch> WatchJoints(Object& ragdoll) {
   std::vector<ConfigurableJoint*> joints;
@@ -71,6 +109,8 @@ void ExpectWhole(const Worst& w) {
   ::testing::Test::RecordProperty("lowestY", std::to_string(w.lowestY));
   ::testing::Test::RecordProperty("framesApart", w.framesApart);
   ::testing::Test::RecordProperty("framesSunk", w.framesSunk);
+  ::testing::Test::RecordProperty("lowestSurface", std::to_string(w.lowestSurface));
+  ::testing::Test::RecordProperty("framesDrawnSunk", w.framesDrawnSunk);
   // Hard landings may open a joint or press a limb into the ground for a step or two each; a
   // ragdoll that comes apart or sinks stays that way for hundreds of frames.
   EXPECT_LT(w.stretch, 0.1f);
@@ -78,6 +118,9 @@ void ExpectWhole(const Worst& w) {
   EXPECT_GT(w.lowestY, -0.16f);
   EXPECT_LE(w.framesApart, 30) << "joints stayed open";
   EXPECT_LE(w.framesSunk, 20) << "limbs stayed in the ground";
+  // What is drawn lies within the colliders: the helmet, gloves and shoes rest on the ground too.
+  EXPECT_GT(w.lowestSurface, -0.12f);
+  EXPECT_LE(w.framesDrawnSunk, 20) << "the thrown rider was drawn in the ground";
 }
 
 struct RagdollFixture : ::testing::Test {
@@ -90,6 +133,7 @@ struct RagdollFixture : ::testing::Test {
     world.Hold(Key::Up);
     if (sprint) world.Hold(Key::Shift);
     std::vector<JointWatch> watches;
+    std::vector<MeshRenderer*> drawn;
     Worst worst;
     for (int frame = 0; frame < 60 * 20 && (watches.empty() || frame < crashFrame + 240); ++frame) {
       world.Frame();
@@ -97,10 +141,12 @@ struct RagdollFixture : ::testing::Test {
       if (!watches.empty() && !status->instantiatedRagdoll) break;  // the crash is over
       if (watches.empty() && status->instantiatedRagdoll) {
         watches = WatchJoints(*status->instantiatedRagdoll);
+        status->instantiatedRagdoll->GetComponentsInChildren(drawn);
         crashFrame = frame;
         launchSpeed = world.speed();
       }
       Measure(watches, worst);
+      MeasureDrawn(drawn, worst);
     }
     EXPECT_FALSE(watches.empty()) << "no crash";
     return worst;

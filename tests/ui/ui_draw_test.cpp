@@ -117,6 +117,42 @@ TEST_F(DrawTest, LabelsAreAlignedAndWrappedInTheirRectangle) {
   EXPECT_EQ(Drawn().vertices, 0);
 }
 
+// Labels are the game's: a hint is not written over the pause panel or an advertisement, and is
+// back once the layer closes.
+TEST_F(DrawTest, LabelsWaitUnderAModalLayer) {
+  const int owner = 0;
+  Object* panel = AddRect("Panel", {400, 300}, {200, 100});
+  input.OpenModal(&owner, panel);
+  DrawLabel({200, 100, 400, 200}, "Walk with WASD", TextAnchor::MiddleCenter, true, 1);
+  EXPECT_EQ(ui.labelCount(), 0u);
+  input.CloseModal(&owner);
+  Frame();
+  EXPECT_EQ(ui.labelCount(), 1u);
+}
+
+// Text too big for its rectangle is drawn smaller until it fits, no smaller than 60% of its
+// size: written for one font and screen, it holds on others. Text that fits keeps its size.
+TEST_F(DrawTest, TextShrinksToFitItsRectangle) {
+  auto draw = [&](const Rect& r, const char* text, bool wrap) {
+    EngineInternals::Of(engine).NewEmptyScene();
+    DrawLabel(r, text, TextAnchor::MiddleLeft, wrap, 1);
+    return Drawn();
+  };
+  // Two lines of 20 px would stand 8 px out above and below; one smaller line fits.
+  const Box wrapped = draw({200, 100, 120, 24}, "two lines of words", true);
+  ASSERT_GT(wrapped.vertices, 0);
+  EXPECT_GE(wrapped.minY, 100 - 2);
+  EXPECT_LE(wrapped.maxY, 124 + 2);
+  // A single line too wide would lose its last glyphs to the clip: all of them are drawn, within
+  // the width.
+  const Box narrow = draw({200, 100, 60, 30}, "Sound off", false);
+  const Box wide = draw({200, 100, 400, 30}, "Sound off", false);
+  EXPECT_EQ(narrow.vertices, 8 * 5 * 4) << "8 glyphs, each with 4 outline taps below 18 px";
+  EXPECT_EQ(wide.vertices, 8 * 9 * 4) << "8 glyphs, each with 8 outline taps";
+  EXPECT_LE(narrow.maxX, 260 + 2);
+  EXPECT_GT(wide.maxY - wide.minY, narrow.maxY - narrow.minY) << "the narrow one is smaller";
+}
+
 // Text that stands over the scene gets an outline (more glyph quads, darker than the text);
 // text on a panel, its own or an ancestor's, does not.
 TEST_F(DrawTest, TextOverTheSceneIsOutlinedAndTextOnAPanelIsNot) {

@@ -79,13 +79,19 @@ void AdOverlay::EndModal() {
   modalInput_ = nullptr;
 }
 
+// The page's canvas scales by the screen's width, so on a phone held upright the button needs
+// more canvas units to stay as big as a thumb (9 mm).
 void AdOverlay::AddCloseButton(Object& page, bool visible, std::function<void()> onClose) {
-  closeButton_ = AddElement(page, kCloseButtonName, {1, 1}, {1, 1}, {1, 1}, {48, 48}, {-12, -12});
+  const Ui* ui = page.engine().services().ui;
+  const bool upright = ui && ui->screenHeight() > ui->screenWidth();
+  const float size = upright ? 110.0f : 48.0f;
+  closeButton_ =
+      AddElement(page, kCloseButtonName, {1, 1}, {1, 1}, {1, 1}, {size, size}, {-12, -12});
   closeButton_->AddComponent<Image>()->color = kCloseColor;
   button_ = closeButton_->AddComponent<Button>();
   button_->onClick = std::move(onClose);
-  AddText(*closeButton_, "AdCloseLabel", "X", 24, {0.5f, 0.5f}, {48, 48}, {0, 0})->color =
-      kDarkText;
+  AddText(*closeButton_, "AdCloseLabel", "X", upright ? 48 : 24, {0.5f, 0.5f}, {size, size}, {0, 0})
+      ->color = kDarkText;
   closeButton_->SetActive(visible);
 }
 

@@ -34,12 +34,19 @@ Vec3 BendNormal(Vec3 ab, Vec3 bc, Vec3 toHint, bool hasHint, Vec3 toTarget) {
   return Cross(a, other).Normalized();
 }
 
+// Turns the solved chain about the root-target line so that its mid joint faces the hint. A
+// chain solved nearly straight has its mid joint on that line, on either side by a hair: turning
+// it half round there would spin the root bone (and whatever hangs from it, a chest's arms) about
+// its own length for no visible bend, so the turn fades out as the bend does.
 Quat HintTwist(Vec3 midFromRoot, Vec3 toHint, Vec3 toTarget, float weight) {
   const Vec3 axis = toTarget.Normalized();
   const Vec3 m = ProjectOnPlane(midFromRoot, axis);
   const Vec3 h = ProjectOnPlane(toHint, axis);
   if (m.SqrLength() < kTiny || h.SqrLength() < kTiny) return Quat::Identity();
-  return Nlerp(Quat::Identity(), TurnAbout(m, h, axis), weight);
+  constexpr float kStraight = 0.03f, kBent = 0.12f;  // the mid's offset from the line per length
+  const float bend = std::sqrt(m.SqrLength() / std::max(midFromRoot.SqrLength(), kTiny));
+  const float t = std::clamp((bend - kStraight) / (kBent - kStraight), 0.0f, 1.0f);
+  return Nlerp(Quat::Identity(), TurnAbout(m, h, axis), weight * t * t * (3 - 2 * t));
 }
 
 }  // namespace

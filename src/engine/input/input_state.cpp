@@ -146,6 +146,7 @@ Key InputState::SetKeyboardKey(Key key, bool down) {
     return Key::Unknown;
   }
   keyboardPressed_[i] = true;
+  mode_ = InputMode::Keyboard;
   if (firstKeyboardKey_ == Key::Unknown) firstKeyboardKey_ = key;
   if (captured_) return Key::Unknown;
   const Key game = route_[i];

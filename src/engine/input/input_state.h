@@ -33,13 +33,20 @@ class InputState final : public Input {
   // mouse axes.
   void SetLeftStick(float x, float y);
   void SetRightStick(float x, float y);
-  void setTouchMode(bool on) { touchMode_ = on; }
+  void setTouchMode(bool on) {
+    touchMode_ = on;
+    mode_ = on ? InputMode::Touch : InputMode::Keyboard;
+  }
+  // The device the player just used (the pump and the script's gamepad say so; a keyboard key
+  // says so itself).
+  void UseMode(InputMode mode) { mode_ = mode; }
 
   float GetAxisRaw(std::string_view axis) const override;
   bool GetKey(Key key) const override { return !modalOpen() && held_[Index(key)]; }
   bool GetKeyDown(Key key) const override { return !modalOpen() && pressed_[Index(key)]; }
   bool GetKeyUp(Key key) const override { return !modalOpen() && released_[Index(key)]; }
   bool touchMode() const override { return touchMode_; }
+  InputMode mode() const override { return mode_; }
   void ClaimKey(Key key) override;
   void UnclaimKey(Key key) override;
   // True while any component claims the key (the program's binding for it then rests).
@@ -94,6 +101,7 @@ class InputState final : public Input {
   float lookSensitivity_ = 1;
   bool lookInverted_ = false;
   bool touchMode_ = false;
+  InputMode mode_ = InputMode::Keyboard;
 };
 
 }  // namespace bg

@@ -42,6 +42,7 @@ void ScriptGamepad::SetButton(SDL_GameControllerButton button, bool down) {
   }
   const Key key = KeyFromControllerButton(button);
   if (key != Key::Unknown) input_.SetKey(key, down);
+  if (down) input_.UseMode(InputMode::Gamepad);
 }
 
 void ScriptGamepad::SetAxis(SDL_GameControllerAxis axis, float value) {
@@ -52,6 +53,7 @@ void ScriptGamepad::SetAxis(SDL_GameControllerAxis axis, float value) {
     return;
   }
   sticks_.Apply(axis, raw, input_);
+  if (StickValue(raw) != 0) input_.UseMode(InputMode::Gamepad);
 }
 
 bool ScriptGamepad::ButtonFromName(std::string_view name, SDL_GameControllerButton& button) {

@@ -102,6 +102,7 @@ void SdlEventPump::HandleMouse(const SDL_Event& e) {
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     if (mouseDown_ || window_.uiWantsMouse()) return;
     mouseDown_ = true;
+    input_.UseMode(InputMode::Keyboard);
     if (pointers_) pointers_->PointerDown(PointerSink::kMousePointer, at);
   } else if (mouseDown_) {
     mouseDown_ = false;
@@ -130,6 +131,7 @@ void SdlEventPump::HandleFinger(const SDL_TouchFingerEvent& e) {
   const int slot = FingerSlot(e.fingerId, e.type == SDL_FINGERDOWN);
   if (slot < 0) return;
   if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<std::size_t>(slot)] = false;
+  if (e.type == SDL_FINGERDOWN) input_.UseMode(InputMode::Touch);
   if (!pointers_) return;
   if (e.type == SDL_FINGERDOWN) pointers_->PointerDown(slot, at);
   if (e.type == SDL_FINGERMOTION) pointers_->PointerMove(slot, at);
@@ -157,10 +159,13 @@ void SdlEventPump::HandleController(const SDL_Event& e) {
       const Key key =
           KeyFromControllerButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
       if (key != Key::Unknown) input_.SetKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) input_.UseMode(InputMode::Gamepad);
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
       sticks_.Apply(static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value, input_);
+      // A stick resting a hair off centre is not the player picking the pad up.
+      if (StickValue(e.caxis.value) != 0) input_.UseMode(InputMode::Gamepad);
       break;
     default:
       break;

@@ -146,26 +146,62 @@ ImFont* UiPainter::FontFor(float sizePx) const {
 
 // Lines are broken and aligned one by one: ImGui's own wrapping only aligns left. Glyphs start on
 // whole pixels, where a font rasterised at the size drawn is sharpest.
+namespace {
+
+const char* LineEnd(const ImFont& font, float sizePx, const Rect& r, bool wrap, const char* from,
+                    const char* end) {
+  const char* stop = from;
+  while (stop < end && *stop != '\n')
+    ++stop;
+  if (!wrap || r.width <= 0) return stop;
+  const char* wrapped = font.CalcWordWrapPositionA(sizePx / font.FontSize, from, stop, r.width);
+  return wrapped > from ? wrapped : from + 1;  // always progress, even on a narrow rectangle
+}
+
+const char* NextLine(const char* at, const char* end) {
+  while (at < end && (*at == ' ' || *at == '\n'))
+    ++at;
+  return at;
+}
+
+// Whether the text, broken into lines at `sizePx`, stays inside `r`: its lines fit the height
+// and (not wrapped) each line fits the width.
+bool Fits(ImFont& font, float sizePx, const Rect& r, bool wrap, const char* begin,
+          const char* end) {
+  int lines = 0;
+  for (const char* at = begin; at < end;
+       at = NextLine(LineEnd(font, sizePx, r, wrap, at, end), end)) {
+    ++lines;
+    const char* stop = LineEnd(font, sizePx, r, wrap, at, end);
+    if (!wrap && font.CalcTextSizeA(sizePx, FLT_MAX, 0, at, stop).x > r.width) return false;
+  }
+  return static_cast<float>(lines) * sizePx <= r.height;
+}
+
+// Text that would run out of its rectangle (a long word in a narrow button, a hint on a small
+// window, the wider glyphs of another font) is drawn smaller until it fits, down to 60% of its
+// size: sizes written for one font and screen hold on the others.
+float FittedSize(ImFont& font, float sizePx, const Rect& r, bool wrap, const char* begin,
+                 const char* end) {
+  if (r.width <= 0 || r.height <= 0) return sizePx;
+  const float smallest = std::max(8.0f, sizePx * 0.6f);
+  float size = sizePx;
+  while (size > smallest && !Fits(font, size, r, wrap, begin, end))
+    size = std::max(smallest, size * 0.92f);
+  return size;
+}
+
+}  // namespace
+
 void UiPainter::DrawText(const Rect& r, std::string_view text, float sizePx, TextAnchor alignment,
                          bool wrap, Color color, bool outline) {
   if (text.empty() || sizePx <= 0 || color.a <= 0) return;
-  ImFont* font = FontFor(sizePx);
-  const float scale = sizePx / font->FontSize;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  auto nextBreak = [&](const char* from) {
-    const char* stop = from;
-    while (stop < end && *stop != '\n')
-      ++stop;
-    if (!wrap || r.width <= 0) return stop;
-    const char* wrapped = font->CalcWordWrapPositionA(scale, from, stop, r.width);
-    return wrapped > from ? wrapped : from + 1;  // always progress, even on a narrow rectangle
-  };
-  auto skipBreak = [&](const char* at) {
-    while (at < end && (*at == ' ' || *at == '\n'))
-      ++at;
-    return at;
-  };
+  sizePx = FittedSize(*FontFor(sizePx), sizePx, r, wrap, begin, end);
+  ImFont* font = FontFor(sizePx);
+  auto nextBreak = [&](const char* from) { return LineEnd(*font, sizePx, r, wrap, from, end); };
+  auto skipBreak = [&](const char* at) { return NextLine(at, end); };
   int lines = 0;
   for (const char* at = begin; at < end; at = skipBreak(nextBreak(at)))
     ++lines;

@@ -109,6 +109,9 @@ void UiSystem::BeginGuiPass(int pass) {
 void UiSystem::Label(const Rect& rect, std::string_view text, const TextStyle& style) {
   // Every pass lays the labels out again; showing one pass's keeps each label drawn once.
   if (guiPass_ != Engine::kGuiPassesPerFrame - 1) return;
+  // Labels are the game's, behind a modal layer: a hint must not be written over the pause
+  // panel or an advertisement.
+  if (ModalRoot()) return;
   if (labelCount_ == labels_.size()) labels_.emplace_back();
   QueuedLabel& label = labels_[labelCount_++];
   label.rect = rect;
