@@ -11,6 +11,7 @@
 #include "game_flow/pref_keys.h"
 #include "game_flow/stored_values.h"
 #include "platform/prefs.h"
+#include "progression/interface_updates.h"
 #include "progression/time_trial.h"
 #include "progression/trick_tracker.h"
 
@@ -82,7 +83,7 @@ void Challenges::OnStart() {
   for (Text* t : {bannerTitle, bannerReward})
     if (t) t->text.reserve(sizeof buffer_);
   lastCompleted.reserve(sizeof buffer_);
-  if (banner && banner->alive()) banner->SetActive(false);
+  SetActiveIfChanged(banner, false);
   if (const Audio* audio = engine().services().audio) soundId_ = audio->Find(sound);
 }
 
@@ -314,13 +315,13 @@ void Challenges::ShowBanner(const ChallengeDef& c) {
     DescribeReward(c, buffer_, sizeof buffer_);
     bannerReward->text.assign(buffer_);
   }
-  if (banner && banner->alive()) banner->SetActive(true);
+  SetActiveIfChanged(banner, true);
 }
 
 void Challenges::OnFrame() {
   if (bannerAge_ > bannerSeconds) return;
   bannerAge_ += engine().time().deltaTime();
-  if (bannerAge_ > bannerSeconds && banner && banner->alive()) banner->SetActive(false);
+  if (bannerAge_ > bannerSeconds) SetActiveIfChanged(banner, false);
 }
 
 }  // namespace bg

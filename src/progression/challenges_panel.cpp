@@ -5,19 +5,9 @@
 #include <cstdio>
 
 #include "platform/input.h"
+#include "progression/interface_updates.h"
 
 namespace bg {
-namespace {
-
-void SetText(Text* label, const char* text) {
-  if (label && label->text != text) label->text.assign(text);
-}
-
-void SetActive(Object* o, bool active) {
-  if (o && o->alive() && o->activeSelf() != active) o->SetActive(active);
-}
-
-}  // namespace
 
 void ChallengeRow::Describe(Fields<ChallengeRow>& f) {
   using R = ChallengeRow;
@@ -68,7 +58,7 @@ void ChallengesPanel::OnFrame() {
 void ChallengesPanel::OnAfterFrame() {
   if (!closing_) return;
   closing_ = false;
-  SetActive(panel, false);
+  SetActiveIfChanged(panel, false);
   LeaveLayer();
   open = false;
 }
@@ -86,7 +76,7 @@ void ChallengesPanel::Open() {
   if (!panel || !panel->alive()) return;
   closing_ = false;
   open = true;
-  SetActive(panel, true);
+  SetActiveIfChanged(panel, true);
   if (!layer_) {
     layer_ = engine().services().input;
     if (layer_) layer_->OpenModal(this, panel);
@@ -137,7 +127,7 @@ void ChallengesPanel::ReadStore() {
   }
   std::snprintf(buffer_, sizeof buffer_, "%d of %d done", doneCount,
                 static_cast<int>(stored_.size()));
-  SetText(summary, buffer_);
+  SetTextIfChanged(summary, buffer_);
 }
 
 // As many rows as the list area holds on this screen, at least one. Rows stand one below the
@@ -171,7 +161,7 @@ void ChallengesPanel::Show() {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const int index = first + static_cast<int>(r);
     const bool used = static_cast<int>(r) < shownRows && index < static_cast<int>(stored_.size());
-    SetActive(rows[r].root, used);
+    SetActiveIfChanged(rows[r].root, used);
     if (used) ShowRow(rows[r], index);
   }
 }
@@ -179,13 +169,13 @@ void ChallengesPanel::Show() {
 void ChallengesPanel::ShowRow(const ChallengeRow& row, int index) {
   const ChallengeDef& c = table->challenges[static_cast<std::size_t>(index)];
   const StoredChallenge& s = stored_[static_cast<std::size_t>(index)];
-  SetText(row.name, c.name.c_str());
-  SetText(row.description, c.description.c_str());
-  SetText(row.place, c.place.c_str());
+  SetTextIfChanged(row.name, c.name.c_str());
+  SetTextIfChanged(row.description, c.description.c_str());
+  SetTextIfChanged(row.place, c.place.c_str());
   DescribeReward(c, buffer_, sizeof buffer_);
-  SetText(row.reward, buffer_);
+  SetTextIfChanged(row.reward, buffer_);
   DescribeProgress(c, s, buffer_, sizeof buffer_);
-  SetText(row.state, buffer_);
+  SetTextIfChanged(row.state, buffer_);
   if (row.state) row.state->color = s.done ? doneColor : pendingColor;
   if (row.background) row.background->color = index == selected ? selectedColor : rowColor;
 }

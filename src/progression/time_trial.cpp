@@ -14,6 +14,7 @@
 #include "platform/prefs.h"
 #include "platform/record_text.h"
 #include "progression/ghost_rider.h"
+#include "progression/interface_updates.h"
 #include "progression/trial_gate.h"
 
 namespace bg {
@@ -50,14 +51,6 @@ void FormatTenths(char* out, std::size_t size, int tenths) {
 
 int Tenths(float seconds) {
   return static_cast<int>(std::floor(std::max(0.0f, seconds) * 10));
-}
-
-void SetText(Text* label, const char* text) {
-  if (label && label->text != text) label->text.assign(text);
-}
-
-void SetActive(Object* o, bool active) {
-  if (o && o->alive() && o->activeSelf() != active) o->SetActive(active);
 }
 
 }  // namespace
@@ -439,7 +432,7 @@ void TimeTrial::OnFrame() {
 }
 
 void TimeTrial::SetMessage(const char* text) {
-  SetText(hud.message, text);
+  SetTextIfChanged(hud.message, text);
   messageAge_ = 0;
 }
 
@@ -447,21 +440,21 @@ void TimeTrial::UpdateHud() {
   bool near = false;
   if (riding_ && rider_.Riding())
     near = Distance(riding_->position(), gates.front()->object().position()) <= hudRange;
-  SetActive(hud.root, riding_ && (state != TrialState::idle || near));
-  SetActive(hud.restartButton, state != TrialState::idle);
+  SetActiveIfChanged(hud.root, riding_ && (state != TrialState::idle || near));
+  SetActiveIfChanged(hud.restartButton, state != TrialState::idle);
   const float shownTime =
       state == TrialState::running ? static_cast<float>(engine().time().time() - startTime_) : time;
   if (const int tenths = Tenths(shownTime); tenths != shownClock_) {
     shownClock_ = tenths;
     FormatTenths(buffer_, sizeof buffer_, tenths);
-    SetText(hud.clock, buffer_);
+    SetTextIfChanged(hud.clock, buffer_);
   }
   if (const int best = bestTime > 0 ? Tenths(bestTime) : -2; best != shownBest_) {
     shownBest_ = best;
     char shown[32];
     FormatTenths(shown, sizeof shown, best);
     std::snprintf(buffer_, sizeof buffer_, "Best %s", best >= 0 ? shown : "none yet");
-    SetText(hud.best, buffer_);
+    SetTextIfChanged(hud.best, buffer_);
   }
   const int gate = state == TrialState::running ? nextGate : 0;
   if (gate != shownGate_) {
@@ -471,7 +464,7 @@ void TimeTrial::UpdateHud() {
     else
       std::snprintf(buffer_, sizeof buffer_, "Gate %d/%d", gate,
                     static_cast<int>(gates.size()) - 1);
-    SetText(hud.gate, buffer_);
+    SetTextIfChanged(hud.gate, buffer_);
   }
   const bool showSplit = splitAge_ < splitSeconds;
   if (const int split = showSplit ? static_cast<int>(std::lround(lastSplit * 10)) : 1 << 30;
@@ -481,12 +474,13 @@ void TimeTrial::UpdateHud() {
       std::snprintf(buffer_, sizeof buffer_, "%+.1f", static_cast<double>(split) / 10);
     else
       buffer_[0] = '\0';
-    SetText(hud.split, buffer_);
+    SetTextIfChanged(hud.split, buffer_);
     if (hud.split) hud.split->color = split <= 0 ? hud.aheadColor : hud.behindColor;
   }
   if (messageAge_ >= messageSeconds)
-    SetText(hud.message,
-            state == TrialState::idle ? "Time trial: ride through the green start gate" : "");
+    SetTextIfChanged(hud.message, state == TrialState::idle
+                                      ? "Time trial: ride through the green start gate"
+                                      : "");
 }
 
 }  // namespace bg

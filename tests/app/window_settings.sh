@@ -13,7 +13,8 @@ if [ "${1:-}" != --inside ]; then
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" sh "$0" --inside "$1"
+  # A display number of its own (-n), away from the other window tests' searches.
+  exec xvfb-run -a -n 171 -s "-screen 0 1600x1000x24 -nolisten tcp" sh "$0" --inside "$1"
 fi
 game=$2
 work=$(mktemp -d)

@@ -170,7 +170,8 @@ TEST_F(TutorialTest, LabelFadesInAndOutByEveryInterfacePass) {
 }
 
 // A message names keys by control ("{hop}"); the label shows the keys in force, also after the
-// player moves one, while the message itself stays as the hint zone gave it.
+// player moves one, while the message itself stays as the hint zone gave it; it is not drawn
+// over a panel that takes the input.
 TEST_F(TutorialTest, TheLabelNamesTheKeysInForce) {
   Start();
   tutorial().SetMessage("Hop with {hop}, walk with {move}");
@@ -183,6 +184,14 @@ TEST_F(TutorialTest, TheLabelNamesTheKeysInForce) {
   Step();
   EXPECT_EQ(world.ui.label(0).text, "Hop with H, walk with Up, A, S, D");
   EXPECT_EQ(tutorial().currentMessage, "Hop with {hop}, walk with {move}");
+
+  const int owner = 0;  // a panel that takes the input: the hint is not drawn over it
+  world.input.OpenModal(&owner, &world.Find("Walker"));
+  Step();
+  EXPECT_EQ(world.ui.labelCount(), 0u);
+  world.input.CloseModal(&owner);
+  Step();
+  EXPECT_EQ(world.ui.labelCount(), 1u);
 }
 
 TEST_F(TutorialTest, CommandsPanelFollowsSubmit) {

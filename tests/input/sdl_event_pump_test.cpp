@@ -247,9 +247,16 @@ TEST_F(EventPump, TheInputModeFollowsTheDeviceUsedLast) {
     Frame();
     EXPECT_EQ(input_.mode(), step.mode) << step.what;
   }
-  InputState phone;
-  phone.setTouchMode(true);
-  EXPECT_EQ(phone.mode(), InputMode::Touch) << "touch mode starts on touch";
+  input_.setTouchMode(true);
+  EXPECT_EQ(input_.mode(), InputMode::Touch) << "touch mode starts on touch";
+  Key(SDL_SCANCODE_W, false);
+  Key(SDL_SCANCODE_W, true);
+  Frame();
+  EXPECT_EQ(input_.mode(), InputMode::Keyboard);
+  Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+  Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+  Frame();
+  EXPECT_EQ(input_.mode(), InputMode::Touch) << "the mouse presses the on-screen controls there";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // pause panel, then a new start of the program with the same data folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -149,6 +151,43 @@ TEST(Settings, ThePanelsWorkFromAGamepad) {
   EXPECT_EQ(run.Values("@DisplayPanel.active"), (std::vector<json>{false, true, false}));
   EXPECT_EQ(run.frames.back()["DisplayPanel.fullscreen"], true);
   EXPECT_EQ(run.frames.back()["@PausePanel.active"], true);
+}
+
+// The stored look settings turn the walking camera: twice the sensitivity turns it twice as far
+// for the same pointer movement, inverted look turns it up where it turned down.
+TEST(Settings, StoredLookSettingsTurnTheCameraAsThePlayerSetThem) {
+  struct Look {
+    int percent;
+    bool inverted;
+    double yaw = 0, pitch = 0;  // turned by the pointer movement, degrees
+  };
+  Look looks[] = {{100, false}, {200, false}, {100, true}};
+  for (Look& look : looks) {
+    GameRunner g;
+    std::filesystem::create_directories(g.Path("data"));
+    {
+      SqlitePrefs prefs(g.Path("data"), {});
+      prefs.SetInt("MouseSensitivity", look.percent);
+      prefs.SetInt("InvertLook", look.inverted ? 1 : 0);
+    }
+    const PlayedRun run = Play(g, "WalkLab", 1,
+                               R"([{"t": 0.5, "mouse": [3, 1]}, {"t": 0.52, "mouse": [3, 1]},
+                                   {"t": 0.54, "mouse": [3, 1]}])",
+                               {"OrbitCamera.yaw", "OrbitCamera.pitch"});
+    const json* before = nullptr;
+    for (const json& f : run.frames)
+      if (f["time"].get<double>() < 0.45) before = &f;
+    ASSERT_TRUE(before);
+    look.yaw = run.frames.back()["OrbitCamera.yaw"].get<double>() -
+               (*before)["OrbitCamera.yaw"].get<double>();
+    look.pitch = run.frames.back()["OrbitCamera.pitch"].get<double>() -
+                 (*before)["OrbitCamera.pitch"].get<double>();
+  }
+  ASSERT_GT(std::abs(looks[0].yaw), 5);
+  ASSERT_GT(std::abs(looks[0].pitch), 2);
+  EXPECT_NEAR(looks[1].yaw, 2 * looks[0].yaw, 0.01);
+  EXPECT_NEAR(looks[2].yaw, looks[0].yaw, 0.01);
+  EXPECT_NEAR(looks[2].pitch, -looks[0].pitch, 0.01);
 }
 
 // Sensitivity, inverted look and the window settings, changed in their panels, are what the next

@@ -102,7 +102,8 @@ void SdlEventPump::HandleMouse(const SDL_Event& e) {
   if (e.type == SDL_MOUSEBUTTONDOWN) {
     if (mouseDown_ || window_.uiWantsMouse()) return;
     mouseDown_ = true;
-    input_.UseMode(InputMode::Keyboard);
+    // Where the on-screen controls are, the mouse presses them as a finger would.
+    input_.UseMode(input_.touchMode() ? InputMode::Touch : InputMode::Keyboard);
     if (pointers_) pointers_->PointerDown(PointerSink::kMousePointer, at);
   } else if (mouseDown_) {
     mouseDown_ = false;
