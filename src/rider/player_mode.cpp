@@ -144,6 +144,19 @@ void PlayerMode::StopBicycle() {
   }
 }
 
+PlayerMode* PlayerMode::Listener::Follow(const Scene& scene) {
+  Unfollow();
+  followed_ = Of(scene);
+  if (followed_) followed_->Join(*this);
+  return followed_;
+}
+
+// The PlayerMode may have gone first with its scene: then it has dropped its listeners.
+void PlayerMode::Listener::Unfollow() {
+  if (followed_ && followed_->alive()) followed_->Leave(*this);
+  followed_ = nullptr;
+}
+
 void PlayerMode::Join(Listener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
     listeners_.push_back(&listener);
