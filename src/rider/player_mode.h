@@ -37,6 +37,9 @@ class PlayerMode : public Component {
   class Listener {
    public:
     virtual void ModeSwitched(Mode now) = 0;
+    // Just before a switch changes anything (the spawn point takes its place beside the
+    // bicycle here, before the game flow puts the walker there).
+    virtual void ModeSwitching(Mode /*next*/) {}
     // Joins the scene's PlayerMode and gives it (null: the scene has none).
     PlayerMode* Follow(const Scene& scene);
     void Unfollow();
@@ -100,6 +103,7 @@ class PlayerMode : public Component {
 
  private:
   void Tell(Mode now);
+  void Warn(Mode next);
   void StopBicycle();
   bool KeyAllowed() const;
 
