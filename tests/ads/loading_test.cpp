@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ads_world.h"
+#include "engine/ads/ad_loader.h"
 #include "engine/ads/simulated_ad_network.h"
 #include "platform/ui.h"
 
@@ -159,6 +160,31 @@ TEST(AdEvents, RealClockLoadsOnTheWorkerAndDeliversOnTheMainThread) {
   ASSERT_EQ(events.kinds(), std::vector{AdEventKind::Loaded});
   EXPECT_TRUE(events.entries[0].onMainThread);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+// The worker waits for the earliest request's deadline while the main thread keeps submitting:
+// the queue's storage moves under the wait (a fault the sanitizer build catches).
+TEST(AdLoading, RealClockRequestsSubmittedDuringAWaitAllArriveInDueOrder) {
+  AdLoader loader(AdLoader::Clock::Real);
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kRequests = 64;
+  for (int i = 0; i < kRequests; ++i) {
+    AdLoader::Request r;
+    r.slot = static_cast<uint64_t>(i);
+    r.serial = static_cast<uint64_t>(i);
+    r.dueReal = start + std::chrono::milliseconds(20 + i);
+    loader.Submit(std::move(r));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::vector<AdLoader::Result> results;
+  while (results.size() < kRequests &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    loader.TakeResults(0, results);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(results.size(), static_cast<std::size_t>(kRequests));
+  for (int i = 0; i < kRequests; ++i)
+    EXPECT_EQ(results[static_cast<std::size_t>(i)].slot, static_cast<uint64_t>(i));
 }
 
 TEST(AdEvents, DestroyedAdsGetNothingMoreEvenFromTheirOwnHandler) {

@@ -17,14 +17,18 @@ const ControlsTutorial& Tutorial(const RidePark& park) {
 }
 
 TEST(RidingHints, TheFirstComesOnMountingInTheWordsOfTheInputMode) {
-  for (const bool touch : {false, true}) {
+  for (const InputMode mode : {InputMode::Keyboard, InputMode::Gamepad, InputMode::Touch}) {
     RidePark park;
-    park.world.input.setTouchMode(touch);
+    park.world.input.setTouchMode(mode == InputMode::Touch);
+    park.world.input.UseMode(mode);
     park.StartRiding();
     park.Pedal(0.5);
     const RidingHint& pedal = park.hints().hints->hints[0];
-    EXPECT_EQ(park.hints().current, "pedal") << "touch " << touch;
-    EXPECT_EQ(Tutorial(park).currentMessage, touch ? pedal.touch : pedal.keyboard);
+    const std::string& words = mode == InputMode::Touch     ? pedal.touch
+                               : mode == InputMode::Gamepad ? pedal.gamepad
+                                                            : pedal.keyboard;
+    EXPECT_EQ(park.hints().current, "pedal") << static_cast<int>(mode);
+    EXPECT_EQ(Tutorial(park).currentMessage, words);
     EXPECT_TRUE(Tutorial(park).showMessage);
     EXPECT_EQ(park.world.prefs().GetInt(pref_keys::RidingHintKey("pedal")), 1);
   }

@@ -78,8 +78,11 @@ bool AdLoader::NextIsDue(std::unique_lock<std::mutex>& lock) {
   }
   const Request& next = queue_.front();
   if (clock_ == Clock::Real) {
-    if (std::chrono::steady_clock::now() >= next.dueReal) return true;
-    wake_.wait_until(lock, next.dueReal);
+    // A copy: the wait reads its deadline again after waking, when a Submit may have moved the
+    // queue's storage.
+    const RealTime due = next.dueReal;
+    if (std::chrono::steady_clock::now() >= due) return true;
+    wake_.wait_until(lock, due);
     return false;
   }
   if (next.due <= now_) return true;
