@@ -4,6 +4,7 @@
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
 #include "engine/ads/simulated_ad_network.h"
+#include "feel/register_feel_types.h"
 #include "game_flow/register_game_flow_types.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
@@ -34,6 +35,7 @@ void RegisterAllTypes() {
   RegisterGameFlowTypes(components);
   RegisterProgressionTypes(components, assets);
   RegisterSettingsTypes(components);
+  RegisterFeelTypes(components);
   RegisterAdTypes(assets);
 }
 

@@ -82,6 +82,13 @@ inline constexpr std::string_view kMouseSensitivity = "MouseSensitivity";
 // Integer 0 or 1: looking up and down turned round. Written by the Controls panel; read when the
 // game starts. Absent: 0.
 inline constexpr std::string_view kInvertLook = "InvertLook";
+// Integers 0 or 1: how the riding camera feels, each switchable in the Camera panel: a small
+// shake on hard landings and crashes, a field of view that widens with speed, a look that lags a
+// little behind hops and drops. Written by the Camera panel; read by CameraFeel when the ride
+// starts. Absent: 1 (on).
+inline constexpr std::string_view kCameraShake = "CameraShake";
+inline constexpr std::string_view kSpeedFov = "SpeedFov";
+inline constexpr std::string_view kCameraLag = "CameraLag";
 // Text per control (KeysKey, "Keys.pedal", "Keys.steerLeft"...): its keyboard keys by the names
 // input scripts use, comma-separated ("W,Up"), "" for none. Written by the Controls panel; read
 // when the game starts. Absent: the control's default keys.

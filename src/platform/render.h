@@ -29,6 +29,11 @@ class Camera : public Component {
   float depth = 0;         // higher draws over lower
   CameraClear clear = CameraClear::Sky;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};  // used when clear is SolidColor
+  // Added to the view after its object's pose, which they leave alone (a shake, a lag): whatever
+  // places the camera keeps reading the pose it set. Metres in the camera's own axes, and
+  // degrees of pitch (x), yaw (y) and roll (z) after its rotation.
+  Vec3 viewOffset;
+  Vec3 viewTilt;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -38,6 +43,7 @@ class Camera : public Component {
     f("near", &Camera::nearClip).Above(0)("far", &Camera::farClip).Above(0);
     f("depth", &Camera::depth);
     f("clear", &Camera::clear)("backgroundColor", &Camera::backgroundColor);
+    f("viewOffset", &Camera::viewOffset)("viewTilt", &Camera::viewTilt);
   }
 };
 

@@ -155,4 +155,28 @@ int SensitivityPercent(const Input& input) {
   return static_cast<int>(std::lround(input.lookSensitivity() * 100));
 }
 
+namespace {
+int cameraFeelChanges = 0;  // class-wide: the camera of the next scene starts from the store
+}  // namespace
+
+CameraFeelFlags ReadStoredCameraFeel(const Prefs& prefs, const SettingsLog& log) {
+  CameraFeelFlags f;
+  if (auto on = StoredFlag(prefs, keys::kCameraShake, log, "the camera shakes")) f.shake = *on;
+  if (auto on = StoredFlag(prefs, keys::kSpeedFov, log, "the view widens with speed"))
+    f.speedFov = *on;
+  if (auto on = StoredFlag(prefs, keys::kCameraLag, log, "the camera lags")) f.lag = *on;
+  return f;
+}
+
+void StoreCameraFeel(Prefs& prefs, const CameraFeelFlags& flags) {
+  prefs.SetInt(keys::kCameraShake, flags.shake ? 1 : 0);
+  prefs.SetInt(keys::kSpeedFov, flags.speedFov ? 1 : 0);
+  prefs.SetInt(keys::kCameraLag, flags.lag ? 1 : 0);
+  ++cameraFeelChanges;
+}
+
+int CameraFeelChanges() {
+  return cameraFeelChanges;
+}
+
 }  // namespace bg

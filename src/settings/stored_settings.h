@@ -41,6 +41,20 @@ void StoreFrameRateCap(Prefs& prefs, int fps);
 void StoreLook(Prefs& prefs, int sensitivityPercent, bool inverted);
 void StoreKeys(Prefs& prefs, const KeyTable& keys);
 
+// How the riding camera feels: each effect on or off.
+struct CameraFeelFlags {
+  bool shake = true;     // on hard landings and crashes
+  bool speedFov = true;  // the view widens with speed
+  bool lag = true;       // the look trails a little behind hops and drops
+  friend bool operator==(const CameraFeelFlags&, const CameraFeelFlags&) = default;
+};
+// Absent or damaged (logged) flags are on.
+CameraFeelFlags ReadStoredCameraFeel(const Prefs& prefs, const SettingsLog& log);
+// Stores them and counts the change, so that the camera can follow a change made while it rides
+// (it compares the count each frame instead of reading the store).
+void StoreCameraFeel(Prefs& prefs, const CameraFeelFlags& flags);
+int CameraFeelChanges();
+
 // The look settings the input has, as stored (percent).
 int SensitivityPercent(const Input& input);
 

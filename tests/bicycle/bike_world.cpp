@@ -8,6 +8,7 @@
 #include "bicycle/register_bicycle_types.h"
 #include "cameras/register_camera_types.h"
 #include "engine/core/engine_internals.h"
+#include "feel/register_feel_types.h"
 #include "game_flow/register_game_flow_types.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -34,6 +35,7 @@ void RegisterTypesOnce() {
     RegisterAnimationTypes(components);
     RegisterWalkingTypes(components);              // the lab's walking character
     RegisterProgressionTypes(components, assets);  // the bicycle's trick tracker
+    RegisterFeelTypes(components);                 // the camera's feel, the ride's effects
     return true;
   }();
   (void)registered;

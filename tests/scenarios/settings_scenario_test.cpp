@@ -231,5 +231,27 @@ TEST(Settings, LookAndDisplaySettingsStickAndResetBringsTheDefaultsBack) {
   EXPECT_EQ(SqlitePrefs(g.Path("data"), {}).GetString("Keys.camera"), "C");
 }
 
+// The Camera panel's switches reach the riding camera at once and are where the next start
+// finds them (the riding camera starts with the first ride); the one left alone stays on.
+TEST(Settings, CameraFeelSwitchesApplyWhileRidingAndStickAfterARestart) {
+  GameRunner g;
+  const PlayedRun changed =
+      Play(g, "Ride", 3.0,
+           R"([{"t": 1.2, "click": "MountButton"}, {"t": 2.0, "click": "PauseButton"},
+          {"t": 2.2, "click": "CameraFeelButton"}, {"t": 2.4, "click": "ShakeButton"},
+          {"t": 2.6, "click": "LagButton"}])",
+           {"CameraFeel.shake", "CameraFeel.lag", "CameraFeel.speedFov", "@CameraPanel.active"});
+  EXPECT_EQ(changed.Values("@CameraPanel.active"), (std::vector<json>{false, true}));
+  EXPECT_EQ(changed.Values("CameraFeel.shake"), (std::vector<json>{true, false}));
+  EXPECT_EQ(changed.Values("CameraFeel.lag"), (std::vector<json>{true, false}));
+  EXPECT_EQ(changed.Values("CameraFeel.speedFov"), (std::vector<json>{true}));
+  const PlayedRun restarted = Play(g, "Ride", 2.0, R"([{"t": 1.2, "click": "MountButton"}])",
+                                   {"CameraFeel.shake", "CameraFeel.lag", "CameraFeel.speedFov"});
+  ASSERT_FALSE(restarted.frames.empty());
+  EXPECT_EQ(restarted.frames.back()["CameraFeel.shake"], false);
+  EXPECT_EQ(restarted.frames.back()["CameraFeel.lag"], false);
+  EXPECT_EQ(restarted.frames.back()["CameraFeel.speedFov"], true);
+}
+
 }  // namespace
 }  // namespace bg::testing

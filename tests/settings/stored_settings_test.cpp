@@ -123,5 +123,24 @@ TEST_F(StoredSettings, ADamagedValueIsLoggedAndItsSettingKeepsTheDefault) {
   EXPECT_EQ(input_.KeysOf(Control::Pedal), DefaultKeysOf(Control::Pedal));
 }
 
+// The camera's feel: each flag on unless stored off; a damaged flag is logged and stays on; a
+// store counts as a change the riding camera follows.
+TEST_F(StoredSettings, CameraFeelFlagsAreOnUnlessStoredOff) {
+  const auto read = [this] {
+    return ReadStoredCameraFeel(Reopened(), [this](std::string_view l) { log_.emplace_back(l); });
+  };
+  EXPECT_EQ(read(), CameraFeelFlags{});
+  const int changes = CameraFeelChanges();
+  StoreCameraFeel(*prefs_, {false, true, false});
+  EXPECT_EQ(CameraFeelChanges(), changes + 1);
+  EXPECT_EQ(read(), (CameraFeelFlags{false, true, false}));
+  prefs_->SetInt(keys::kCameraShake, 3);
+  prefs_->SetString(keys::kSpeedFov, "off");
+  EXPECT_EQ(read(), (CameraFeelFlags{true, true, false}));
+  ASSERT_EQ(log_.size(), 2u) << ::testing::PrintToString(log_);
+  EXPECT_NE(log_[0].find("\"CameraShake\" is 3, outside 0-1"), std::string::npos) << log_[0];
+  EXPECT_NE(log_[1].find("\"SpeedFov\" holds text"), std::string::npos) << log_[1];
+}
+
 }  // namespace
 }  // namespace bg

@@ -329,8 +329,9 @@ Renderer::View Renderer::MakeView(const Object* cameraObject, const Camera* came
   View v;
   if (cameraObject) {
     const Object::WorldTransform shown = RenderTransformOf(*cameraObject);
-    v.position = shown.position;
-    v.rotation = shown.rotation.Normalized();
+    const Quat rotation = shown.rotation.Normalized();
+    v.position = shown.position + rotation * camera->viewOffset;
+    v.rotation = (rotation * Quat::Euler(camera->viewTilt)).Normalized();
   } else {
     // No camera: look at the origin from behind and above, so that something shows.
     v.position = {0, 5, -10};
