@@ -28,12 +28,11 @@ void Enter::OnStart() {
   Itens.Spaw = FindTagged(kSpawnTag, Itens.Spaw);
   Itens.PlayerMoto = FindTagged(kBikeTag, Itens.PlayerMoto);
   StartRoutine(PanelSwapRoutine());
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  playerMode_ = Follow(scene());
 }
 
 void Enter::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
+  Unfollow();
   playerMode_ = nullptr;
 }
 

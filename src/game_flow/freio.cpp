@@ -11,8 +11,7 @@ void freio::Describe(Fields<freio>& f) {
 }
 
 void freio::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  playerMode_ = Follow(scene());
   if (Object* found = scene().FindWithTag(kBrakeTag)) {
     freios = found;
     return;
@@ -23,7 +22,7 @@ void freio::OnStart() {
 }
 
 void freio::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
+  Unfollow();
   playerMode_ = nullptr;
 }
 

@@ -68,12 +68,11 @@ void ParkedBicycle::Describe(Fields<ParkedBicycle>& f) {
 }
 
 void ParkedBicycle::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  playerMode_ = Follow(scene());
 }
 
 void ParkedBicycle::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
+  Unfollow();
   playerMode_ = nullptr;
 }
 

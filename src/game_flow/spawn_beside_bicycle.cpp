@@ -16,12 +16,21 @@ void SpawnBesideBicycle::Describe(Fields<SpawnBesideBicycle>& f) {
 }
 
 void SpawnBesideBicycle::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
+  playerMode_ = Follow(scene());
   Place();
 }
 
+void SpawnBesideBicycle::OnDestroy() {
+  Unfollow();
+  playerMode_ = nullptr;
+}
+
 void SpawnBesideBicycle::OnAfterFrame() {
-  Place();
+  if (!playerMode_) Place();
+}
+
+void SpawnBesideBicycle::ModeSwitching(PlayerMode::Mode next) {
+  if (next == PlayerMode::Mode::Walking) Place();
 }
 
 // The walker's own layer and the bicycle's rig layer are left out: neither is in the way.
