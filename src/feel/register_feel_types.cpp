@@ -1,11 +1,13 @@
 #include "feel/register_feel_types.h"
 
 #include "feel/camera_feel.h"
+#include "feel/ride_effects.h"
 
 namespace bg {
 
 void RegisterFeelTypes(ComponentRegistry& components) {
   components.Add<CameraFeel>("CameraFeel");
+  components.Add<RideEffects>("RideEffects");
 }
 
 }  // namespace bg
