@@ -28,13 +28,11 @@ void Enter::OnStart() {
   Itens.Spaw = FindTagged(kSpawnTag, Itens.Spaw);
   Itens.PlayerMoto = FindTagged(kBikeTag, Itens.PlayerMoto);
   StartRoutine(PanelSwapRoutine());
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  Follow(scene());
 }
 
 void Enter::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
-  playerMode_ = nullptr;
+  Unfollow();
 }
 
 void Enter::ModeSwitched(PlayerMode::Mode now) {
@@ -53,13 +51,13 @@ Object* Enter::FindTagged(std::string_view tag, Object* current) const {
 }
 
 void Enter::EntrarMoto() {
-  if (playerMode_ && playerMode_->Mount()) return;
+  if (followed() && followed()->Mount()) return;
   ApplyRidingSet();
 }
 
 void Enter::SairMoto() {
-  if (playerMode_) {
-    playerMode_->Dismount();  // during a crash, once the rider is back
+  if (followed()) {
+    followed()->Dismount();  // during a crash, once the rider is back
     return;
   }
   ApplyWalkingSet();

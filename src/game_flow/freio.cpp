@@ -11,8 +11,7 @@ void freio::Describe(Fields<freio>& f) {
 }
 
 void freio::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  Follow(scene());
   if (Object* found = scene().FindWithTag(kBrakeTag)) {
     freios = found;
     return;
@@ -23,8 +22,7 @@ void freio::OnStart() {
 }
 
 void freio::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
-  playerMode_ = nullptr;
+  Unfollow();
 }
 
 void freio::ModeSwitched(PlayerMode::Mode now) {

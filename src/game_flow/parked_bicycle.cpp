@@ -68,13 +68,11 @@ void ParkedBicycle::Describe(Fields<ParkedBicycle>& f) {
 }
 
 void ParkedBicycle::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
-  if (playerMode_) playerMode_->Join(*this);
+  Follow(scene());
 }
 
 void ParkedBicycle::OnDestroy() {
-  if (playerMode_ && playerMode_->alive()) playerMode_->Leave(*this);
-  playerMode_ = nullptr;
+  Unfollow();
 }
 
 void ParkedBicycle::ModeSwitched(PlayerMode::Mode now) {
@@ -82,14 +80,14 @@ void ParkedBicycle::ModeSwitched(PlayerMode::Mode now) {
 }
 
 void ParkedBicycle::OnAfterFrame() {
-  Object* bicycle = playerMode_ ? playerMode_->bicycleObject() : nullptr;
-  const bool parkedAway = bicycle && playerMode_->walking() && !bicycle->activeInHierarchy();
+  Object* bicycle = followed() ? followed()->bicycleObject() : nullptr;
+  const bool parkedAway = bicycle && followed()->walking() && !bicycle->activeInHierarchy();
   if (parkedAway && !standIn) Build(*bicycle);
   if (!parkedAway && standIn) Remove();
 }
 
 void ParkedBicycle::Build(Object& bicycle) {
-  const CyclistAnimController* rider = playerMode_->rider();
+  const CyclistAnimController* rider = followed()->rider();
   const Object* riderModel = rider ? rider->cyclist : nullptr;
   standIn = scene().CreateObject(kStandInName);
   PlaceLike(bicycle, *standIn);

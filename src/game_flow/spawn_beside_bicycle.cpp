@@ -16,19 +16,27 @@ void SpawnBesideBicycle::Describe(Fields<SpawnBesideBicycle>& f) {
 }
 
 void SpawnBesideBicycle::OnStart() {
-  playerMode_ = PlayerMode::Of(scene());
+  Follow(scene());
   Place();
 }
 
+void SpawnBesideBicycle::OnDestroy() {
+  Unfollow();
+}
+
 void SpawnBesideBicycle::OnAfterFrame() {
-  Place();
+  if (!followed()) Place();
+}
+
+void SpawnBesideBicycle::ModeSwitching(PlayerMode::Mode next) {
+  if (next == PlayerMode::Mode::Walking) Place();
 }
 
 // The walker's own layer and the bicycle's rig layer are left out: neither is in the way.
 uint32_t SpawnBesideBicycle::Mask() const {
   uint32_t mask = engine().physics().defaultRaycastLayers();
-  if (playerMode_ && playerMode_->walkerObject())
-    mask &= ~(1u << playerMode_->walkerObject()->layer());
+  if (followed() && followed()->walkerObject())
+    mask &= ~(1u << followed()->walkerObject()->layer());
   return mask;
 }
 

@@ -1,18 +1,19 @@
 // Keeps the dismount spawn point beside the bicycle in play, so that getting off (by button or
 // key) leaves the walker next to the bicycle wherever it was ridden to: on its left, or on its
 // right when a wall stands on the left, on the ground found there. Goes on the object the game
-// flow tags "SpawnEntrarSairCarro"; it follows the bicycle only while the bicycle is active.
+// flow tags "SpawnEntrarSairCarro". With the scene's PlayerMode it takes its place as the player
+// is about to get off (the casts cost some 20 us, too much for every riding frame); without one
+// (a test bench) after every frame while the bicycle is active.
 #pragma once
 
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/math.h"
+#include "rider/player_mode.h"
 
 namespace bg {
 
-class PlayerMode;
-
-class SpawnBesideBicycle : public Component {
+class SpawnBesideBicycle : public Component, private PlayerMode::Listener {
  public:
   float distance = 2.5f;       // m from the bicycle's centre to the walker's
   float walkerRadius = 0.35f;  // m kept clear of walls beside the bicycle
@@ -23,17 +24,18 @@ class SpawnBesideBicycle : public Component {
 
   void OnStart() override;
   void OnAfterFrame() override;
+  void OnDestroy() override;
 
   // Moves the spawn point beside the bicycle now; false when there is no active bicycle.
   bool Place();
 
  private:
+  void ModeSwitching(PlayerMode::Mode next) override;
+  void ModeSwitched(PlayerMode::Mode) override {}
   // How far a walker fits from `from` along `side`, up to `distance`.
   float FreeDistance(Vec3 from, Vec3 side, uint32_t mask) const;
   float GroundHeight(Vec3 at, float fallback, uint32_t mask) const;
   uint32_t Mask() const;
-
-  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

@@ -82,6 +82,7 @@ bool PlayerMode::Mount() {
     Tell(Mode::Riding);
     return true;
   }
+  Warn(Mode::Riding);
   onBicycle_ = true;
   dismountPending_ = false;
   ++switches;
@@ -103,6 +104,7 @@ bool PlayerMode::Dismount() {
     return true;
   }
   if (!walker) return false;
+  Warn(Mode::Walking);
   onBicycle_ = false;
   dismountPending_ = false;
   ++switches;
@@ -144,6 +146,19 @@ void PlayerMode::StopBicycle() {
   }
 }
 
+PlayerMode* PlayerMode::Listener::Follow(const Scene& scene) {
+  Unfollow();
+  followed_ = Of(scene);
+  if (followed_) followed_->Join(*this);
+  return followed_;
+}
+
+// The PlayerMode may have gone first with its scene: then it has dropped its listeners.
+void PlayerMode::Listener::Unfollow() {
+  if (followed_ && followed_->alive()) followed_->Leave(*this);
+  followed_ = nullptr;
+}
+
 void PlayerMode::Join(Listener& listener) {
   if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
     listeners_.push_back(&listener);
@@ -151,6 +166,11 @@ void PlayerMode::Join(Listener& listener) {
 
 void PlayerMode::Leave(Listener& listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
+
+void PlayerMode::Warn(Mode next) {
+  for (Listener* l : listeners_)
+    l->ModeSwitching(next);
 }
 
 void PlayerMode::Tell(Mode now) {

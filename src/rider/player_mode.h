@@ -32,13 +32,24 @@ class PlayerMode : public Component {
   enum class Mode { Walking, Riding, Thrown };
 
   // Told after every switch, and again when a switch is asked for the mode already in force
-  // (the game flow's Mount and Get off are idempotent: they re-apply their object set).
+  // (the game flow's Mount and Get off are idempotent: they re-apply their object set). A
+  // component follows the scene's PlayerMode from OnStart and stops in OnDestroy.
   class Listener {
    public:
     virtual void ModeSwitched(Mode now) = 0;
+    // Just before a switch changes anything (the spawn point takes its place beside the
+    // bicycle here, before the game flow puts the walker there).
+    virtual void ModeSwitching(Mode /*next*/) {}
+    // Joins the scene's PlayerMode and gives it (null: the scene has none).
+    PlayerMode* Follow(const Scene& scene);
+    void Unfollow();
+    PlayerMode* followed() const { return followed_; }
 
    protected:
     ~Listener() = default;
+
+   private:
+    PlayerMode* followed_ = nullptr;
   };
 
   // Scene data, optional: the walking character (without one, the rider's walking character,
@@ -92,6 +103,7 @@ class PlayerMode : public Component {
 
  private:
   void Tell(Mode now);
+  void Warn(Mode next);
   void StopBicycle();
   bool KeyAllowed() const;
 

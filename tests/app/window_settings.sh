@@ -1,8 +1,8 @@
 #!/bin/sh
 # The settings that stick, in a real window under a virtual X server with a window manager, as a
-# player sets them: the window resized by its frame, F11, and pedal moved to another key through
-# the pause and Controls panels with real key presses; each checked in the preference store and
-# in what the next start of the program does.
+# player sets them: the window resized by its frame, F11, and with real key presses through the
+# pause, Display and Controls panels the window size stepped and pedal moved to another key;
+# each checked in the preference store and in what the next start of the program does.
 #   window_settings.sh BIKEGAME
 # Exits 77 (skipped) only when xvfb-run, xdotool, openbox or sqlite3 is missing.
 set -u
@@ -106,17 +106,24 @@ key Escape
 finish 0
 [ "$(stored Fullscreen)" = 0 ] || fail "Fullscreen stored as $(stored Fullscreen) after F11 again"
 
-# Pedal moves to I with the keyboard alone: Escape pauses, Down shows the focus and moves it to
-# Controls, Return opens it, Down shows the focus on pedal's key, Return waits, i is the key.
+# With the keyboard alone: Escape pauses, Down shows the focus and moves it to Controls, Right
+# to Display, Return opens it; Down four times reaches the window size's minus, Right its plus,
+# Return steps it from 1000x600 (nearest 1280x720) to 1366x768; Escape goes back. Then Left to
+# Controls, Return, Down shows the focus on pedal's key, Return waits, i is the key.
 start Ride
+expect_size 1000x600 "the ride scene's window"
 sleep 2  # the loading panel
-key Escape Down Down Down Down Down Return
+key Escape Down Down Down Down Down Right Return
+key Down Down Down Down Right Return
+expect_size 1366x768 "the Display panel's window size"
+key Escape Left Return
 key Down Return
 key i
 sleep 0.5
 kill -TERM "$pid"
 finish 143
 [ "$(stored Keys.pedal)" = "I,Up" ] || fail "Keys.pedal stored as '$(stored Keys.pedal)'"
+[ "$(stored WindowWidth)x$(stored WindowHeight)" = 1366x768 ] || fail "the stepped size"
 
 # On the bicycle of BikeLab: W pedals no more, I does.
 start BikeLab --trace "$work/trace.jsonl" --watch BicycleController.rawCustomAccelerationAxis

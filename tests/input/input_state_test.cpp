@@ -181,7 +181,6 @@ TEST(InputState, AModalLayerTakesKeysAxesAndSticksFromEveryoneButItsOwner) {
   EXPECT_EQ(behind.mouseX, 0);
   EXPECT_TRUE(input.GetKeyDownFor(&pause, Key::Space)) << "the layer's owner hears its keys";
   EXPECT_FALSE(input.GetKeyDownFor(&ad, Key::Space));
-  EXPECT_TRUE(input.KeyHeldOnDevice(Key::Up)) << "the device state is kept";
 
   // An advertisement over the pause panel: only the advertisement hears; closing the panel
   // underneath leaves the advertisement on top.

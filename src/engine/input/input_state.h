@@ -59,8 +59,6 @@ class InputState final : public Input {
   bool GetKeyDownFor(const void* owner, Key key) const override;
   // Every layer goes, for when the scene holding their roots does.
   void CloseAllModals() { layers_.clear(); }
-  // The state as the devices left it, whatever layer is open (for the program's own keys).
-  bool KeyHeldOnDevice(Key key) const { return held_[Index(key)]; }
 
   ControlKeys KeysOf(Control control) const override;
   void SetKeysOf(Control control, ControlKeys keys) override;
