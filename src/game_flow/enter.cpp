@@ -28,12 +28,11 @@ void Enter::OnStart() {
   Itens.Spaw = FindTagged(kSpawnTag, Itens.Spaw);
   Itens.PlayerMoto = FindTagged(kBikeTag, Itens.PlayerMoto);
   StartRoutine(PanelSwapRoutine());
-  playerMode_ = Follow(scene());
+  Follow(scene());
 }
 
 void Enter::OnDestroy() {
   Unfollow();
-  playerMode_ = nullptr;
 }
 
 void Enter::ModeSwitched(PlayerMode::Mode now) {
@@ -52,13 +51,13 @@ Object* Enter::FindTagged(std::string_view tag, Object* current) const {
 }
 
 void Enter::EntrarMoto() {
-  if (playerMode_ && playerMode_->Mount()) return;
+  if (followed() && followed()->Mount()) return;
   ApplyRidingSet();
 }
 
 void Enter::SairMoto() {
-  if (playerMode_) {
-    playerMode_->Dismount();  // during a crash, once the rider is back
+  if (followed()) {
+    followed()->Dismount();  // during a crash, once the rider is back
     return;
   }
   ApplyWalkingSet();

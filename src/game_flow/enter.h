@@ -46,8 +46,6 @@ class Enter : public Component, private PlayerMode::Listener {
   Routine PanelSwapRoutine();
   // The active object tagged `tag`; without one, `current` stays (logged once).
   Object* FindTagged(std::string_view tag, Object* current) const;
-
-  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

@@ -11,7 +11,7 @@ void freio::Describe(Fields<freio>& f) {
 }
 
 void freio::OnStart() {
-  playerMode_ = Follow(scene());
+  Follow(scene());
   if (Object* found = scene().FindWithTag(kBrakeTag)) {
     freios = found;
     return;
@@ -23,7 +23,6 @@ void freio::OnStart() {
 
 void freio::OnDestroy() {
   Unfollow();
-  playerMode_ = nullptr;
 }
 
 void freio::ModeSwitched(PlayerMode::Mode now) {

@@ -27,8 +27,6 @@ class freio : public Component, private PlayerMode::Listener {
 
  private:
   void ModeSwitched(PlayerMode::Mode now) override;
-
-  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

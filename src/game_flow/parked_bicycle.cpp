@@ -68,12 +68,11 @@ void ParkedBicycle::Describe(Fields<ParkedBicycle>& f) {
 }
 
 void ParkedBicycle::OnStart() {
-  playerMode_ = Follow(scene());
+  Follow(scene());
 }
 
 void ParkedBicycle::OnDestroy() {
   Unfollow();
-  playerMode_ = nullptr;
 }
 
 void ParkedBicycle::ModeSwitched(PlayerMode::Mode now) {
@@ -81,14 +80,14 @@ void ParkedBicycle::ModeSwitched(PlayerMode::Mode now) {
 }
 
 void ParkedBicycle::OnAfterFrame() {
-  Object* bicycle = playerMode_ ? playerMode_->bicycleObject() : nullptr;
-  const bool parkedAway = bicycle && playerMode_->walking() && !bicycle->activeInHierarchy();
+  Object* bicycle = followed() ? followed()->bicycleObject() : nullptr;
+  const bool parkedAway = bicycle && followed()->walking() && !bicycle->activeInHierarchy();
   if (parkedAway && !standIn) Build(*bicycle);
   if (!parkedAway && standIn) Remove();
 }
 
 void ParkedBicycle::Build(Object& bicycle) {
-  const CyclistAnimController* rider = playerMode_->rider();
+  const CyclistAnimController* rider = followed()->rider();
   const Object* riderModel = rider ? rider->cyclist : nullptr;
   standIn = scene().CreateObject(kStandInName);
   PlaceLike(bicycle, *standIn);

@@ -29,8 +29,6 @@ class ParkedBicycle : public Component, private PlayerMode::Listener {
   // Copies `source`'s visible parts and solid colliders below `copyParent`, leaving out `skip`
   // and what is switched off.
   void CopyTree(const Object& source, Object& copyParent, const Object* skip);
-
-  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg

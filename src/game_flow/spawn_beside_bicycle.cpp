@@ -16,17 +16,16 @@ void SpawnBesideBicycle::Describe(Fields<SpawnBesideBicycle>& f) {
 }
 
 void SpawnBesideBicycle::OnStart() {
-  playerMode_ = Follow(scene());
+  Follow(scene());
   Place();
 }
 
 void SpawnBesideBicycle::OnDestroy() {
   Unfollow();
-  playerMode_ = nullptr;
 }
 
 void SpawnBesideBicycle::OnAfterFrame() {
-  if (!playerMode_) Place();
+  if (!followed()) Place();
 }
 
 void SpawnBesideBicycle::ModeSwitching(PlayerMode::Mode next) {
@@ -36,8 +35,8 @@ void SpawnBesideBicycle::ModeSwitching(PlayerMode::Mode next) {
 // The walker's own layer and the bicycle's rig layer are left out: neither is in the way.
 uint32_t SpawnBesideBicycle::Mask() const {
   uint32_t mask = engine().physics().defaultRaycastLayers();
-  if (playerMode_ && playerMode_->walkerObject())
-    mask &= ~(1u << playerMode_->walkerObject()->layer());
+  if (followed() && followed()->walkerObject())
+    mask &= ~(1u << followed()->walkerObject()->layer());
   return mask;
 }
 

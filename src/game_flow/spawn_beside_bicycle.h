@@ -36,8 +36,6 @@ class SpawnBesideBicycle : public Component, private PlayerMode::Listener {
   float FreeDistance(Vec3 from, Vec3 side, uint32_t mask) const;
   float GroundHeight(Vec3 at, float fallback, uint32_t mask) const;
   uint32_t Mask() const;
-
-  PlayerMode* playerMode_ = nullptr;
 };
 
 }  // namespace bg
