@@ -2,6 +2,7 @@
 
 #include "bicycle/bicycle_controller.h"
 #include "bicycle/bicycle_sounds.h"
+#include "bicycle/ground_surface.h"
 #include "bicycle/mobile_button_handler.h"
 #include "bicycle/ride_recording.h"
 #include "bicycle/suspension_manager.h"
@@ -13,6 +14,7 @@ void RegisterBicycleTypes(ComponentRegistry& components) {
   components.Add<MobileButtonHandler>("MobileButtonHandler");
   components.Add<SuspensionManager>("SuspensionManager", ExecutionOrder::kSuspension);
   components.Add<BicycleSounds>("BicycleSounds");
+  components.Add<GroundSurface>("GroundSurface");
   AssetRegistry::Get().Add<RideRecording>("RideRecording");
 }
 

@@ -4,8 +4,11 @@
 // and scales everything. Without a window nothing is heard, but the mixer still runs.
 //
 // Synthesised sounds: "click" (interface tick), "thud" (a dull impact), "roll" (tyre noise with a
-// hum, meant as a loop; pitch brightens it), "wind" (gusting noise, a loop), "trick" (two rising
-// notes for a landed trick) and "comboLost" (a falling buzz).
+// hum, meant as a loop; pitch brightens it) and its kin for other ground, "rollDirt" (crunch),
+// "rollGrass" (swish) and "rollWood" (rumble and plank knocks), "freewheel" (ratchet ticks, a
+// loop: pitch sets their rate), "wind" (gusting noise, a loop), "crash" (a bicycle and rider
+// hitting the ground), "trick" (two rising notes for a landed trick) and "comboLost" (a falling
+// buzz). Files: "bell", "challenge", "menu_music" (a quiet loop for the menu).
 #pragma once
 
 #include <cstdint>

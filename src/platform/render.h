@@ -1,7 +1,11 @@
-// Components the renderer draws: cameras, meshes with a material, and the directional sun light.
+// Components the renderer draws: cameras, meshes with a material, lights, dust and tyre marks.
 // The renderer reads world transforms as they are (physics writes interpolated poses), so these
 // components hold only what to draw, never where.
 #pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -103,6 +107,84 @@ class Light : public Component {
     f("shadows", &Light::shadows)("range", &Light::range).Above(0);
     f("spotAngle", &Light::spotAngle).Above(0).Below(180);
   }
+};
+
+// Short-lived soft puffs (dust, spray): camera-facing discs that drift, grow and fade, lit by the
+// sky and the sun. A fixed number live at once (emitting past it replaces the oldest), so a
+// steady frame allocates nothing.
+class Particles : public Component {
+ public:
+  int capacity = 96;
+  float gravity = -0.6f;  // m/s^2 along y: dust settles slowly
+  float drag = 2.5f;      // 1/s: velocity lost per second, in part
+  float growth = 0.8f;    // m/s the puffs grow by
+
+  struct Puff {
+    Vec3 position, velocity;
+    float size = 0, age = 0, life = 0;  // m across; s
+    Color color;
+    float floor = 0;  // the height it was emitted at: it stays above, so the ground never cuts it
+  };
+
+  void Emit(Vec3 position, Vec3 velocity, float size, float life, Color color);
+  // The live puffs; the renderer draws them with their alpha fading over their life.
+  const std::vector<Puff>& puffs() const { return puffs_; }
+  int live() const { return static_cast<int>(puffs_.size()); }
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+  static void Describe(Fields<Particles>& f) {
+    f("capacity", &Particles::capacity).Range(1, 4096)("gravity", &Particles::gravity);
+    f("drag", &Particles::drag).Min(0)("growth", &Particles::growth).Min(0);
+  }
+
+ private:
+  std::vector<Puff> puffs_;
+};
+
+// Tyre marks: dark strips laid on the ground behind skidding wheels. A track's strip continues
+// while marks keep coming and ends when lifted; the segments are a fixed ring, the oldest reused,
+// and each fades out after a while.
+class TyreMarks : public Component {
+ public:
+  int capacity = 512;   // segments
+  float lifetime = 25;  // s a mark stays, its last fifth fading
+  static constexpr int kTracks = 4;
+
+  struct Segment {
+    Vec3 from, to, normal;
+    float width = 0;
+    float strengthFrom = 0, strengthTo = 0;  // 0..1 how dark
+    float laidAt = 0;                        // game time, s
+  };
+
+  // Continues `track` (0..kTracks-1) to `point` on the ground: a segment from its last point.
+  // Points closer than a few centimetres to the last one are skipped.
+  void Mark(int track, Vec3 point, Vec3 normal, float width, float strength);
+  // Ends the track's strip: its next mark starts a new one.
+  void Lift(int track);
+  // The ring of segments, laid in order from `oldest()`; `revision` counts the changes.
+  const std::vector<Segment>& segments() const { return segments_; }
+  std::size_t oldest() const { return next_ % std::max<std::size_t>(segments_.size(), 1); }
+  uint64_t revision() const { return revision_; }
+
+  void OnCreate() override;
+
+  static void Describe(Fields<TyreMarks>& f) {
+    f("capacity", &TyreMarks::capacity).Range(1, 65536)("lifetime", &TyreMarks::lifetime).Above(0);
+  }
+
+ private:
+  struct Track {
+    bool down = false;
+    Vec3 last;
+    float strength = 0;
+  };
+  std::vector<Segment> segments_;
+  std::size_t next_ = 0;  // where the next segment goes once the ring is full
+  Track tracks_[kTracks];
+  uint64_t revision_ = 0;
 };
 
 // Registers Camera, MeshRenderer and Light, and the assets "Material" and "SkyMaterial".

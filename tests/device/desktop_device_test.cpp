@@ -1,5 +1,6 @@
 #include "engine/device/desktop_device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -298,6 +300,33 @@ TEST_F(DesktopDeviceTest, WindowedOpenUrlPassesTheAddressAsOneArgument) {
   log.clear();
   EXPECT_FALSE(device.OpenUrl("https://example.com/"));
   EXPECT_TRUE(Logged("could not start xdg-open"));
+}
+
+// Something other than a file where the log goes: the start goes on (a FIFO with no reader
+// used to block it for ever), the lines still reach the listeners, and it is left as it was.
+TEST_F(DesktopDeviceTest, ALogPlaceThatIsNoFileNeitherBlocksNorIsReplaced) {
+  const std::string place = folder / "log.txt";
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(place);
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(place.c_str(), 0644), 0);
+    } else {
+      fs::create_directory(place);
+    }
+    log.clear();
+    auto run = std::async(std::launch::async, [&] {
+      DesktopDevice device(folder.path(), QuietOptions());
+      device.Log("still logged");
+    });
+    const bool finished = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Should the start have blocked on the FIFO, a reader lets it go, so the test ends.
+    if (!finished) close(open(place.c_str(), O_RDONLY | O_NONBLOCK));
+    run.wait();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(log, std::vector<std::string>{"still logged"});
+    EXPECT_EQ(fs::is_fifo(place), std::string(kind) == "fifo");
+  }
 }
 
 TEST_F(DesktopDeviceTest, LogStaysWithinItsBoundAndKeepsOnePreviousFile) {

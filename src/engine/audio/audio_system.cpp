@@ -111,6 +111,8 @@ void AudioSystem::Submit(const AudioCommand& command) {
 void AudioSystem::PlayOneShot(SoundId sound, float volume, float pitch) {
   const SoundSamples samples = bank_.Get(sound);
   if (!samples.data) return;
+  ++lastOneShot_.count;
+  lastOneShot_.sound = sound;
   Submit({AudioCommand::Kind::PlayOneShot, 0, samples, volume, pitch});
 }
 

@@ -45,6 +45,12 @@ class AudioSystem final : public Audio, public EngineHook {
 
   // The volume and pitch last asked of the first playing loop of `sound`; false when none plays.
   bool LoopSettings(SoundId sound, float& volume, float& pitch) const;
+  // For tests: the one-shots asked for so far, and the last of them.
+  struct OneShots {
+    int count = 0;
+    SoundId sound;
+  };
+  const OneShots& oneShots() const { return lastOneShot_; }
   // Commands refused because the audio thread had not drained the queue.
   int droppedCommands() const { return dropped_; }
 
@@ -75,6 +81,7 @@ class AudioSystem final : public Audio, public EngineHook {
   SoundId click_;
   float volume_ = 1;
   int dropped_ = 0;
+  OneShots lastOneShot_;
   unsigned device_ = 0;  // SDL_AudioDeviceID, 0 = none
   bool sdlAudioStarted_ = false;
   int channels_ = 2;

@@ -1,6 +1,7 @@
 // The synthesised sounds, rendered once into the bank from oscillators and filtered noise:
-// "click", "thud", "trick" (a landed trick), "comboLost" (one-shots), "roll" and "wind"
-// (seamless loops). The same samples every run.
+// "click", "thud", "trick" (a landed trick), "comboLost", "crash" (one-shots), "roll",
+// "rollDirt", "rollGrass", "rollWood", "freewheel" and "wind" (seamless loops). The same samples
+// every run.
 #pragma once
 
 #include "engine/audio/sound_bank.h"

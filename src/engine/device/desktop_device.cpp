@@ -207,12 +207,22 @@ void DesktopDevice::WriteLogLine(std::string_view line, bool error) const {
 
 void DesktopDevice::OpenLogFile() const {
   std::string path = dataFolder_ + "/" + kLogFile;
-  logFd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Non-blocking: a FIFO in the log's place must not hold the start until someone reads it.
+  logFd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   struct stat st {};
-  if (logFd_ >= 0 && fstat(logFd_, &st) == 0) {
+  std::string problem;
+  if (logFd_ < 0) {
+    problem = ErrnoText(errno);
+  } else if (fstat(logFd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+    close(logFd_);
+    logFd_ = -1;
+  }
+  if (logFd_ >= 0) {
     logBytes_ = static_cast<size_t>(st.st_size);
-  } else if (logFd_ < 0) {
-    std::string warning = "log: cannot open " + path + ": " + ErrnoText(errno) + "\n";
+  } else {
+    std::string warning =
+        "log: cannot open " + path + ": " + problem + "; logging to the terminal only\n";
     WriteWithoutSigpipe(STDERR_FILENO, warning);
   }
 }

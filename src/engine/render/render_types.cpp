@@ -6,6 +6,8 @@ void RegisterRenderTypes(ComponentRegistry& components, AssetRegistry& assets) {
   components.Add<Camera>("Camera");
   components.Add<MeshRenderer>("MeshRenderer");
   components.Add<Light>("Light");
+  components.Add<Particles>("Particles");
+  components.Add<TyreMarks>("TyreMarks");
   assets.Add<Material>("Material");
   assets.Add<SkyMaterial>("SkyMaterial");
 }

@@ -50,14 +50,6 @@ float MaxAbs(Vec3 v) {
 float NonZero(float s) {
   return std::fabs(s) < 1e-6f ? (s < 0 ? -1e-6f : 1e-6f) : s;
 }
-// Light from above comes from the whole sky, not its deepest blue at the zenith, and white
-// clouds and haze take half its colour out.
-Vec3 SkyLight(const SkyMaterial& sky) {
-  const Vec3 c{(sky.zenith.r + sky.horizon.r) * 0.5f, (sky.zenith.g + sky.horizon.g) * 0.5f,
-               (sky.zenith.b + sky.horizon.b) * 0.5f};
-  const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-  return (c + Vec3{grey, grey, grey}) * 0.5f;
-}
 void SetUniform(GLint location, Vec3 v) {
   glUniform3f(location, v.x, v.y, v.z);
 }
@@ -138,12 +130,22 @@ Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
 
 }  // namespace
 
+// Light from above comes from the whole sky, not its deepest blue at the zenith, and white
+// clouds and haze take half its colour out.
+Vec3 Renderer::SkyLight(const SkyMaterial& sky) {
+  const Vec3 c{(sky.zenith.r + sky.horizon.r) * 0.5f, (sky.zenith.g + sky.horizon.g) * 0.5f,
+               (sky.zenith.b + sky.horizon.b) * 0.5f};
+  const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+  return (c + Vec3{grey, grey, grey}) * 0.5f;
+}
+
 Renderer::~Renderer() {
   for (GpuMesh& m : meshes_) {
     if (m.ownsBuffers) DeleteMesh(m);
   }
   if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   DeleteMesh(skyGrid_);
+  DeleteEffects();
 }
 
 bool Renderer::Init(std::string& error) {
@@ -164,6 +166,7 @@ bool Renderer::Init(std::string& error) {
   for (int i = 0; i < kSurfaceDetailLayers; ++i)
     layers.push_back(SurfaceDetailTexels(static_cast<SurfaceDetail>(i)));
   detail_.Create(kSurfaceDetailSize, layers);
+  if (!InitEffects(error)) return false;
   glGenBuffers(1, &instanceBuffer_);
   UploadMesh(BuildScreenGrid(24, 16), skyGrid_, false);
   items_.reserve(256);
@@ -313,6 +316,10 @@ void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Cam
       if (!c->alive() || !c->enabled()) continue;
       if (auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
         AddItem(*mesh);
+      } else if (auto* puffs = dynamic_cast<const Particles*>(c)) {
+        if (puffs->live() > 0) particles_.push_back(puffs);
+      } else if (auto* marks = dynamic_cast<const TyreMarks*>(c)) {
+        if (!marks->segments().empty()) tyreMarks_.push_back(marks);
       } else if (auto* lamp = dynamic_cast<const Light*>(c)) {
         if (lamp->kind != LightType::Directional) {
           AddLight(*lamp);
@@ -499,9 +506,8 @@ void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun&
   glUniform1f(lit.Uniform("uAmbient"), sky.ambient);
   SetUniform(lit.Uniform("uCameraPosition"), view.position);
   SetUniform(lit.Uniform("uFogColor"), view.clearToSky ? sky.horizon : view.clear);
-  const float fogEnd = sky.fogEnd > 0 ? std::min(sky.fogEnd, view.farClip) : view.farClip;
-  const float fogStart = sky.fogStart > 0 ? std::min(sky.fogStart, fogEnd * 0.99f) : fogEnd * 0.6f;
-  glUniform2f(lit.Uniform("uFogRange"), fogStart, fogEnd);
+  const Vec2 fog = FogRange(view, sky);
+  glUniform2f(lit.Uniform("uFogRange"), fog.x, fog.y);
   glUniform1i(lit.Uniform("uShadowMap"), 0);
   glUniform1i(lit.Uniform("uDetailMap"), 1);
   if (!shadow) {
@@ -551,6 +557,7 @@ void Renderer::MainPass(const View& view, const Sun& sun, const Shadows* shadow,
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   if (view.clearToSky) SkyPass(view, sun, sky);
+  EffectsPass(view, sun, sky);
   if (opaque < visible_.size()) TranslucentPass(view, sun, sky, opaque);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
@@ -568,6 +575,12 @@ void Renderer::TranslucentPass(const View& view, const Sun& sun, const SkyMateri
   DrawBuckets(visible_, first, visible_.size(), &DrawItem::drawBucket, 0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+Vec2 Renderer::FogRange(const View& view, const SkyMaterial& sky) const {
+  const float end = sky.fogEnd > 0 ? std::min(sky.fogEnd, view.farClip) : view.farClip;
+  const float start = sky.fogStart > 0 ? std::min(sky.fogStart, end * 0.99f) : end * 0.6f;
+  return {start, end};
 }
 
 void Renderer::SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky) {
@@ -667,6 +680,8 @@ void Renderer::Draw(const Scene* scene, const RenderSettings& settings,
   items_.clear();
   pointLights_.clear();
   spotLight_ = nullptr;
+  particles_.clear();
+  tyreMarks_.clear();
   const Object* cameraObject = nullptr;
   const Camera* camera = nullptr;
   const Light* light = nullptr;

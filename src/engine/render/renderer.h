@@ -201,6 +201,15 @@ class Renderer {
                 const RenderSettings& settings);
   void SkyPass(const View& view, const Sun& sun, const SkyMaterial& sky);
   void TranslucentPass(const View& view, const Sun& sun, const SkyMaterial& sky, std::size_t first);
+  // Tyre marks and dust (renderer_effects.cpp), after the opaque picture and the sky.
+  bool InitEffects(std::string& error);
+  void DeleteEffects();
+  void EffectsPass(const View& view, const Sun& sun, const SkyMaterial& sky);
+  void DrawTyreMarks(const View& view, const SkyMaterial& sky);
+  void DrawPuffs(const View& view, const Sun& sun, const SkyMaterial& sky);
+  Vec2 FogRange(const View& view, const SkyMaterial& sky) const;
+  // The colour of the light the sky sheds on an upward face.
+  static Vec3 SkyLight(const SkyMaterial& sky);
   const QualityLevel& StepQuality(const RenderSettings& settings);
   bool PrepareTarget(const QualityLevel& quality, const GlFramebuffer& output, GLuint& fbo,
                      int& width, int& height);
@@ -227,6 +236,14 @@ class Renderer {
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_, casters_, nearCasters_;
   std::vector<const Light*> pointLights_;
+  std::vector<const Particles*> particles_;
+  std::vector<const TyreMarks*> tyreMarks_;
+  GlProgram markProgram_, puffProgram_;
+  GLuint markVao_ = 0, markBuffer_ = 0, markIndices_ = 0;
+  std::size_t markCapacity_ = 0;  // segments the buffers hold
+  GLuint puffVao_ = 0, puffCorners_ = 0, puffBuffer_ = 0;
+  std::size_t puffCapacity_ = 0;
+  std::vector<float> markVertices_, puffInstances_;  // reused each frame
   const Light* spotLight_ = nullptr;
   struct LampDistance {
     float distance;

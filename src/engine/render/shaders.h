@@ -217,6 +217,61 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
+// Tyre marks: dark strips on the ground, softer at their edges, fading with age and fog.
+inline constexpr const char* kMarkVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aMark;  // strength (age and fade included), across the strip -1..1
+uniform mat4 uViewProjection;
+out vec2 vMark;
+void main() {
+  vMark = aMark;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kMarkFragment = R"(#version 330 core
+in vec2 vMark;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  float edge = 1.0 - vMark.y * vMark.y * vMark.y * vMark.y;
+  float fog = smoothstep(uFogRange.x, uFogRange.y, 1.0 / gl_FragCoord.w);
+  fragColor = vec4(0.05, 0.05, 0.05, 0.7 * vMark.x * edge * (1.0 - fog));
+}
+)";
+
+// Dust: soft round puffs facing the camera, in the light of the sky and the sun.
+inline constexpr const char* kPuffVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;   // -1..1
+layout(location = 1) in vec4 iPuff;     // centre, size
+layout(location = 2) in vec4 iColor;    // alpha faded with age
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vCorner = aCorner;
+  vColor = iColor;
+  vec3 world = iPuff.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * iPuff.w);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kPuffFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform vec3 uLight;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  float r = max(1.0 - dot(vCorner, vCorner), 0.0);
+  float fog = smoothstep(uFogRange.x, uFogRange.y, 1.0 / gl_FragCoord.w);
+  fragColor = vec4(mix(vColor.rgb * uLight, uFogColor, fog), vColor.a * r * r);
+}
+)";
+
 #undef BG_INSTANCE_INPUTS
 
 }  // namespace bg::shaders
