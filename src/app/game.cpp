@@ -74,11 +74,11 @@ class UiBridge final : public PointerSink, public ScriptTarget {
  public:
   UiBridge(UiSystem& ui, InputState& input) : ui_(ui), input_(input) {}
   void PointerDown(int id, Vec2 p) override {
-    if (!ui_.PointerDown(id, p)) lookPointer_ = {id, p};
+    if (!ui_.PointerDown(id, p)) lookPointer_ = {true, id, p};
   }
   void PointerMove(int id, Vec2 p) override {
     ui_.PointerMove(id, p);
-    if (lookPointer_.id != id) return;
+    if (!Looking(id)) return;
     const Vec2 d = p - lookPointer_.at;
     lookPointer_.at = p;
     input_.AddMouseDelta(d.x * kMouseAxisPerPixel, -d.y * kMouseAxisPerPixel);
@@ -86,7 +86,7 @@ class UiBridge final : public PointerSink, public ScriptTarget {
   void PointerUp(int id, Vec2 p) override {
     PointerMove(id, p);
     ui_.PointerUp(id, p);
-    if (lookPointer_.id == id) lookPointer_ = {};
+    if (Looking(id)) lookPointer_ = {};
   }
   bool ElementCenter(const std::string& name, Vec2& p) override {
     return ui_.ElementCenter(name, p);
@@ -96,10 +96,13 @@ class UiBridge final : public PointerSink, public ScriptTarget {
   }
 
  private:
+  // Any id names a pointer (the window's mouse is -1), so whether one is looking is a flag.
   struct LookPointer {
-    int id = -1;
+    bool held = false;
+    int id = 0;
     Vec2 at;
   };
+  bool Looking(int id) const { return lookPointer_.held && lookPointer_.id == id; }
   UiSystem& ui_;
   InputState& input_;
   LookPointer lookPointer_;

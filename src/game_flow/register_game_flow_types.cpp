@@ -11,6 +11,7 @@
 #include "game_flow/fall_guard.h"
 #include "game_flow/livery.h"
 #include "game_flow/menu_camera_fit.h"
+#include "game_flow/menu_escape.h"
 #include "game_flow/paint_color_binding.h"
 #include "game_flow/panel_toggle.h"
 #include "game_flow/portrait_layout.h"
@@ -79,6 +80,7 @@ void RegisterGameFlowTypes(ComponentRegistry& components) {
   components.Add<WalletLabel>("WalletLabel", ExecutionOrder::kWallet);
   components.Add<PanelToggle>("PanelToggle");
   components.Add<MenuCameraFit>("MenuCameraFit");
+  components.Add<MenuEscape>("MenuEscape");
   components.Add<PortraitLayout>("PortraitLayout");
   components.Add<BicycleReset>("BicycleReset");
   components.Add<BicycleLivery>("BicycleLivery");

@@ -3,6 +3,7 @@
 // an advertisement. The ride scene is a small fixture with the three bicycles and the loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -68,14 +69,21 @@ struct ContentFolder {
   ~ContentFolder() { unsetenv("BIKEGAME_CONTENT"); }
 };
 
-const std::vector<std::string> kWatches = {
-    "--watch", "DinheiroCarteira.money", "--watch", "DinheiroCarteira.diamantes",
-    "--watch", "SelectMoto.IdUnlocked",  "--watch", "SelectMoto.selectedBikeIndex",
-    "--watch", "@RewardButton.active",   "--watch", "@SkinCover0.active",
-    "--watch", "@AdOfferPanel.active",   "--watch", "CarregarMoto.selectedBikeIndex",
-    "--watch", "@Bike0.active",          "--watch", "@Bike1.active",
-    "--watch", "@Bike2.active",          "--watch", "ColorPicker.color",
-    "--watch", "BicycleLivery.worn"};
+const std::vector<std::string> kWatches = {"--watch", "DinheiroCarteira.money",
+                                           "--watch", "DinheiroCarteira.diamantes",
+                                           "--watch", "SelectMoto.IdUnlocked",
+                                           "--watch", "SelectMoto.selectedBikeIndex",
+                                           "--watch", "@RewardButton.active",
+                                           "--watch", "@SkinCover0.active",
+                                           "--watch", "@AdOfferPanel.active",
+                                           "--watch", "CarregarMoto.selectedBikeIndex",
+                                           "--watch", "@Bike0.active",
+                                           "--watch", "@Bike1.active",
+                                           "--watch", "@Bike2.active",
+                                           "--watch", "ColorPicker.color",
+                                           "--watch", "BicycleLivery.worn",
+                                           "--watch", "@ShopPanel.active",
+                                           "--watch", "ColorPicker.controlsShown"};
 
 struct MenuRun {
   RunResult result;
@@ -230,6 +238,38 @@ TEST(MenuScenario, SkinIsBoughtWithRewardMoneyAndStaysBought) {
   ASSERT_FALSE(ride.frames.empty());
   EXPECT_EQ(ride.frames.back()["scene"], "Ride");
   EXPECT_EQ(ride.frames.back()["BicycleLivery.worn"], 0);
+}
+
+// Escape (and the pad's Start, which presses it) closes what is open over the menu, the top one
+// first: the offer of an advertisement over the shop, then the shop, then the paint picker. In
+// a window the program's own Escape used to quit the game whatever was open.
+TEST(MenuScenario, EscapeClosesTheOpenPanelsOneAtATimeTopFirst) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.2, "click": "ShopButton"}, {"t": 0.4, "click": "Skin1"},
+    {"t": 0.6, "key": "Escape", "down": true}, {"t": 0.65, "key": "Escape", "down": false},
+    {"t": 0.8, "key": "Escape", "down": true}, {"t": 0.85, "key": "Escape", "down": false},
+    {"t": 1.0, "click": "PaintButton"},
+    {"t": 1.2, "pad": "start", "down": true}, {"t": 1.25, "pad": "start", "down": false}])",
+                              1.4);
+  ASSERT_FALSE(run.frames.empty());
+  struct Expected {
+    double at;
+    bool offer, shop, picker;
+  };
+  for (const Expected e : {Expected{0.55, true, true, false}, Expected{0.75, false, true, false},
+                           Expected{0.95, false, false, false}, Expected{1.15, false, false, true},
+                           Expected{1.4, false, false, false}}) {
+    const auto f = std::find_if(run.frames.rbegin(), run.frames.rend(), [&](const json& frame) {
+      return frame["time"].get<double>() <= e.at;
+    });
+    ASSERT_NE(f, run.frames.rend());
+    EXPECT_EQ((*f)["@AdOfferPanel.active"], e.offer) << "at " << e.at;
+    EXPECT_EQ((*f)["@ShopPanel.active"], e.shop) << "at " << e.at;
+    EXPECT_EQ((*f)["ColorPicker.controlsShown"], e.picker) << "at " << e.at;
+  }
 }
 
 class MenuPaint : public ::testing::TestWithParam<const char*> {};

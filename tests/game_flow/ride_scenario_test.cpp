@@ -288,5 +288,31 @@ TEST(RideScenario, DayAndNightScreenshotsDiffer) {
   EXPECT_GT(dayLight, 2 * nightLight);
 }
 
+// The night flag outlives the ride scene, and the menu's display bicycles are the ridden ones'
+// templates: back in the menu after a ride at night, the bicycle shone its headlight on the
+// menu's daylit ground. The menu is lit by day whatever the park's clock says.
+TEST(RideScenario, TheMenuIsLitByDayAfterANightRide) {
+  GameRunner g;
+  StoreHour(g, 22);
+  g.WriteFile("back.json", R"([{"t": 1.2, "key": "Return", "down": true},
+    {"t": 1.3, "key": "Return", "down": false}, {"t": 2.0, "key": "Escape", "down": true},
+    {"t": 2.05, "key": "Escape", "down": false}, {"t": 2.5, "click": "BackToMenuButton"}])");
+  const RunResult r =
+      g.Run({"--headless", "--scene", "Ride", "--seconds", "3.5", "--input", g.Path("back.json"),
+             "--trace", g.Path("t.jsonl"), "--watch", "@Headlight.active"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  bool litInThePark = false;
+  int menuFrames = 0;
+  for (const std::string& line : g.ReadLines("t.jsonl")) {
+    const json f = json::parse(line);
+    if (f["scene"] == "Ride") litInThePark = litInThePark || f["@Headlight.active"] == true;
+    if (f["scene"] != "Menu") continue;
+    ++menuFrames;
+    EXPECT_EQ(f["@Headlight.active"], false) << "at " << f["time"];
+  }
+  EXPECT_TRUE(litInThePark) << "a ride at 22:00 is a ride at night";
+  EXPECT_GT(menuFrames, 10);
+}
+
 }  // namespace
 }  // namespace bg::testing

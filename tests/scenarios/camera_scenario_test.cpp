@@ -163,5 +163,56 @@ TEST(CameraScenario, CrashesIntoAWallOrTheFenceLeaveTheCameraAtItsDistanceOnTheN
   }
 }
 
+// A press on a button (II, then Resume on the pause panel) turns no view, whichever pointer
+// makes it: the window's mouse is pointer -1, which once also meant "nobody is looking", so
+// every release of a mouse click swung the walking camera round and down from (0, 0). A drag
+// on free screen area still turns it, the same way for the mouse and for a finger.
+TEST(CameraScenario, ClicksOnButtonsTurnNoViewWhileDragsOnFreeAreaDo) {
+  for (int id : {-1, 0, 3}) {
+    SCOPED_TRACE("pointer " + std::to_string(id));
+    GameRunner g;
+    const std::string p = std::to_string(id);
+    g.WriteFile("look.json", R"([
+      {"t": 1.5, "pointer": "down", "id": )" +
+                                 p + R"(, "at": "PauseButton"},
+      {"t": 1.55, "pointer": "up", "id": )" +
+                                 p + R"(},
+      {"t": 2.0, "pointer": "down", "id": )" +
+                                 p + R"(, "at": "ResumeButton"},
+      {"t": 2.05, "pointer": "up", "id": )" +
+                                 p + R"(},
+      {"t": 2.5, "pointer": "down", "id": )" +
+                                 p + R"(, "at": [200, 450]},
+      {"t": 2.55, "pointer": "move", "id": )" +
+                                 p + R"(, "by": [40, 0]},
+      {"t": 2.6, "pointer": "move", "id": )" +
+                                 p + R"(, "by": [40, 0]},
+      {"t": 2.65, "pointer": "up", "id": )" +
+                                 p + R"(}])");
+    const RunResult r =
+        g.Run({"--headless", "--scene", "Ride", "--seconds", "3", "--input", g.Path("look.json"),
+               "--trace", g.Path("t.jsonl"), "--watch", "OrbitCamera.yaw", "--watch",
+               "OrbitCamera.pitch", "--watch", "@PausePanel.active"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    json start, afterClicks, end;
+    bool paused = false;
+    for (const std::string& line : g.ReadLines("t.jsonl")) {
+      const json f = json::parse(line);
+      const double t = f["time"].get<double>();
+      if (t < 1.4) start = f;
+      if (t < 2.4) afterClicks = f;
+      paused = paused || f["@PausePanel.active"] == true;
+      end = f;
+    }
+    EXPECT_TRUE(paused) << "II opened the pause panel";
+    EXPECT_EQ(afterClicks["@PausePanel.active"], false) << "Resume closed it";
+    EXPECT_EQ(afterClicks["OrbitCamera.yaw"], start["OrbitCamera.yaw"]);
+    EXPECT_EQ(afterClicks["OrbitCamera.pitch"], start["OrbitCamera.pitch"]);
+    EXPECT_GT(
+        std::abs(end["OrbitCamera.yaw"].get<double>() - start["OrbitCamera.yaw"].get<double>()), 1)
+        << "the drag on free area turned the view";
+  }
+}
+
 }  // namespace
 }  // namespace bg::testing

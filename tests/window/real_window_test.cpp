@@ -226,12 +226,14 @@ TEST(RealWindow, AGamepadBrowsesPlaysMountsAndRides) {
 
 // The challenges panel with a real mouse and keys: opened from the menu and from the pause
 // panel, moved through with the arrow keys, closed by its Back button and by Escape, which takes
-// the rider back to the pause panel rather than out of it.
+// the rider back to the pause panel rather than out of it, and in the menu closes it (and the
+// shop) without quitting the game.
 TEST(RealWindow, TheMouseAndKeysOpenBrowseAndCloseTheChallengesPanel) {
   GameRunner g;
   WindowGame game(g, Watches({"@ChallengesButton.screenRect", "ChallengesPanel.open",
                               "ChallengesPanel.selected", "@ChallengesBackButton.screenRect",
-                              "@PlayButton.screenRect", "@PausePanel.active"}));
+                              "@PlayButton.screenRect", "@PausePanel.active",
+                              "@ShopButton.screenRect", "@ShopPanel.active"}));
   ASSERT_TRUE(game.FindWindow()) << "no game window";
 
   game.Click("ChallengesButton");
@@ -241,6 +243,18 @@ TEST(RealWindow, TheMouseAndKeysOpenBrowseAndCloseTheChallengesPanel) {
   game.WaitFor("ChallengesPanel.selected", 1);
   game.Click("ChallengesBackButton");
   game.WaitFor("ChallengesPanel.open", false);
+  // In the menu Escape closes what is open (the game used to quit at once): the challenges,
+  // then the shop.
+  game.Click("ChallengesButton");
+  game.WaitFor("ChallengesPanel.open", true);
+  game.KeyDown("Escape");
+  game.WaitFor("ChallengesPanel.open", false);
+  game.KeyUp("Escape");
+  game.Click("ShopButton");
+  game.WaitFor("@ShopPanel.active", true);
+  game.KeyDown("Escape");
+  game.WaitFor("@ShopPanel.active", false);
+  game.KeyUp("Escape");
   game.Click("PlayButton");
   game.WaitFor("scene", "Ride");
 
