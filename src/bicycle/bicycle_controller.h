@@ -136,6 +136,7 @@ class BicycleController : public Component {
   void DetectImpact(float dt);
   void ProbeGround(const StepPose& pose);
   void SetOrientation(const StepPose& pose, float dt);
+  void HoldStuntRoll(const StepPose& pose);
   void HoldLean();
   void DriveWheelie();
 

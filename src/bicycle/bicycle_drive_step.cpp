@@ -249,13 +249,20 @@ void BicycleController::ProbeGround(const StepPose& pose) {
   stuntMode = groundHit.distance > air.heightThreshold && air.freestyle;
   if (!stuntMode) return;
   const float gain = air.airTimeRotationSensitivity;
-  rb->AddTorque(Vec3::Up() * customSteerAxis * 4 * gain, ForceMode::Impulse);
-  rb->AddTorque(pose.right * rawCustomAccelerationAxis * -3 * gain, ForceMode::Impulse);
+  rb->AddTorque(Vec3::Up() * customSteerAxis * air.spinTorque * gain, ForceMode::Impulse);
+  // The keys and a stick give -1 to 1; the on-screen buttons twice their sum, Sprint counted
+  // too, so a finger on Sprint alone would flip twice as fast as a held key and Pedal with
+  // Sprint four times. The flip takes what a key gives at most, on every device.
+  const float flip = Clamp(rawCustomAccelerationAxis, -1.0f, 1.0f);
+  rb->AddTorque(pose.right * flip * -air.flipTorque * gain, ForceMode::Impulse);
 }
 
 void BicycleController::SetOrientation(const StepPose& pose, float dt) {
   const AirTimeSettings& air = airTimeSettings;
-  if (air.freestyle && stuntMode) return;
+  if (air.freestyle && stuntMode) {
+    HoldStuntRoll(pose);
+    return;
+  }
   const Vec3 e = RidingAttitude(pose.rotation);
   const float roll = turnLeanAmount + cycleOscillation + GroundConformityRoll(groundConformity);
   // With the nose near the vertical a roll about the forward is a turn of the heading: a lean
@@ -275,6 +282,26 @@ void BicycleController::SetOrientation(const StepPose& pose, float dt) {
   const Vec3 w = rb->angularVelocity();
   rb->setAngularVelocity(w - forward * Dot(w, forward));
   if (!isAirborne) HoldLean();
+}
+
+// In the air the stunt torques turn the frame about the vertical and about its lateral axis. The
+// slender frame turns most easily about its length, and the spinning wheels' gyroscopic pull and
+// a spin about its middle axis (unstable in any body) tip a spin over into a barrel roll within
+// a quarter turn. The rider keeps the frame from rolling: the turn about the level heading, the
+// axis square to both stunt axes, is taken out and the lateral axis brought back level; spins
+// and flips keep all of theirs.
+void BicycleController::HoldStuntRoll(const StepPose& pose) {
+  const Vec3 lateral{pose.right.x, 0, pose.right.z};
+  // Rolled onto its side the lateral axis stands up and names no heading: nothing to hold.
+  if (lateral.Length() < 0.3f) return;
+  const Vec3 level = lateral.Normalized();
+  const Vec3 heading = Cross(level, Vec3::Up());
+  const Vec3 w = rb->angularVelocity();
+  rb->setAngularVelocity(w - heading * Dot(w, heading));
+  // The spin's impulse rolls the slender frame a little within each step; half of it goes at
+  // once, so the roll settles within a degree and a lean taken off the lip fades in a few steps.
+  const Quat levelling = Nlerp(Quat::Identity(), Quat::FromToRotation(pose.right, level), 0.5f);
+  object().setRotation(levelling * pose.rotation);
 }
 
 // Gravity tips a leaning frame about the line through its wheels during the coming step, and

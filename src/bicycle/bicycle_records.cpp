@@ -48,6 +48,8 @@ void AirTimeSettings::Describe(Fields<AirTimeSettings>& f) {
   f("airTimeRotationSensitivity", &AirTimeSettings::airTimeRotationSensitivity);
   f("heightThreshold", &AirTimeSettings::heightThreshold).Min(0);
   f("groundSnapSensitivity", &AirTimeSettings::groundSnapSensitivity).Min(0);
+  f("spinTorque", &AirTimeSettings::spinTorque).Min(0);
+  f("flipTorque", &AirTimeSettings::flipTorque).Min(0);
 }
 
 void WayPointSystem::Describe(Fields<WayPointSystem>& f) {

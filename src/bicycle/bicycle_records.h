@@ -77,6 +77,11 @@ struct AirTimeSettings {
   float airTimeRotationSensitivity = 0;  // gain of the stunt impulse torques
   float heightThreshold = 0;             // ground distance (from 1 m above the frame) for stunts
   float groundSnapSensitivity = 0;       // 1/s, pull back to the riding orientation
+  // Impulse per step at full input, before the gain: about the vertical from steering, about
+  // the lateral axis from pedalling. The frame spins about twice as readily as it flips, so
+  // the two are set apart; the defaults are the common 4 and 3.
+  float spinTorque = 4;
+  float flipTorque = 3;
   static void Describe(Fields<AirTimeSettings>& f);
 };
 

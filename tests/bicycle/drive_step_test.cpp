@@ -293,5 +293,77 @@ TEST(BicycleDriveStep, OrientationTargetsKeepTheHeadingThroughANoseDiveOrALoop) 
   }
 }
 
+// The turn of the frame from one orientation to the next as a rotation vector, degrees.
+Vec3 Turned(Quat from, Quat to) {
+  Quat d = to * from.Inverse();
+  if (d.w < 0) d = {-d.x, -d.y, -d.z, -d.w};
+  const Vec3 v{d.x, d.y, d.z};
+  const float s = v.Length();
+  if (s < 1e-7f) return {};
+  return v * (2 * std::atan2(s, d.w) * kRadToDeg / s);
+}
+
+// Falling from high up with its wheels spinning as if ridden at 12 m/s, the frame turns in stunt
+// mode about the vertical with steering and about its lateral axis with pedal or brake, and
+// about its length hardly at all (unheld, 85 degrees in a second's spin): the wheels' gyroscopic
+// pull and a spin about the slender frame's middle axis tipped a spin over into a barrel roll
+// within a quarter turn. The on-screen buttons' doubled sums flip it no faster than a key.
+TEST(BicycleDriveStep, StuntTurnsSpinAndFlipTheFrameButHardlyRollIt) {
+  struct Case {
+    const char* what;
+    float steer, pedal;  // customSteerAxis, rawCustomAccelerationAxis held for a second
+    float spin, flip;    // least turn expected, degrees (0: none)
+    float roll;          // most lean of the lateral axis, degrees
+  };
+  const Case cases[] = {
+      {"spin right", 1, 0, 150, 0, 6},
+      {"spin left", -1, 0, 150, 0, 6},
+      {"backflip on a key", 0, 1, 0, 300, 3},
+      {"frontflip on a key", 0, -1, 0, 300, 3},
+      {"backflip on Pedal (2)", 0, 2, 0, 300, 3},
+      {"backflip on Pedal and Sprint (4)", 0, 4, 0, 300, 3},
+      // Pitched round by the flip, the spin's impulse leans the frame a little in each step.
+      {"spin and flip at once", 1, 1, 150, 150, 20},
+  };
+  float keyFlip = 0;
+  for (const Case& c : cases) {
+    BikeWorld w;
+    w.LoadLab("bicycle_allround", "{}", {0, 40, 0});
+    w.Run(0.1f);
+    BicycleController& b = w.bike();
+    const Vec3 rolling = w.bikeObject().right() * (12 / 0.33f);
+    b.fWheelRb->setAngularVelocity(rolling);
+    b.rWheelRb->setAngularVelocity(rolling);
+    float spin = 0, flip = 0, worstRoll = 0;
+    Quat last = w.bikeObject().rotation();
+    for (int frame = 0; frame < 60; ++frame) {
+      b.customSteerAxis = c.steer;
+      b.rawCustomAccelerationAxis = c.pedal;
+      w.Frame();
+      ASSERT_TRUE(b.stuntMode) << c.what;
+      const Quat now = w.bikeObject().rotation();
+      const Vec3 turned = Turned(last, now);
+      const Vec3 r = w.bikeObject().right();
+      spin += Dot(turned, Vec3::Up());
+      flip += Dot(turned, Vec3{r.x, 0, r.z}.Normalized());
+      worstRoll = std::max(worstRoll, std::fabs(std::asin(Clamp(r.y, -1, 1)) * kRadToDeg));
+      last = now;
+    }
+    EXPECT_LT(worstRoll, c.roll) << c.what << ": the lateral axis stays level";
+    EXPECT_GT(std::fabs(spin), c.spin) << c.what;
+    EXPECT_GT(std::fabs(flip), c.flip) << c.what;
+    if (c.spin == 0) {
+      EXPECT_LT(std::fabs(spin), 5) << c.what;
+    }
+    if (c.flip == 0) {  // the spinning frame's nose wanders up a little
+      EXPECT_LT(std::fabs(flip), 25) << c.what;
+    }
+    if (c.steer == 0 && c.pedal == 1) keyFlip = flip;
+    if (c.steer == 0 && c.pedal > 1) {
+      EXPECT_NEAR(flip, keyFlip, 1) << c.what << ": as on a key";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

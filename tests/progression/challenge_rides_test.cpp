@@ -17,11 +17,13 @@ namespace {
 
 using nlohmann::json;
 
-// Pedal from 0.5 s, coast from 5.8 s; off the lip (z = 43, 1.5 m up) at about 6.7 s with the
-// steering held through the air, down at about 7.7 s near z = 52: a 180 of a second in the air.
+// Sprinted at the kicker from 0.3 s, the pedal let go at the lip (z = 43, 1.5 m up, at about
+// 6.15 s) and the steering held for most of the air; down at about 7.45 s near z = 57: a 180 of
+// a second in the air.
 constexpr const char* kSpinOffTheKicker = R"([
-  {"t": 0.5, "key": "Up", "down": true}, {"t": 5.8, "key": "Up", "down": false},
-  {"t": 6.65, "key": "Right", "down": true}, {"t": 7.6, "key": "Right", "down": false}])";
+  {"t": 0.3, "key": "Up", "down": true}, {"t": 0.3, "key": "Shift", "down": true},
+  {"t": 6.15, "key": "Up", "down": false},
+  {"t": 6.15, "key": "Right", "down": true}, {"t": 6.9, "key": "Right", "down": false}])";
 
 // Diamonds, since combos pay money as well.
 constexpr const char* kChallenges = R"([

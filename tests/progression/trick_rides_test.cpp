@@ -95,6 +95,20 @@ std::string KickerWith(const char* key) {
          "]";
 }
 
+// Sprinted at the kicker (Up and Shift from 0.3 s) it leaves the lip at about 6.15 s at 14 m/s,
+// for about a second in the air. Up is let go at `letGo` (held on into the air it flips the
+// bicycle backwards); `key`, if any, is held from the lip to `until`.
+std::string SprintedOff(double letGo, const char* key = nullptr, double until = 0) {
+  std::string script = R"([{"t": 0.3, "key": "Up", "down": true},
+                           {"t": 0.3, "key": "Shift", "down": true},
+                           {"t": )" +
+                       std::to_string(letGo) + R"(, "key": "Up", "down": false})";
+  if (key)
+    script += R"(, {"t": 6.15, "key": ")" + std::string(key) + R"(", "down": true}, {"t": )" +
+              std::to_string(until) + R"(, "key": ")" + key + R"(", "down": false})";
+  return script + "]";
+}
+
 json Lab() {
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/BikeLab.json");
   return json::parse(in);
@@ -160,21 +174,23 @@ TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
 INSTANTIATE_TEST_SUITE_P(
     BikeLab, ScriptedTrick,
     ::testing::Values(Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
-                      // Steer held through the air turns the frame by about 300 degrees: a 180.
-                      Scripted{"SpinOffTheKicker", KickerWith("Right"), 9, "180", false},
-                      // Up held with sprint from the start: the flip goes about two thirds of the
-                      // way round and the rider is thrown on landing.
-                      Scripted{"FlipBailed", R"([{"t": 0.2, "key": "Up", "down": true},
-                                   {"t": 0.2, "key": "Shift", "down": true}])",
-                               8, "Backflip", true},
-                      // On the keys a flip goes about two thirds of the way round in the
-                      // kicker's second of air; the on-screen Brake, which pushes twice as
-                      // hard, held for half a second of it turns a whole frontflip.
+                      // Steering held for most of the second in the air turns about 230 degrees.
+                      Scripted{"SpinOffTheKicker", SprintedOff(6.15, "Right", 6.9), 9, "180",
+                               false},
+                      // Up held on for half a second of the air: the flip goes about two thirds
+                      // of the way round and the rider is thrown on landing.
+                      Scripted{"FlipBailed", SprintedOff(6.65), 9, "Backflip", true},
+                      // Up held on for most of the air turns a whole backflip on the keys.
+                      Scripted{"BackflipOnTheKeys", SprintedOff(7.05), 9, "Backflip", false},
+                      // The on-screen Pedal and Sprint let go at the lip and Brake held for two
+                      // thirds of the air: a whole frontflip on the touch controls.
                       Scripted{"FlipLanded",
-                               R"([{"t": 0.5, "pointer": "down", "id": 0, "at": "Forward"},
-                                   {"t": 5.8, "pointer": "up", "id": 0, "at": "Forward"},
-                                   {"t": 6.65, "pointer": "down", "id": 1, "at": "Backward"},
-                                   {"t": 7.15, "pointer": "up", "id": 1, "at": "Backward"}])",
+                               R"([{"t": 0.3, "pointer": "down", "id": 0, "at": "Forward"},
+                                   {"t": 0.3, "pointer": "down", "id": 2, "at": "Sprint"},
+                                   {"t": 5.75, "pointer": "up", "id": 0},
+                                   {"t": 5.75, "pointer": "up", "id": 2},
+                                   {"t": 5.75, "pointer": "down", "id": 1, "at": "Backward"},
+                                   {"t": 6.45, "pointer": "up", "id": 1}])",
                                10, "Frontflip", false, true},
                       Scripted{"Wheelie", kWheelie, 7, "Wheelie", false},
                       Scripted{"BunnyHop", R"([{"t": 0.5, "key": "Up", "down": true},

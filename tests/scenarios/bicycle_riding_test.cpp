@@ -449,9 +449,12 @@ TEST(BicycleRiding, ANoseDiveOrALoopOverAKickerNeverTurnsTheBicycleRound) {
 
 TEST(BicycleRiding, FreestyleSteeringInTheAirSpinsTheBicycle) {
   GameRunner g;
-  const Ride ride = RunRide(g, R"([{"t": 0.5, "key": "Up", "down": true},
-                                   {"t": 5.8, "key": "Up", "down": false},
-                                   {"t": 5.9, "key": "Right", "down": true}])",
+  // Sprinted off the kicker (about 14 m/s), steering from the lip on: stunt mode, which starts
+  // 1.4 m above the ground, lasts long enough to show the spin only at that speed.
+  const Ride ride = RunRide(g, R"([{"t": 0.3, "key": "Up", "down": true},
+                                   {"t": 0.3, "key": "Shift", "down": true},
+                                   {"t": 6.1, "key": "Up", "down": false},
+                                   {"t": 6.1, "key": "Right", "down": true}])",
                             8);
   double spun = 0, lastYaw = 0;
   bool inStunt = false;

@@ -118,14 +118,15 @@ TEST(CameraScenario, CrashesIntoAWallOrTheFenceLeaveTheCameraAtItsDistanceOnTheN
     bool (*beyondTheWall)(const json& camera);
   };
   const Case cases[] = {
-      {"the crash wall", json::array({0.5, 0.33, 128}), 0, 9,
+      {"the crash wall", json::array({0.5, 0.33, 142.5}), 0, 9,
        R"([{"t": 0.3, "key": "Up", "down": true}])",
-       [](const json& c) {  // 30 x 3 x 1 m, from z = 150 to 151
+       [](const json& c) {  // 30 x 3 x 1 m, from z = 164.5 to 165.5
          return std::fabs(c[0].get<double>()) < 15.1 && c[1].get<double>() < 3.1 &&
-                c[2].get<double>() > 149.9;
+                c[2].get<double>() > 164.4;
        }},
-      {"the rim fence", json::array({120, 8, 60}), 90, 17,
-       R"([{"t": 0.3, "key": "Up", "down": true}, {"t": 0.3, "key": "Shift", "down": true}])",
+      {"the rim fence", json::array({120, 1.95, 60}), 90,
+       17,  // on the ground: dropped from 8 m it flipped
+       R"([{"t": 1.0, "key": "Up", "down": true}, {"t": 1.0, "key": "Shift", "down": true}])",
        [](const json& c) { return c[0].get<double>() > 179.9; }},  // its face at x = 179.8
   };
   for (const Case& c : cases) {

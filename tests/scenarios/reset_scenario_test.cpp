@@ -126,13 +126,14 @@ TEST(ResetScenario, ResetDuringACrashStandsTheBicycleAtRestWhereItLastRodeOnceTh
 }
 
 // Without a reset the crash ends where the bicycle lies: the controller would take the roll out
-// at once about the frame's origin, so a bicycle on its side (here upside down after the landing
-// over the kicker) would get its wheels back under it in the ground. It is stood on its wheels.
+// at once about the frame's origin, so a bicycle on its side (here upside down after a backflip
+// let go of half a second into the air over the kicker) would get its wheels back under it in
+// the ground. It is stood on its wheels.
 TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhereItLies) {
   GameRunner g;
   g.WriteFile("ride.json", R"([{"t": 0.3, "key": "Up", "down": true},
                               {"t": 0.3, "key": "Shift", "down": true},
-                              {"t": 8.5, "key": "Up", "down": false},
+                              {"t": 6.6, "key": "Up", "down": false},
                               {"t": 8.5, "key": "Shift", "down": false}])");
   std::vector<std::string> args = {"--headless",
                                    "--scene",
@@ -169,12 +170,14 @@ TEST(ResetScenario, WithoutAResetTheCrashEndsWithTheBicycleStoodOnItsWheelsWhere
   }
 }
 
-// A scene of the content folder with its bicycle swapped or moved, written into the run's folder.
+// A scene of the content folder with its bicycle swapped or moved and perhaps a part of the park
+// taken out, written into the run's folder.
 std::string SceneVariant(const GameRunner& g, const std::string& scene, const char* bicycle,
-                         const json& position) {
+                         const json& position, const char* removed = nullptr) {
   std::ifstream in(BG_SOURCE_DIR "/content/scenes/" + scene + ".json");
   json variant = json::parse(in);
   for (json& entry : variant["objects"]) {
+    if (removed && entry.value("template", "") == "ride_park") entry["remove"] = {removed};
     if (!entry.contains("template") || !entry["template"].get<std::string>().starts_with("bicycle"))
       continue;
     if (bicycle) entry["template"] = bicycle;
@@ -201,14 +204,17 @@ TEST(ResetScenario, TheCrashEndsFacingTheWayTheBicycleWasRiddenUnlessThatIsIntoA
     json position;
     const char* script;
     double heading;  // degrees; every ride went along +z (0)
+    const char* removed = nullptr;
   };
   const Case cases[] = {
       {"nose-dive off the kicker, keys let go", "BikeLab", nullptr, nullptr,
        R"([{"t": 0.2, "key": "Up", "down": true}, {"t": 0.2, "key": "Shift", "down": true},
            {"t": 5.0, "key": "Up", "down": false}, {"t": 5.0, "key": "Shift", "down": false}])",
        0},
+      // The wreck slides to the foot of the next kicker, whose ramp takes the room ahead (and
+      // stands it up facing away): the park without that kicker, so that it lies in the open.
       {"road bicycle nose-first off the 1 m kicker, pedalling on", "ParkLab", "bicycle_road",
-       nullptr, R"([{"t": 0.5, "key": "Up", "down": true}])", 0},
+       nullptr, R"([{"t": 0.5, "key": "Up", "down": true}])", 0, "Features/KickerLane/Kicker2"},
       {"into the wall, pedalling on", "BikeLab", nullptr, json::array({5, 0.33, 125}),
        R"([{"t": 0.3, "key": "Up", "down": true}])", 180},
   };
@@ -217,7 +223,7 @@ TEST(ResetScenario, TheCrashEndsFacingTheWayTheBicycleWasRiddenUnlessThatIsIntoA
     GameRunner g;
     g.WriteFile("ride.json", c.script);
     std::vector<std::string> args = {
-        "--headless",        "--scene", SceneVariant(g, c.scene, c.bicycle, c.position),
+        "--headless",        "--scene", SceneVariant(g, c.scene, c.bicycle, c.position, c.removed),
         "--seconds",         "12",      "--input",
         g.Path("ride.json"), "--trace", g.Path("t.jsonl")};
     args.insert(args.end(), kWatches.begin(), kWatches.end());
