@@ -37,6 +37,8 @@ void DinheiroCarteira::Describe(Fields<DinheiroCarteira>& f) {
   f("money", &DinheiroCarteira::money)("diamantes", &DinheiroCarteira::diamantes);
   f("insta", &DinheiroCarteira::insta)("btn_bloquarParaUsarSkins",
                                        &DinheiroCarteira::btn_bloquarParaUsarSkins);
+  f("shortOfDiamonds", &DinheiroCarteira::shortOfDiamonds);
+  f("noteSeconds", &DinheiroCarteira::noteSeconds).Min(0);
 }
 
 void DinheiroCarteira::OnStart() {
@@ -90,7 +92,7 @@ void DinheiroCarteira::LiberarSkin(int valor) {
     return;
   }
   if (diamantes < valor) {
-    Log("nao tem dimaantes");
+    RefuseShortOfDiamonds();
     return;
   }
   Diamantes(-valor);
@@ -108,12 +110,26 @@ bool DinheiroCarteira::SkinsUnlocked() const {
 void DinheiroCarteira::trocadiamantes(int valor) {
   if (RefuseNegative("trocadiamantes", valor)) return;
   if (diamantes < valor) {
-    Log("nao tem dimaantes");
+    RefuseShortOfDiamonds();
     return;
   }
   Diamantes(-valor);
   Dinheiro(SaturatingTimes(valor, kMoneyPerDiamond));
   Log("comprou;");
+}
+
+void DinheiroCarteira::RefuseShortOfDiamonds() {
+  Log("nao tem dimaantes");
+  if (!shortOfDiamonds || !shortOfDiamonds->alive()) return;
+  shortOfDiamonds->SetActive(true);
+  noteUntil_ = engine().time().time() + noteSeconds;
+  StartRoutine(HideNoteLater());
+}
+
+// A second refusal while the note shows keeps it for its own full time.
+Routine DinheiroCarteira::HideNoteLater() {
+  co_await WaitSeconds{noteSeconds};
+  if (engine().time().time() >= noteUntil_ - 1e-3) Hide(shortOfDiamonds);
 }
 
 bool DinheiroCarteira::RefuseNegative(const char* operation, int valor) const {

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/fields.h"
+#include "platform/routine.h"
 
 namespace bg {
 
@@ -13,6 +14,8 @@ class DinheiroCarteira : public Component {
   int diamantes = 0;
   Object* insta = nullptr;                     // hidden while diamantes >= 1
   Object* btn_bloquarParaUsarSkins = nullptr;  // hidden once skins are paid with diamonds
+  Object* shortOfDiamonds = nullptr;  // optional: shown a while when a diamond payment is refused
+  float noteSeconds = 2.5f;           // s it stays
 
   // The most recently started wallet that still exists, or null: other components spend
   // through it. Cleared when that wallet is destroyed, so a scene change never leaves it
@@ -49,6 +52,11 @@ class DinheiroCarteira : public Component {
   // (diamonds bought with unchecked money), so it is refused with a message.
   bool RefuseNegative(const char* operation, int valor) const;
   void ForgetIfCurrent();
+  // Without it a refused payment said so only in the developer log: the button seemed dead.
+  void RefuseShortOfDiamonds();
+  Routine HideNoteLater();
+
+  double noteUntil_ = 0;  // game time the note is shown until
 
   static inline DinheiroCarteira* current_ = nullptr;
 };

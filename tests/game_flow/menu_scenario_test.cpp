@@ -272,6 +272,49 @@ TEST(MenuScenario, EscapeClosesTheOpenPanelsOneAtATimeTopFirst) {
   }
 }
 
+// On a phone held upright the shop hung over Paint and Challenges, which showed through it and
+// looked pressable while the shop took every press there; it sits between them and Select and
+// Play now, with or without the touch controls' layout.
+TEST(MenuScenario, TheShopCoversNoneOfTheMenuButtonsOnAPhoneHeldUpright) {
+  const std::vector<std::string> buttons = {"QuitButton",       "ShopButton",   "PaintButton",
+                                            "ChallengesButton", "SelectButton", "PlayButton"};
+  for (const bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "no touch");
+    GameRunner g;
+    g.WriteFile("shop.json", R"([{"t": 0.2, "click": "ShopButton"}])");
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     "Menu",
+                                     "--seconds",
+                                     "0.5",
+                                     "--size",
+                                     "1080x2340",
+                                     "--input",
+                                     g.Path("shop.json"),
+                                     "--trace",
+                                     g.Path("t.jsonl"),
+                                     "--watch",
+                                     "@ShopPanel.screenRect"};
+    if (touch) args.push_back("--touch");
+    for (const std::string& b : buttons)
+      args.insert(args.end(), {"--watch", "@" + b + ".screenRect"});
+    const RunResult r = g.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json f = json::parse(g.ReadLines("t.jsonl").back());
+    const json& shop = f["@ShopPanel.screenRect"];
+    ASSERT_TRUE(shop.is_array()) << "the shop is open";
+    for (const std::string& b : buttons) {
+      const json& rect = f["@" + b + ".screenRect"];
+      ASSERT_TRUE(rect.is_array()) << b;
+      const bool apart = rect[0].get<double>() >= shop[0].get<double>() + shop[2].get<double>() ||
+                         shop[0].get<double>() >= rect[0].get<double>() + rect[2].get<double>() ||
+                         rect[1].get<double>() >= shop[1].get<double>() + shop[3].get<double>() ||
+                         shop[1].get<double>() >= rect[1].get<double>() + rect[3].get<double>();
+      EXPECT_TRUE(apart) << b << " " << rect << " under the shop " << shop;
+    }
+  }
+}
+
 class MenuPaint : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MenuPaint, ColourTypedInThePickerReachesTheRideAndSurvivesARestart) {

@@ -276,6 +276,45 @@ TEST(Wallet, InstaHidesAtTheFirstDiamondAndStaysHidden) {
   EXPECT_FALSE(insta->activeSelf());
 }
 
+// A diamond payment refused for want of diamonds was silent on screen (only the log said so),
+// so the shop's buttons seemed dead: the note shows for its time, counted from the last
+// refusal, and a payment that goes through shows nothing.
+TEST(Wallet, ARefusedDiamondPaymentShowsTheNoteForAWhile) {
+  const struct {
+    const char* name;
+    int diamonds;
+    std::function<void(DinheiroCarteira&)> pay;
+    bool refused;
+  } cases[] = {
+      {"unlock short", 4, [](DinheiroCarteira& w) { w.LiberarSkin(5); }, true},
+      {"exchange short", 0, [](DinheiroCarteira& w) { w.trocadiamantes(1); }, true},
+      {"unlock paid", 5, [](DinheiroCarteira& w) { w.LiberarSkin(5); }, false},
+      {"exchange paid", 2, [](DinheiroCarteira& w) { w.trocadiamantes(1); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WalletWorld world;
+    world.prefs().SetInt(pref_keys::kDiamantes, c.diamonds);
+    DinheiroCarteira& wallet = world.AddWallet();
+    Object* note = world.engine.scene().CreateObject("Note");
+    note->SetActive(false);
+    wallet.shortOfDiamonds = note;
+    wallet.noteSeconds = 2;
+    world.Frame();
+    c.pay(wallet);
+    EXPECT_EQ(note->activeSelf(), c.refused);
+    for (int i = 0; i < 60; ++i)  // a second later the player presses again
+      world.Frame();
+    c.pay(wallet);
+    for (int i = 0; i < 90; ++i)  // 2.5 s after the first press, 1.5 s after the second
+      world.Frame();
+    EXPECT_EQ(note->activeSelf(), c.refused) << "its time runs from the last refusal";
+    for (int i = 0; i < 45; ++i)
+      world.Frame();
+    EXPECT_FALSE(note->activeSelf());
+  }
+}
+
 TEST(CurrentWallet, IsTheLastStartedAndNeverADestroyedOne) {
   WalletWorld world;
   DinheiroCarteira& older = world.AddWallet("Older");
