@@ -15,6 +15,7 @@ constexpr uint32_t kEveryLayer = ~0u;
 constexpr float kOrbitStep = 15;              // degrees between the places tried round the target
 constexpr int kOrbitRefinements = 4;          // halvings of the step at the edge of the open side
 constexpr float kRises[] = {0.5f, 0.85f, 1};  // of the way from behind to straight above
+constexpr float kUpsideDown = -0.9f;          // the target's up along the world's, below this
 
 // Whether the camera can stand at `place` looking at `lookAt`: nothing solid at the place,
 // whatever its layer (the bicycle, the thrown rider, a walking character), and nothing in the
@@ -100,7 +101,7 @@ void BicycleCamera::OnAfterFrame() {
   const Vec3 targetPosition = shown.position;
   targetHeight = targetPosition.y + height;
   currentHeight = self.position().y;
-  targetYaw = shown.rotation.EulerAngles().y;
+  targetYaw = HeadingOf(shown.rotation);
   currentYaw = self.eulerAngles().y;
   if (!mouseLook || !mouseLook->movement) currentYaw = SmoothedYaw();
   const float k = Clamp01(heightDamping * engine().time().fixedDeltaTime());
@@ -145,6 +146,28 @@ Vec3 BicycleCamera::ClearPlace(Vec3 pivot, Vec3 lookAt) {
   const float length = way.Length();
   return length < 1e-3f ? desiredPosition
                         : lookAt + way * (room.Reach(lookAt, desiredPosition) / length);
+}
+
+// The heading to swing in behind. The Euler yaw turns round as the nose passes the vertical, so
+// a flip swung the camera half round and back; the heading the drive step steers by does not.
+// While its bicycle is in the air the camera keeps the heading it had at the take-off: the player
+// sees the spin or the flip from where it started, and the camera swings in behind the way the
+// bicycle faces once it is down again. A target upside down keeps the heading it had too.
+float BicycleCamera::HeadingOf(Quat shown) {
+  if (target != headingOf_) {
+    headingOf_ = target;
+    targetBike_ = target->GetComponent<BicycleController>();
+    if (!targetBike_ && target->parent())
+      targetBike_ = target->parent()->GetComponent<BicycleController>();
+    headingHeld_ = false;
+  }
+  const bool flying = targetBike_ && targetBike_->isAirborne && targetBike_->isActiveAndEnabled();
+  // Upside down no heading is nearer than another (a half flip reads as facing back).
+  const bool upsideDown = (shown * Vec3::Up()).y < kUpsideDown;
+  if (!(flying || upsideDown) || !headingHeld_)
+    heldHeading_ = BicycleController::RidingAttitude(shown).y;
+  headingHeld_ = true;
+  return heldHeading_;
 }
 
 float BicycleCamera::SmoothedYaw() {

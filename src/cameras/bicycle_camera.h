@@ -10,6 +10,7 @@
 
 namespace bg {
 
+class BicycleController;
 class Collider;
 class PerfectMouseLook;
 
@@ -30,6 +31,7 @@ class BicycleCamera : public Component {
 
  private:
   void FollowBicycleCentre(Object& bicycle);
+  float HeadingOf(Quat shown);
   float SmoothedYaw();
   Vec3 ClearPlace(Vec3 pivot, Vec3 lookAt);
 
@@ -43,7 +45,11 @@ class BicycleCamera : public Component {
   float yawVelocity = 0;
   float distanceVelocity = 0;
   PerfectMouseLook* mouseLook = nullptr;
-  std::vector<Collider*> overlaps_;  // room test's buffer, kept so that a frame allocates nothing
+  std::vector<Collider*> overlaps_;    // room test's buffer, kept so that a frame allocates nothing
+  const Object* headingOf_ = nullptr;  // the target the bicycle below was looked up for
+  BicycleController* targetBike_ = nullptr;  // the bicycle the target is, or rides on; or null
+  float heldHeading_ = 0;                    // degrees: the last heading taken on the ground
+  bool headingHeld_ = false;                 // taken at least once for this target
 };
 
 }  // namespace bg

@@ -49,6 +49,12 @@ class ControlNames : public Component {
 // binding changes (a steady frame allocates nothing); without ControlNames, as the keys in force.
 class NamedControlsText {
  public:
+  // Room for a hint with its controls named, so that a new one in the middle of a ride does
+  // not allocate.
+  NamedControlsText() {
+    source_.reserve(256);
+    text_.reserve(320);
+  }
   const std::string& For(std::string_view text, const ControlNames* names, const Input& input);
 
  private:

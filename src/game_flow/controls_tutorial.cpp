@@ -9,6 +9,8 @@
 namespace bg {
 namespace {
 
+constexpr std::size_t kMessageRoom = 256;  // characters, past the longest hint
+
 int ScreenWidth(Engine& engine) {
   if (const Ui* ui = engine.services().ui) return ui->screenWidth();
   if (const Device* device = engine.services().device) return device->screenWidth();
@@ -37,6 +39,9 @@ void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
 // Integer division truncates toward zero: on a screen narrower than the label it starts left of
 // the edge, still centred.
 void ControlsTutorial::OnCreate() {
+  // Hints change the message in the middle of a ride: room for the longest, so that none
+  // allocates.
+  currentMessage.reserve(kMessageRoom);
   labelStyle = TextStyle{TextAnchor::MiddleCenter, 36, true, {1, 1, 1, 1}};
   labelColor = {1, 1, 1, 0};
   const int x = (ScreenWidth(engine()) - labelWidth) / 2;

@@ -27,7 +27,21 @@ void RidingHints::OnStart() {
   mode_ = PlayerMode::Of(scene());
   cover_.Find(scene());
   current.reserve(32);
+  PrepareKeys();
   SkipShown();
+}
+
+// A hint ends and the next is looked for in the middle of a ride: the keys are made here, and a
+// key the store does not hold yet is written with its default, since a new key allocates.
+void RidingHints::PrepareKeys() {
+  keys_.clear();
+  if (!hints) return;
+  Prefs* prefs = engine().services().prefs;
+  keys_.reserve(hints->hints.size());
+  for (const RidingHint& hint : hints->hints) {
+    keys_.push_back(pref_keys::RidingHintKey(hint.name));
+    if (prefs && !prefs->HasKey(keys_.back())) prefs->SetInt(keys_.back(), 0);
+  }
 }
 
 void RidingHints::OnDestroy() {
@@ -42,7 +56,7 @@ void RidingHints::SkipShown() {
     const RidingHint& hint = hints->hints[next];
     if (Known(hint.teaches)) {
       MarkShown(hint);
-    } else if (!prefs || prefs->GetInt(pref_keys::RidingHintKey(hint.name)) == 0) {
+    } else if (!prefs || prefs->GetInt(keys_[static_cast<std::size_t>(next)]) == 0) {
       return;
     }
     ++next;
@@ -54,8 +68,8 @@ bool RidingHints::Known(HintSkill skill) const {
 }
 
 void RidingHints::MarkShown(const RidingHint& hint) {
-  if (Prefs* prefs = engine().services().prefs)
-    prefs->SetInt(pref_keys::RidingHintKey(hint.name), 1);
+  const auto index = static_cast<std::size_t>(&hint - hints->hints.data());
+  if (Prefs* prefs = engine().services().prefs) prefs->SetInt(keys_[index], 1);
 }
 
 // The device the player used last, so that a pad picked up on a desktop is named as one.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/fields.h"
@@ -43,6 +44,9 @@ class RidingHints : public Component, public TrickListener {
   void Show(const RidingHint& hint);
   void Hide();
 
+  void PrepareKeys();
+
+  std::vector<std::string> keys_;  // the store's key of each hint, made once at start
   ControlsTutorial* tutorial_ = nullptr;
   PlayerMode* mode_ = nullptr;
   ScreenCover cover_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera_rig.h"
@@ -77,6 +78,23 @@ TEST_F(FollowFixture, TurnsTheShortWayRound) {
     mostNegative = std::min(mostNegative, yaw);
   }
   EXPECT_NEAR(mostNegative, -10, 0.05f);
+}
+
+// A flip takes the target's nose past the vertical, where its Euler yaw turns half round: the
+// camera swung round behind the new yaw and back. It follows the heading the flip keeps.
+TEST_F(FollowFixture, AFlipOfTheTargetLeavesTheCameraWhereItWas) {
+  for (const float flipSpeed : {360.0f, -360.0f}) {  // degrees a second, back or front
+    Build({0, 0, 0}, 40);
+    rig.Run(3);
+    float worst = 0;
+    for (int i = 1; i <= 60; ++i) {
+      target->setRotation(Quat::Euler(0, 40, 0) *
+                          Quat::AngleAxis(-flipSpeed * i / 60, Vec3::Right()));
+      rig.Frame();
+      worst = std::max(worst, std::fabs(DeltaAngle(40, cameraYaw())));
+    }
+    EXPECT_LT(worst, 1) << flipSpeed;
+  }
 }
 
 TEST_F(FollowFixture, OrbitsWithoutSwingingBackWhileThePlayerLooksAround) {

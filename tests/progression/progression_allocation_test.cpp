@@ -1,11 +1,9 @@
-// Steady riding frames of the ride scene with a time-trial run on, its ghost racing and the
-// challenges measuring allocate nothing on the heap.
+// Steady riding frames of the ride scene with a time-trial run on, its ghost racing, the
+// challenges measuring and the riding hints of a first ride allocate nothing on the heap.
 #include <gtest/gtest.h>
 
-#include "game_flow/pref_keys.h"
 #include "park_world.h"
 #include "progression/ghost_rider.h"
-#include "progression/riding_hints.h"
 #include "progression/time_trial.h"
 #include "progression/trick_tracker.h"
 #include "support/allocation_counter.h"
@@ -13,19 +11,8 @@
 namespace bg {
 namespace {
 
-// A returning rider: the riding hints were all shown in earlier rides (a hint coming and going
-// is an event of its own, not a steady frame).
-void SeenEveryRidingHint(test::ParkWorld& w) {
-  const RidingHints* hints = w.engine.scene().FindObjectOfType<RidingHints>(true);
-  ASSERT_TRUE(hints && hints->hints);
-  for (const RidingHint& hint : hints->hints->hints)
-    w.prefs().SetInt(pref_keys::RidingHintKey(hint.name), 1);
-  w.RestartGame();
-}
-
 TEST(ProgressionAllocation, ARunAgainstTheGhostAllocatesNothingInSteadyFrames) {
-  test::ParkWorld w;
-  SeenEveryRidingHint(w);
+  test::ParkWorld w;  // a first ride: the riding hints come and go as they do
   ASSERT_TRUE(w.RideCourse({.sprint = true}));
   w.trial->Restart();
   // Through the start gate and past the table-top's jump, whose combo ends and is paid (a log
