@@ -15,7 +15,11 @@ void MenuEscape::Describe(Fields<MenuEscape>& f) {
 void MenuEscape::OnFrame() {
   Input* input = engine().services().input;
   if (!input) return;
-  if (claimed_ && input->GetKeyDownFor(this, Key::Escape)) CloseTopmost();
+  // A layer that this very press shut (an advertisement closes on Escape before the menu's
+  // turn) had the key: the menu beneath keeps what it has open.
+  const bool layerHadTheKey = layerOpen_;
+  layerOpen_ = input->modalOpen();
+  if (claimed_ && !layerHadTheKey && input->GetKeyDownFor(this, Key::Escape)) CloseTopmost();
   Claim(*input, AnythingOpen(*input));
 }
 

@@ -30,6 +30,7 @@ class MenuEscape : public Component {
   void Claim(Input& input, bool on);
 
   bool claimed_ = false;
+  bool layerOpen_ = false;  // a modal layer was open at the last frame
 };
 
 }  // namespace bg

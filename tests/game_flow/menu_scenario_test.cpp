@@ -315,6 +315,23 @@ TEST(MenuScenario, TheShopCoversNoneOfTheMenuButtonsOnAPhoneHeldUpright) {
   }
 }
 
+// The advertisement offered by the shop closes on Escape once its close button shows; that
+// press is the advertisement's, and the shop under it stays open for the purchase.
+TEST(MenuScenario, EscapeOnAnAdvertisementClosesOnlyTheAdvertisement) {
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  const MenuRun run = RunMenu(g, R"([
+    {"t": 0.2, "click": "ShopButton"}, {"t": 0.4, "click": "Skin1"},
+    {"t": 1.5, "click": "AdOfferWatch"},
+    {"t": 5.0, "key": "Escape", "down": true}, {"t": 5.05, "key": "Escape", "down": false}])",
+                              5.5);
+  ASSERT_FALSE(run.frames.empty());
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["DinheiroCarteira.money"], 100) << "the reward was paid";
+  EXPECT_EQ(last["@ShopPanel.active"], true);
+}
+
 class MenuPaint : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MenuPaint, ColourTypedInThePickerReachesTheRideAndSurvivesARestart) {
