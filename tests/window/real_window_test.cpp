@@ -199,11 +199,12 @@ TEST(RealWindow, MouseAndKeysGetFromTheMenuOntoTheBicycleAndIntoThePausePanel) {
 }
 
 // The pad's presses travel SDL's game controller path: the script presses the virtual joystick,
-// SDL reports it to the window's event pump as a pad, and the game sees a gamepad.
+// SDL reports it to the window's event pump as a pad, and the game sees a gamepad. The first
+// press is let go in the same frame, as every tap is on a machine slow enough: it still counts.
 TEST(RealWindow, AGamepadBrowsesPlaysMountsAndRides) {
   GameRunner g;
   g.WriteFile("pad.json", R"([
-    {"t": 1.0, "pad": "dpright", "down": true}, {"t": 1.1, "pad": "dpright", "down": false},
+    {"t": 1.0, "pad": "dpright", "down": true}, {"t": 1.0, "pad": "dpright", "down": false},
     {"t": 1.5, "pad": "dpleft", "down": true}, {"t": 1.6, "pad": "dpleft", "down": false},
     {"t": 2.0, "pad": "a", "down": true}, {"t": 2.1, "pad": "a", "down": false},
     {"t": 3.5, "pad": "b", "down": true}, {"t": 3.6, "pad": "b", "down": false},
