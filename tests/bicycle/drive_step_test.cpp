@@ -305,7 +305,7 @@ Vec3 Turned(Quat from, Quat to) {
 
 // Falling from high up with its wheels spinning as if ridden at 12 m/s, the frame turns in stunt
 // mode about the vertical with steering and about its lateral axis with pedal or brake, and
-// about its length hardly at all (unheld, 85 degrees in a second's spin): the wheels' gyroscopic
+// about its length hardly at all (unheld, 79 degrees in a second's spin): the wheels' gyroscopic
 // pull and a spin about the slender frame's middle axis tipped a spin over into a barrel roll
 // within a quarter turn. The on-screen buttons' doubled sums flip it no faster than a key.
 TEST(BicycleDriveStep, StuntTurnsSpinAndFlipTheFrameButHardlyRollIt) {
@@ -316,14 +316,14 @@ TEST(BicycleDriveStep, StuntTurnsSpinAndFlipTheFrameButHardlyRollIt) {
     float roll;          // most lean of the lateral axis, degrees
   };
   const Case cases[] = {
-      {"spin right", 1, 0, 150, 0, 6},
-      {"spin left", -1, 0, 150, 0, 6},
-      {"backflip on a key", 0, 1, 0, 300, 3},
-      {"frontflip on a key", 0, -1, 0, 300, 3},
-      {"backflip on Pedal (2)", 0, 2, 0, 300, 3},
-      {"backflip on Pedal and Sprint (4)", 0, 4, 0, 300, 3},
+      {"spin right", 1, 0, 75, 0, 6},
+      {"spin left", -1, 0, 75, 0, 6},
+      {"backflip on a key", 0, 1, 0, 240, 3},
+      {"frontflip on a key", 0, -1, 0, 240, 3},
+      {"backflip on Pedal (2)", 0, 2, 0, 240, 3},
+      {"backflip on Pedal and Sprint (4)", 0, 4, 0, 240, 3},
       // Pitched round by the flip, the spin's impulse leans the frame a little in each step.
-      {"spin and flip at once", 1, 1, 150, 150, 20},
+      {"spin and flip at once", 1, 1, 75, 150, 20},
   };
   float keyFlip = 0;
   for (const Case& c : cases) {

@@ -140,13 +140,24 @@ constexpr const char* kWheelie = R"([{"t": 0.5, "key": "Up", "down": true},
                                      {"t": 2.5, "key": "X", "down": true},
                                      {"t": 5.5, "key": "X", "down": false}])";
 
+// The park's lab with the bicycle on the kicker lane at `z`, heading up it.
+std::string ParkLaneAt(const GameRunner& g, double z) {
+  std::ifstream in(BG_SOURCE_DIR "/content/scenes/ParkLab.json");
+  json scene = json::parse(in);
+  for (json& entry : scene["objects"])
+    if (entry.value("name", "") == "Bike") entry["position"] = {0, 0.33, z};
+  g.WriteFile("lane.json", scene.dump());
+  return g.Path("lane.json");
+}
+
 struct Scripted {
   const char* what;
   std::string script;
   double seconds;
   const char* trick;  // the name the trace must show
   bool bailed;
-  bool touch = false;  // on the on-screen controls, which push twice as hard as the keys
+  bool touch = false;     // on the on-screen controls
+  double laneStart = -1;  // >= 0: in the park, from this far up the kicker lane
   friend void PrintTo(const Scripted& s, std::ostream* os) { *os << s.what; }
 };
 
@@ -156,7 +167,7 @@ TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
   const Scripted& c = GetParam();
   GameRunner g;
   const TrickRide ride =
-      Ride(g, c.script, c.seconds, "BikeLab",
+      Ride(g, c.script, c.seconds, c.laneStart >= 0 ? ParkLaneAt(g, c.laneStart) : "BikeLab",
            c.touch ? std::vector<std::string>{"--touch"} : std::vector<std::string>{});
   ASSERT_FALSE(ride.tricks.empty()) << "no trick at all";
   const Trick& t = ride.tricks.front();
@@ -172,7 +183,7 @@ TEST_P(ScriptedTrick, IsNamedWithItsPointsInTheTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BikeLab, ScriptedTrick,
+    Labs, ScriptedTrick,
     ::testing::Values(Scripted{"PlainJump", KickerWith(nullptr), 9, "Jump", false},
                       // Steering held for most of the second in the air turns about 230 degrees.
                       Scripted{"SpinOffTheKicker", SprintedOff(6.15, "Right", 6.9), 9, "180",
@@ -180,8 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Up held on for half a second of the air: the flip goes about two thirds
                       // of the way round and the rider is thrown on landing.
                       Scripted{"FlipBailed", SprintedOff(6.65), 9, "Backflip", true},
-                      // Up held on for most of the air turns a whole backflip on the keys.
-                      Scripted{"BackflipOnTheKeys", SprintedOff(7.05), 9, "Backflip", false},
+                      // Sprinted from the foot of the park's 1.5 m kicker to the 2.5 m one (11
+                      // m/s), Up held on through the air: a whole backflip on the keys.
+                      Scripted{"BackflipOnTheKeys",
+                               R"([{"t": 0.3, "key": "Up", "down": true},
+                                   {"t": 0.3, "key": "Shift", "down": true}])",
+                               8, "Backflip", false, false, 88},
                       // The on-screen Pedal and Sprint let go at the lip and Brake held for two
                       // thirds of the air: a whole frontflip on the touch controls.
                       Scripted{"FlipLanded",

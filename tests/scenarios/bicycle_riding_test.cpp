@@ -405,7 +405,7 @@ TEST(BicycleRiding, KickerLandingOpensTheImpactWindowOnlyOutOfAFreeFall) {
   }
 }
 
-// Over a kicker a nose-dive (sprinting, then coasting) or a loop (pedalling on) takes the frame
+// Over a kicker a nose-dive (sprinting, then coasting) or a loop (sprinting on) takes the frame
 // past the vertical, where its Euler yaw turns round: the orientation targets took that yaw, and
 // the bicycle came down facing 130 to 180 degrees off while still travelling along +z.
 TEST(BicycleRiding, ANoseDiveOrALoopOverAKickerNeverTurnsTheBicycleRound) {
@@ -420,8 +420,8 @@ TEST(BicycleRiding, ANoseDiveOrALoopOverAKickerNeverTurnsTheBicycleRound) {
        R"([{"t": 0.2, "key": "Up", "down": true}, {"t": 0.2, "key": "Shift", "down": true},
            {"t": 5.0, "key": "Up", "down": false}, {"t": 5.0, "key": "Shift", "down": false}])",
        10},
-      {"loop over the park's 1 m kicker", "ParkLab", R"([{"t": 0.5, "key": "Up", "down": true}])",
-       10},
+      {"loop over the park's 1 m kicker, sprinting", "ParkLab",
+       R"([{"t": 0.5, "key": "Up", "down": true}, {"t": 0.5, "key": "Shift", "down": true}])", 10},
   };
   for (const Case& c : cases) {
     GameRunner g;
