@@ -48,6 +48,7 @@ class InterfaceFontTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(font_.Load(file, error)) << error;
     context_ = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
   }
   void TearDown() override {
     if (context_) ImGui::DestroyContext(context_);

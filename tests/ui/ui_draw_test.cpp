@@ -15,6 +15,7 @@ class DrawTest : public UiFixture {
   DrawTest() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // tests run side by side: a shared imgui.ini is read half-written
     io.DisplaySize = ImVec2(800, 600);
     io.DeltaTime = 1 / 60.f;
     unsigned char* pixels = nullptr;
