@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/prefs/sqlite_prefs.h"
 #include "scenarios/run_game.h"
 #include "support/file_text.h"
 
@@ -83,7 +84,8 @@ const std::vector<std::string> kWatches = {"--watch", "DinheiroCarteira.money",
                                            "--watch", "ColorPicker.color",
                                            "--watch", "BicycleLivery.worn",
                                            "--watch", "@ShopPanel.active",
-                                           "--watch", "ColorPicker.controlsShown"};
+                                           "--watch", "ColorPicker.controlsShown",
+                                           "--watch", "KeyboardNavigation.focused"};
 
 struct MenuRun {
   RunResult result;
@@ -331,6 +333,56 @@ TEST(MenuScenario, EscapeOnAnAdvertisementClosesOnlyTheAdvertisement) {
   EXPECT_EQ(last["DinheiroCarteira.money"], 100) << "the reward was paid";
   EXPECT_EQ(last["@ShopPanel.active"], true);
 }
+
+// The menu worked from the keys alone, or from a pad alone: the first press shows the focus on
+// Play, two more reach Shop, the next opens it with the focus on the first skin, which the next
+// buys and puts on; Escape (Start) closes the shop and the focus is back on Shop.
+struct FocusCase {
+  const char* name;
+  const char* kind;  // "key" or "pad"
+  const char *down, *press, *back;
+};
+
+class MenuFocus : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(MenuFocus, TheMenuBuysASkinWithoutAPointer) {
+  const FocusCase& c = GetParam();
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  std::filesystem::create_directories(g.Path("data"));
+  SqlitePrefs(g.Path("data"), {}).SetInt("money", 100);
+  std::string script = "[";
+  double t = 0.2;
+  for (const char* name : {c.down, c.down, c.down, c.press, c.press, c.back}) {
+    script += std::string(t > 0.2 ? ", " : "") + R"({"t": )" + std::to_string(t) + R"(, ")" +
+              c.kind + R"(": ")" + name + R"(", "down": true}, {"t": )" + std::to_string(t + 0.05) +
+              R"(, ")" + c.kind + R"(": ")" + name + R"(", "down": false})";
+    t += 0.15;
+  }
+  const MenuRun run = RunMenu(g, script + "]", t + 0.1);
+  ASSERT_FALSE(run.frames.empty());
+  std::vector<json> focus, shop;
+  for (const json& f : run.frames) {
+    if (focus.empty() || focus.back() != f["KeyboardNavigation.focused"])
+      focus.push_back(f["KeyboardNavigation.focused"]);
+    if (shop.empty() || shop.back() != f["@ShopPanel.active"])
+      shop.push_back(f["@ShopPanel.active"]);
+  }
+  EXPECT_EQ(focus, (std::vector<json>{nullptr, "PlayButton", "QuitButton", "ShopButton", "Skin0",
+                                      "ShopButton"}));
+  EXPECT_EQ(shop, (std::vector<json>{false, true, false}));
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["scene"], "Menu");
+  EXPECT_EQ(last["DinheiroCarteira.money"], 0);
+  EXPECT_EQ(last["@SkinCover0.active"], false);
+  EXPECT_EQ(last["BicycleLivery.worn"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MenuFocus,
+                         ::testing::Values(FocusCase{"Keys", "key", "Down", "Return", "Escape"},
+                                           FocusCase{"Pad", "pad", "dpdown", "a", "start"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 class MenuPaint : public ::testing::TestWithParam<const char*> {};
 
