@@ -384,6 +384,58 @@ INSTANTIATE_TEST_SUITE_P(Inputs, MenuFocus,
                                            FocusCase{"Pad", "pad", "dpdown", "a", "start"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Up from Play goes once round every button the menu shows (the reward button of the locked
+// bicycle on display too) and back to Play, whatever the window's shape.
+TEST(MenuScenario, TheFocusGoesRoundEveryMenuButtonAtEverySize) {
+  const std::vector<std::string> buttons = {"PlayButton",       "SelectButton", "RewardButton",
+                                            "RightArrow",       "LeftArrow",    "PaintButton",
+                                            "ChallengesButton", "ShopButton",   "QuitButton"};
+  for (const char* size : {"1280x720", "800x600", "1080x2340"}) {
+    SCOPED_TRACE(size);
+    GameRunner g;
+    WriteContent(g);
+    ContentFolder content(g.Path("content"));
+    std::string script = R"([{"t": 0.1, "key": "Right", "down": true},
+                             {"t": 0.15, "key": "Right", "down": false})";
+    for (std::size_t i = 0; i <= buttons.size(); ++i) {
+      const double t = 0.2 + 0.1 * static_cast<double>(i);
+      script += R"(, {"t": )" + std::to_string(t) + R"(, "key": "Up", "down": true}, {"t": )" +
+                std::to_string(t + 0.05) + R"(, "key": "Up", "down": false})";
+    }
+    g.WriteFile("input.json", script + "]");
+    std::vector<std::string> args = {"--headless",
+                                     "--seconds",
+                                     "1.4",
+                                     "--size",
+                                     size,
+                                     "--input",
+                                     g.Path("input.json"),
+                                     "--trace",
+                                     g.Path("t.jsonl"),
+                                     "--watch",
+                                     "KeyboardNavigation.focused"};
+    if (std::string(size) == "1080x2340") args.push_back("--touch");
+    const RunResult r = g.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> seen;
+    for (const std::string& line : g.ReadLines("t.jsonl")) {
+      const json focused = json::parse(line)["KeyboardNavigation.focused"];
+      if (focused.is_string() && (seen.empty() || seen.back() != focused)) seen.push_back(focused);
+    }
+    ASSERT_EQ(seen.size(), buttons.size() + 1) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.front(), "PlayButton");
+    EXPECT_EQ(seen.back(), "PlayButton");
+    std::vector<std::string> round(seen.begin(), seen.end() - 1);
+    if (std::string(size) != "1080x2340") {
+      EXPECT_EQ(round, buttons) << "in reading order, backwards";
+    }
+    std::sort(round.begin(), round.end());
+    std::vector<std::string> all = buttons;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(round, all);
+  }
+}
+
 class MenuPaint : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MenuPaint, ColourTypedInThePickerReachesTheRideAndSurvivesARestart) {
