@@ -102,6 +102,11 @@ void KeyboardNavigation::OnFrame() {
   if (Pressed(input, root, Key::Down)) direction = {0, 1};
   if (leftRight && Pressed(input, root, Key::Left)) direction = {-1, 0};
   if (leftRight && Pressed(input, root, Key::Right)) direction = {1, 0};
+  if (!leftRight && focused &&
+      (Pressed(input, root, Key::Left) || Pressed(input, root, Key::Right))) {
+    FocusOn(nullptr);
+    return;
+  }
   if (direction == Vec2{} && !focused && PressShortcut(input)) return;
   const bool press = Pressed(input, root, Key::Return) || Pressed(input, root, Key::Space);
   if (direction == Vec2{} && !press) return;

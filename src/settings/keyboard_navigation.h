@@ -33,8 +33,9 @@ class KeyboardNavigation : public Component {
   Color focusColor{0.95f, 0.55f, 0.15f, 1};
   bool tint = true;  // off: only the ring shows (coloured elements keep their colours)
   Color ringColor{1, 1, 1, 1};
-  // Off, Left and Right are left to the scene (the bike menu browses the bicycles with them), and
-  // Up and Down step through the elements in reading order instead, round at either end.
+  // Off, Left and Right are left to the scene (the bike menu browses the bicycles with them) and
+  // put the focus away, so that the shortcuts are back; Up and Down step through the elements in
+  // reading order instead, round at either end.
   bool leftRight = true;
   Object* first = nullptr;  // optional: where the focus shows first, else the top-left element
   // Panels over the interface, topmost first: while one of them shows a usable element, the focus

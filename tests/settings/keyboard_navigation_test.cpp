@@ -51,7 +51,8 @@ class KeyboardNavigationTest : public UiFixture {
 };
 
 // Two rows, the second a little off level (still one row) and shorter: Down reads each row from
-// the left, past the end back to the first; Up the other way; Left and Right move nothing.
+// the left, past the end back to the first; Up the other way; Left and Right, the scene's, put
+// the focus away.
 TEST_F(KeyboardNavigationTest, UpAndDownStepInReadingOrderWhenLeftAndRightAreTheScenes) {
   navigation->leftRight = false;
   AddButton("C", {500, 500});
@@ -62,7 +63,7 @@ TEST_F(KeyboardNavigationTest, UpAndDownStepInReadingOrderWhenLeftAndRightAreThe
   EXPECT_EQ(FocusAfter({Key::Down, Key::Down, Key::Down, Key::Down, Key::Down, Key::Down}),
             (std::vector<std::string>{"A", "B", "C", "D", "E", "A"}));
   EXPECT_EQ(FocusAfter({Key::Up, Key::Up, Key::Right, Key::Left}),
-            (std::vector<std::string>{"E", "D", "D", "D"}));
+            (std::vector<std::string>{"E", "D", "nothing", "nothing"}));
   EXPECT_TRUE(clicks.empty());
 }
 
