@@ -409,6 +409,7 @@ bool Game::Impl::Frame(float dt, int& exitCode) {
   input.BeginFrame();
   ui->BeginFrame();
   if (windowControls && !windowControls->Pump()) return false;
+  if (scriptPad) scriptPad->Flush();
   if (windowSettings) windowSettings->Sync();
   SyncScreenSize();
   const double now = engine.time().unscaledTime() + std::min(dt, Time::kMaxFrameDuration);

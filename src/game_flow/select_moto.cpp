@@ -8,6 +8,7 @@
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
+#include "platform/ui.h"
 
 namespace bg {
 namespace {
@@ -25,6 +26,7 @@ void SelectMoto::Describe(Fields<SelectMoto>& f) {
   f("selectedBikeIndex", &SelectMoto::selectedBikeIndex).Min(0);
   f.Required("buttonReward", &SelectMoto::buttonReward);
   f("IdUnlocked", &SelectMoto::IdUnlocked);
+  f("selectLabel", &SelectMoto::selectLabel)("chosenBikeIndex", &SelectMoto::chosenBikeIndex);
 }
 
 bool SelectMoto::Validate(const SelectMoto& menu, std::string& where, std::string& error) {
@@ -53,6 +55,7 @@ void SelectMoto::OnStart() {
   SelectCharacter(selectedBikeIndex);
   // The display follows the stored choice from the next frame on.
   selectedBikeIndex = ReadStoredBikeIndex(*this, kType, static_cast<int>(bike.size()));
+  chosenBikeIndex = selectedBikeIndex;
   LoadLockTable();
 }
 
@@ -75,6 +78,7 @@ void SelectMoto::OnFrame() {
     }
   }
   RefreshButton();
+  RefreshSelectLabel();
 }
 
 // Every bicycle but the chosen one goes off and the chosen one on. The chosen one is not switched
@@ -103,6 +107,12 @@ void SelectMoto::RefreshButton() {
   SetActiveIfAlive(buttonReward, flag && *flag != 0);
 }
 
+void SelectMoto::RefreshSelectLabel() {
+  if (!selectLabel || !selectLabel->alive()) return;
+  const std::string_view text = selectedBikeIndex == chosenBikeIndex ? "Selected" : "Select";
+  if (selectLabel->text != text) selectLabel->text = text;
+}
+
 void SelectMoto::RightArrowButton() {
   if (selectedBikeIndex < static_cast<int>(bike.size()) - 1) {
     ++selectedBikeIndex;
@@ -118,6 +128,7 @@ void SelectMoto::LeftArrowButton() {
 }
 
 void SelectMoto::SelectMotoButton() {
+  chosenBikeIndex = selectedBikeIndex;
   if (Prefs* prefs = engine().services().prefs)
     prefs->SetInt(pref_keys::kIdBike, selectedBikeIndex);
 }

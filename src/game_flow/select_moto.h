@@ -11,6 +11,8 @@
 
 namespace bg {
 
+class Text;
+
 class SelectMoto : public Component {
  public:
   std::vector<Object*> bike;       // the bicycles on display, one per bicycle index
@@ -19,6 +21,10 @@ class SelectMoto : public Component {
   // Lock flag per bicycle, non-zero locked. Scene data gives the first-launch flags; the stored
   // table replaces them at start.
   std::vector<int> IdUnlocked;
+  // Optional: the Select button's text, which reads "Selected" while the bicycle on display is
+  // the chosen one, so that the player sees what Select did.
+  Text* selectLabel = nullptr;
+  int chosenBikeIndex = 0;  // the stored choice, the one Play rides
 
   // Shows only the bicycle at `index`.
   void SelectCharacter(int index);
@@ -46,6 +52,7 @@ class SelectMoto : public Component {
   bool IsBikeIndex(int index) const { return index >= 0 && index < static_cast<int>(bike.size()); }
   // The lock flag of bicycle `index`, or null when the table has no such entry.
   int* LockFlag(int index);
+  void RefreshSelectLabel();
   void LoadLockTable();
   void StoreLockTable() const;
 };

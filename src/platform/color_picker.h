@@ -31,6 +31,9 @@ class ColorPicker : public Component {
 
   Color color{1, 1, 1, 1};    // the current colour; scene data gives the first one
   bool controlsShown = true;  // the on-screen controls; the colour works either way
+  // Colours offered as buttons in a row above the hue bar ("PickerPreset0" ...): one press picks
+  // one, so a keyboard or a gamepad, which cannot drag, still paints.
+  std::vector<Color> presets;
 
   Color currentColor() const { return color; }
   // Sets the colour, as the player's picking does (the event follows at the next frame).
@@ -69,6 +72,7 @@ class ColorPicker : public Component {
     ColorChanged handler;
   };
   void BuildControls();
+  void BuildPresets(float bottom, float top);
   void RefreshControls();
   void ApplyHsv();
   void SyncHsvFromColor();

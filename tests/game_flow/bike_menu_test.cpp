@@ -37,7 +37,7 @@ std::string MenuScene(const std::string& flags = "[0, 1, 1]", int selected = 0) 
     {"name": "Bike2", "components": [{"type": "ActivationProbe"}]},
     {"name": "RewardButton"},
     {"name": "Menu", "components": [{"type": "SelectMoto", "bike": ["Bike0", "Bike1", "Bike2"],
-      "buttonReward": "RewardButton", "selectedBikeIndex": )" +
+      "buttonReward": "RewardButton", "selectLabel": "SelectButton", "selectedBikeIndex": )" +
                       std::to_string(selected) + R"(, "IdUnlocked": )" + flags + "}]}";
   const char* buttons[][2] = {{"RightArrow", "RightArrowButton"},
                               {"LeftArrow", "LeftArrowButton"},
@@ -45,8 +45,9 @@ std::string MenuScene(const std::string& flags = "[0, 1, 1]", int selected = 0) 
                               {"PlayButton", "PlayGame"},
                               {"QuitButton", "QuitGame"}};
   for (const auto& b : buttons) {
-    scene += std::string(R"(, {"name": ")") + b[0] + R"(", "components": [{"type": "Button", )" +
-             R"("onClick": [{"target": "Menu", "method": "SelectMoto.)" + b[1] + R"("}]}]})";
+    scene += std::string(R"(, {"name": ")") + b[0] + R"(", "components": [{"type": "Text"}, )" +
+             R"({"type": "Button", "onClick": [{"target": "Menu", "method": "SelectMoto.)" + b[1] +
+             R"("}]}]})";
   }
   return scene + "]}";
 }
@@ -250,6 +251,34 @@ TEST_F(BikeMenuTest, PlayRidesTheStoredChoiceNotTheBicycleOnDisplay) {
   RideFromMenu();
   EXPECT_EQ(world.engine.scene().name(), "Ride");
   EXPECT_EQ(world.engine.scene().FindObjectOfType<CarregarMoto>()->selectedBikeIndex, 2);
+  EXPECT_EQ(Shown(), "001");
+}
+
+// Select shows what it did: its button reads "Selected" on the bicycle Play will ride, from the
+// stored choice at start, and on no other.
+TEST_F(BikeMenuTest, TheSelectButtonReadsSelectedOnTheChosenBicycleOnly) {
+  world.prefs().SetInt(pref_keys::kIdBike, 1);
+  world.Start("Menu");
+  std::string seen;
+  auto label = [&] {
+    seen += world.Find("SelectButton").GetComponent<Text>()->text + "@" + Shown() + " ";
+  };
+  world.Frame();
+  label();
+  world.Frame({Key::Right});
+  label();
+  Click("SelectButton");
+  world.Frame();
+  label();
+  world.Frame({Key::Left});
+  label();
+  EXPECT_EQ(seen, "Selected@010 Select@001 Selected@001 Select@010 ");
+  EXPECT_EQ(menu().chosenBikeIndex, 2);
+  world.Restart();
+  world.Start("Menu");
+  world.Frame();
+  world.Frame();
+  EXPECT_EQ(world.Find("SelectButton").GetComponent<Text>()->text, "Selected");
   EXPECT_EQ(Shown(), "001");
 }
 

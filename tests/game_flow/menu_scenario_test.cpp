@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/prefs/sqlite_prefs.h"
 #include "scenarios/run_game.h"
 #include "support/file_text.h"
 
@@ -83,7 +84,8 @@ const std::vector<std::string> kWatches = {"--watch", "DinheiroCarteira.money",
                                            "--watch", "ColorPicker.color",
                                            "--watch", "BicycleLivery.worn",
                                            "--watch", "@ShopPanel.active",
-                                           "--watch", "ColorPicker.controlsShown"};
+                                           "--watch", "ColorPicker.controlsShown",
+                                           "--watch", "KeyboardNavigation.focused"};
 
 struct MenuRun {
   RunResult result;
@@ -330,6 +332,108 @@ TEST(MenuScenario, EscapeOnAnAdvertisementClosesOnlyTheAdvertisement) {
   const json& last = run.frames.back();
   EXPECT_EQ(last["DinheiroCarteira.money"], 100) << "the reward was paid";
   EXPECT_EQ(last["@ShopPanel.active"], true);
+}
+
+// The menu worked from the keys alone, or from a pad alone: the first press shows the focus on
+// Play, two more reach Shop, the next opens it with the focus on the first skin, which the next
+// buys and puts on; Escape (Start) closes the shop and the focus is back on Shop.
+struct FocusCase {
+  const char* name;
+  const char* kind;  // "key" or "pad"
+  const char *down, *press, *back;
+};
+
+class MenuFocus : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(MenuFocus, TheMenuBuysASkinWithoutAPointer) {
+  const FocusCase& c = GetParam();
+  GameRunner g;
+  WriteContent(g);
+  ContentFolder content(g.Path("content"));
+  std::filesystem::create_directories(g.Path("data"));
+  SqlitePrefs(g.Path("data"), {}).SetInt("money", 100);
+  std::string script = "[";
+  double t = 0.2;
+  for (const char* name : {c.down, c.down, c.down, c.press, c.press, c.back}) {
+    script += std::string(t > 0.2 ? ", " : "") + R"({"t": )" + std::to_string(t) + R"(, ")" +
+              c.kind + R"(": ")" + name + R"(", "down": true}, {"t": )" + std::to_string(t + 0.05) +
+              R"(, ")" + c.kind + R"(": ")" + name + R"(", "down": false})";
+    t += 0.15;
+  }
+  const MenuRun run = RunMenu(g, script + "]", t + 0.1);
+  ASSERT_FALSE(run.frames.empty());
+  std::vector<json> focus, shop;
+  for (const json& f : run.frames) {
+    if (focus.empty() || focus.back() != f["KeyboardNavigation.focused"])
+      focus.push_back(f["KeyboardNavigation.focused"]);
+    if (shop.empty() || shop.back() != f["@ShopPanel.active"])
+      shop.push_back(f["@ShopPanel.active"]);
+  }
+  EXPECT_EQ(focus, (std::vector<json>{nullptr, "PlayButton", "QuitButton", "ShopButton", "Skin0",
+                                      "ShopButton"}));
+  EXPECT_EQ(shop, (std::vector<json>{false, true, false}));
+  const json& last = run.frames.back();
+  EXPECT_EQ(last["scene"], "Menu");
+  EXPECT_EQ(last["DinheiroCarteira.money"], 0);
+  EXPECT_EQ(last["@SkinCover0.active"], false);
+  EXPECT_EQ(last["BicycleLivery.worn"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MenuFocus,
+                         ::testing::Values(FocusCase{"Keys", "key", "Down", "Return", "Escape"},
+                                           FocusCase{"Pad", "pad", "dpdown", "a", "start"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Up from Play goes once round every button the menu shows (the reward button of the locked
+// bicycle on display too) and back to Play, whatever the window's shape.
+TEST(MenuScenario, TheFocusGoesRoundEveryMenuButtonAtEverySize) {
+  const std::vector<std::string> buttons = {"PlayButton",       "SelectButton", "RewardButton",
+                                            "RightArrow",       "LeftArrow",    "PaintButton",
+                                            "ChallengesButton", "ShopButton",   "QuitButton"};
+  for (const char* size : {"1280x720", "800x600", "1080x2340"}) {
+    SCOPED_TRACE(size);
+    GameRunner g;
+    WriteContent(g);
+    ContentFolder content(g.Path("content"));
+    std::string script = R"([{"t": 0.1, "key": "Right", "down": true},
+                             {"t": 0.15, "key": "Right", "down": false})";
+    for (std::size_t i = 0; i <= buttons.size(); ++i) {
+      const double t = 0.2 + 0.1 * static_cast<double>(i);
+      script += R"(, {"t": )" + std::to_string(t) + R"(, "key": "Up", "down": true}, {"t": )" +
+                std::to_string(t + 0.05) + R"(, "key": "Up", "down": false})";
+    }
+    g.WriteFile("input.json", script + "]");
+    std::vector<std::string> args = {"--headless",
+                                     "--seconds",
+                                     "1.4",
+                                     "--size",
+                                     size,
+                                     "--input",
+                                     g.Path("input.json"),
+                                     "--trace",
+                                     g.Path("t.jsonl"),
+                                     "--watch",
+                                     "KeyboardNavigation.focused"};
+    if (std::string(size) == "1080x2340") args.push_back("--touch");
+    const RunResult r = g.Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> seen;
+    for (const std::string& line : g.ReadLines("t.jsonl")) {
+      const json focused = json::parse(line)["KeyboardNavigation.focused"];
+      if (focused.is_string() && (seen.empty() || seen.back() != focused)) seen.push_back(focused);
+    }
+    ASSERT_EQ(seen.size(), buttons.size() + 1) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.front(), "PlayButton");
+    EXPECT_EQ(seen.back(), "PlayButton");
+    std::vector<std::string> round(seen.begin(), seen.end() - 1);
+    if (std::string(size) != "1080x2340") {
+      EXPECT_EQ(round, buttons) << "in reading order, backwards";
+    }
+    std::sort(round.begin(), round.end());
+    std::vector<std::string> all = buttons;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(round, all);
+  }
 }
 
 class MenuPaint : public ::testing::TestWithParam<const char*> {};

@@ -81,7 +81,7 @@ TEST(SavedProgress, AStoreDeletedDuringTheRunIsWrittenAgainWithEveryValue) {
 // Opens the paint picker and drags on its colour square.
 constexpr const char* kPaintScript =
     R"([{"t": 0.3, "click": "PaintButton"},
-        {"t": 0.6, "pointer": "down", "id": 0, "at": "PaintPicker"},
+        {"t": 0.6, "pointer": "down", "id": 0, "at": "PickerSquare"},
         {"t": 0.7, "pointer": "move", "id": 0, "by": [30, 40]},
         {"t": 0.8, "pointer": "up", "id": 0}])";
 

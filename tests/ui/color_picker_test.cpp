@@ -148,5 +148,33 @@ TEST_F(ColorPickerTest, ControlsHideWithoutStoppingTheColour) {
   EXPECT_EQ(heard.back(), (Color{1, 0, 0, 1}));
 }
 
+// Presets make a row of buttons above the hue bar, below a square that makes room for them; a
+// press on one is the colour, announced like any other pick.
+TEST_F(ColorPickerTest, APresetPressedIsTheColour) {
+  Object* withPresets = AddRect("PresetPicker", {400, 300}, {300, 400});
+  withPresets->SetActive(false);  // the controls are built at creation, from the fields
+  auto* p = withPresets->AddComponent<ColorPicker>();
+  const std::vector<Color> presets = {{1, 0, 0, 1}, {0, 0.5f, 1, 1}, {0.1f, 0.1f, 0.1f, 1}};
+  p->presets = presets;
+  withPresets->SetActive(true);
+  std::vector<Color> got;
+  p->Subscribe([&](Color c) { got.push_back(c); });
+  auto rectOf = [&](const std::string& name) {
+    return withPresets->Find("PickerControls/" + name)->GetComponent<RectTransform>()->screenRect();
+  };
+  const Rect square = rectOf("PickerSquare"), hue = rectOf("PickerHue");
+  for (std::size_t i = 0; i < presets.size(); ++i) {
+    const std::string name = "PickerPreset" + std::to_string(i);
+    const Rect r = rectOf(name);
+    EXPECT_GE(r.y, square.y + square.height) << name << " below the square";
+    EXPECT_LE(r.y + r.height, hue.y) << name << " above the hue bar";
+    withPresets->Find("PickerControls/" + name)->GetComponent<Button>()->Click();
+    Frame();
+    EXPECT_EQ(p->currentColor(), presets[i]);
+  }
+  EXPECT_EQ(got, presets);
+  EXPECT_EQ(object->Find("PickerControls/PickerPreset0"), nullptr) << "none without presets";
+}
+
 }  // namespace
 }  // namespace bg::test

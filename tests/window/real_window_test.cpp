@@ -10,12 +10,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/prefs/sqlite_prefs.h"
 #include "scenarios/run_game.h"
 #include "scenarios/trace_vectors.h"
 
@@ -199,18 +201,38 @@ TEST(RealWindow, MouseAndKeysGetFromTheMenuOntoTheBicycleAndIntoThePausePanel) {
 }
 
 // The pad's presses travel SDL's game controller path: the script presses the virtual joystick,
-// SDL reports it to the window's event pump as a pad, and the game sees a gamepad.
-TEST(RealWindow, AGamepadBrowsesPlaysMountsAndRides) {
+// SDL reports it to the window's event pump as a pad, and the game sees a gamepad. The first
+// press is let go in the same frame, as every tap is on a machine slow enough: it still counts.
+// On the way the pad walks the menu's focus to Shop, buys the first skin with the money stored
+// for it, closes the shop with Start and walks back to Play.
+TEST(RealWindow, AGamepadBrowsesBuysASkinPlaysMountsAndRides) {
   GameRunner g;
-  g.WriteFile("pad.json", R"([
-    {"t": 1.0, "pad": "dpright", "down": true}, {"t": 1.1, "pad": "dpright", "down": false},
-    {"t": 1.5, "pad": "dpleft", "down": true}, {"t": 1.6, "pad": "dpleft", "down": false},
-    {"t": 2.0, "pad": "a", "down": true}, {"t": 2.1, "pad": "a", "down": false},
-    {"t": 3.5, "pad": "b", "down": true}, {"t": 3.6, "pad": "b", "down": false},
-    {"t": 4.5, "pad": "lefty", "value": -1}])");
-  WindowGame game(g, {"--input", g.Path("pad.json"), "--watch", "SelectMoto.selectedBikeIndex"});
+  std::filesystem::create_directories(g.Path("data"));
+  SqlitePrefs(g.Path("data"), {}).SetInt("money", 100);
+  std::string script = R"([
+    {"t": 1.0, "pad": "dpright", "down": true}, {"t": 1.0, "pad": "dpright", "down": false},
+    {"t": 1.5, "pad": "dpleft", "down": true}, {"t": 1.6, "pad": "dpleft", "down": false})";
+  double t = 2.0;
+  for (const char* button :
+       {"dpdown", "dpdown", "dpdown", "a", "a", "start", "dpup", "dpup", "a"}) {
+    script += R"(, {"t": )" + std::to_string(t) + R"(, "pad": ")" + button +
+              R"(", "down": true}, {"t": )" + std::to_string(t + 0.1) + R"(, "pad": ")" + button +
+              R"(", "down": false})";
+    t += 0.3;
+  }
+  script += R"(, {"t": )" + std::to_string(t + 1.2) + R"(, "pad": "b", "down": true}, {"t": )" +
+            std::to_string(t + 1.3) + R"(, "pad": "b", "down": false}, {"t": )" +
+            std::to_string(t + 2.2) + R"(, "pad": "lefty", "value": -1}])";
+  g.WriteFile("pad.json", script);
+  WindowGame game(g, {"--input", g.Path("pad.json"), "--watch", "SelectMoto.selectedBikeIndex",
+                      "--watch", "@ShopPanel.active", "--watch", "BicycleLivery.worn", "--watch",
+                      "DinheiroCarteira.money"});
   game.WaitFor("SelectMoto.selectedBikeIndex", 1);
   game.WaitFor("SelectMoto.selectedBikeIndex", 0);
+  game.WaitFor("@ShopPanel.active", true);
+  const json bought = game.WaitFor("BicycleLivery.worn", 0);
+  EXPECT_EQ(bought.is_object() ? bought.value("DinheiroCarteira.money", json()) : json(), 0);
+  game.WaitFor("@ShopPanel.active", false);
   game.WaitFor("scene", "Ride");
   const json mounted = game.WaitFor("PlayerMode.mode", "Riding");
   ASSERT_FALSE(mounted.is_null());

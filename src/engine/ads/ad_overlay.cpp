@@ -8,7 +8,7 @@
 namespace bg {
 namespace {
 
-constexpr Color kPageColor{0.06f, 0.07f, 0.1f, 0.97f};
+constexpr Color kPageColor{0.06f, 0.07f, 0.1f, 1};
 constexpr Color kStripColor{0.95f, 0.95f, 0.9f, 1};
 constexpr Color kCloseColor{0.85f, 0.85f, 0.85f, 1};
 constexpr Color kLightText{1, 1, 1, 1};

@@ -37,12 +37,29 @@ bool ScriptGamepad::AttachVirtual(std::string& error) {
 
 void ScriptGamepad::SetButton(SDL_GameControllerButton button, bool down) {
   if (joystick_) {
+    const auto i = static_cast<std::size_t>(button);
+    if (i >= downSincePump_.size()) return;
+    if (!down && downSincePump_[i]) {
+      releaseLater_[i] = true;
+      return;
+    }
+    releaseLater_[i] = false;
+    downSincePump_[i] = down;
     SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
     return;
   }
   const Key key = KeyFromControllerButton(button);
   if (key != Key::Unknown) input_.SetKey(key, down);
   if (down) input_.UseMode(InputMode::Gamepad);
+}
+
+void ScriptGamepad::Flush() {
+  for (std::size_t i = 0; i < releaseLater_.size(); ++i) {
+    downSincePump_[i] = false;
+    if (!releaseLater_[i]) continue;
+    releaseLater_[i] = false;
+    SDL_JoystickSetVirtualButton(joystick_, static_cast<int>(i), SDL_RELEASED);
+  }
 }
 
 void ScriptGamepad::SetAxis(SDL_GameControllerAxis axis, float value) {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,12 @@ class ScriptGamepad {
   bool AttachVirtual(std::string& error);
   bool attached() const { return joystick_ != nullptr; }
 
+  // A press and its release within one frame (a tap shorter than a frame on a slow machine)
+  // would leave the virtual joystick as SDL last saw it, so the press was lost: the release
+  // waits for the next Flush.
   void SetButton(SDL_GameControllerButton button, bool down);
+  // Once a frame, after the window's event pump has seen this frame's presses.
+  void Flush();
   void SetAxis(SDL_GameControllerAxis axis, float value);  // -1..1; y axes point down
 
   // SDL's own names: "a", "b", "x", "y", "back", "start", "leftshoulder", "dpup", ...; "leftx",
@@ -41,6 +47,8 @@ class ScriptGamepad {
   SDL_Joystick* joystick_ = nullptr;
   int deviceIndex_ = -1;
   ControllerSticks sticks_;  // without the virtual joystick
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> downSincePump_{};
+  std::array<bool, SDL_CONTROLLER_BUTTON_MAX> releaseLater_{};
 };
 
 }  // namespace bg

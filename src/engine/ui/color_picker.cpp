@@ -103,6 +103,7 @@ std::optional<Color> ColorFromHex(std::string_view text) {
 
 void ColorPicker::Describe(Fields<ColorPicker>& f) {
   f("color", &ColorPicker::color)("controlsShown", &ColorPicker::controlsShown);
+  f("presets", &ColorPicker::presets);
 }
 
 void ColorPicker::SetColor(Color c) {
@@ -219,7 +220,10 @@ void ColorPicker::BuildControls() {
   fill->sizeDelta = {0, 0};
   controls_->SetActive(controlsShown);
   Object& root = *controls_;
-  Object* square = AddPart(s, root, "PickerSquare", {{0, 0.42f}, {1, 1}}, {1, 1, 1, 1});
+  // The presets' row takes the lower part of the square's place.
+  const float squareBottom = presets.empty() ? 0.42f : 0.52f;
+  if (!presets.empty()) BuildPresets(0.43f, 0.5f);
+  Object* square = AddPart(s, root, "PickerSquare", {{0, squareBottom}, {1, 1}}, {1, 1, 1, 1});
   hueFill_ = square->GetComponent<Image>();
   auto* squareArea = square->AddComponent<ColorPickerArea>();
   squareArea->picker = this;
@@ -272,6 +276,17 @@ void ColorPicker::BuildControls() {
     } else {
       button->onClick = [this] { EnterHex(); };
     }
+  }
+}
+
+void ColorPicker::BuildPresets(float bottom, float top) {
+  const float width = 1.0f / static_cast<float>(presets.size());
+  for (std::size_t i = 0; i < presets.size(); ++i) {
+    const float x = width * static_cast<float>(i);
+    const std::string name = "PickerPreset" + std::to_string(i);
+    Object* preset = AddPart(scene(), *controls_, name.c_str(),
+                             {{x + 0.005f, bottom}, {x + width - 0.005f, top}}, presets[i]);
+    preset->AddComponent<Button>()->onClick = [this, c = presets[i]] { SetColor(c); };
   }
 }
 
