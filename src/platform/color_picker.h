@@ -3,6 +3,7 @@
 // swatch and a hexadecimal entry with its own keypad, worked by mouse, touch or script clicks.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace bg {
 class Object;
 class Text;
 class Image;
+class RectTransform;
 
 // "#RRGGBBAA", upper case, each channel clamped to [0, 1], times 255, rounded half to even.
 std::string ColorToHex(Color c);
@@ -72,7 +74,9 @@ class ColorPicker : public Component {
     ColorChanged handler;
   };
   void BuildControls();
-  void BuildPresets(float bottom, float top);
+  void BuildKeypad();
+  void BuildPresets();
+  void LayOut();
   void RefreshControls();
   void ApplyHsv();
   void SyncHsvFromColor();
@@ -88,6 +92,12 @@ class ColorPicker : public Component {
   Object* marker_ = nullptr;  // where the colour sits in the square
   Object* hueMarker_ = nullptr;
   Text* hexText_ = nullptr;
+  struct Parts {
+    RectTransform *square = nullptr, *hue = nullptr, *swatch = nullptr, *hex = nullptr;
+    std::array<RectTransform*, 18> keys{};
+    std::vector<RectTransform*> presets;
+  } parts_;
+  Vec2 laidOut_;  // the element's size the parts were placed for
 };
 
 }  // namespace bg

@@ -277,6 +277,13 @@ TEST(MenuScenario, EscapeClosesTheOpenPanelsOneAtATimeTopFirst) {
 // On a phone held upright the shop hung over Paint and Challenges, which showed through it and
 // looked pressable while the shop took every press there; it sits between them and Select and
 // Play now, with or without the touch controls' layout.
+// Two screen rectangles [x, y, width, height] that do not overlap.
+bool Apart(const json& a, const json& b) {
+  auto at = [](const json& r, int i) { return r[i].get<double>(); };
+  return at(a, 0) >= at(b, 0) + at(b, 2) || at(b, 0) >= at(a, 0) + at(a, 2) ||
+         at(a, 1) >= at(b, 1) + at(b, 3) || at(b, 1) >= at(a, 1) + at(a, 3);
+}
+
 TEST(MenuScenario, TheShopCoversNoneOfTheMenuButtonsOnAPhoneHeldUpright) {
   const std::vector<std::string> buttons = {"QuitButton",       "ShopButton",   "PaintButton",
                                             "ChallengesButton", "SelectButton", "PlayButton"};
@@ -308,12 +315,43 @@ TEST(MenuScenario, TheShopCoversNoneOfTheMenuButtonsOnAPhoneHeldUpright) {
     for (const std::string& b : buttons) {
       const json& rect = f["@" + b + ".screenRect"];
       ASSERT_TRUE(rect.is_array()) << b;
-      const bool apart = rect[0].get<double>() >= shop[0].get<double>() + shop[2].get<double>() ||
-                         shop[0].get<double>() >= rect[0].get<double>() + rect[2].get<double>() ||
-                         rect[1].get<double>() >= shop[1].get<double>() + shop[3].get<double>() ||
-                         shop[1].get<double>() >= rect[1].get<double>() + rect[3].get<double>();
-      EXPECT_TRUE(apart) << b << " " << rect << " under the shop " << shop;
+      EXPECT_TRUE(Apart(rect, shop)) << b << " " << rect << " under the shop " << shop;
     }
+  }
+}
+
+// On a phone held upright the paint picker's keys and presets were 3 mm tall; they are thumb
+// sized now (140 px: 9 mm at the 400 dpi of a phone this size), and the picker leaves every menu
+// button free, the reward button of a locked bicycle too.
+TEST(MenuScenario, ThePaintPickerOnAPhoneHeldUprightHasThumbSizedKeys) {
+  const std::vector<std::string> buttons = {"QuitButton",       "ShopButton",   "PaintButton",
+                                            "ChallengesButton", "SelectButton", "PlayButton",
+                                            "RewardButton"};
+  const std::vector<std::string> keys = {"Hex0", "HexEnter", "PickerPreset0", "PickerPreset5"};
+  GameRunner g;
+  g.WriteFile("paint.json", R"([{"t": 0.1, "click": "RightArrow"},
+                               {"t": 0.2, "click": "PaintButton"}])");
+  std::vector<std::string> args = {
+      "--headless", "--seconds",       "0.5",     "--size",
+      "1080x2340",  "--touch",         "--input", g.Path("paint.json"),
+      "--trace",    g.Path("t.jsonl"), "--watch", "@PaintPicker.screenRect"};
+  for (const std::vector<std::string>* names : {&buttons, &keys})
+    for (const std::string& n : *names)
+      args.insert(args.end(), {"--watch", "@" + n + ".screenRect"});
+  const RunResult r = g.Run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const json f = json::parse(g.ReadLines("t.jsonl").back());
+  const json& picker = f["@PaintPicker.screenRect"];
+  for (const std::string& k : keys) {
+    const json& rect = f["@" + k + ".screenRect"];
+    ASSERT_TRUE(rect.is_array()) << k << " shown";
+    EXPECT_GE(rect[3].get<double>(), 140) << k << " " << rect;
+    EXPECT_GE(rect[2].get<double>(), 140) << k << " " << rect;
+  }
+  for (const std::string& b : buttons) {
+    const json& rect = f["@" + b + ".screenRect"];
+    ASSERT_TRUE(rect.is_array()) << b;
+    EXPECT_TRUE(Apart(rect, picker)) << b << " " << rect << " under the picker " << picker;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <stb_image.h>
 
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -135,8 +136,8 @@ TEST(RideScenario, PausePanelSettingsAndReload) {
 }
 
 // Walking up the kicker lane from the spawn crosses four hint zones: each shows its message while
-// the character is inside and is gone once it has left. The help button shows the commands while
-// held.
+// the character is inside and is gone once it has left, and each tells the walker how to get on.
+// The help button shows the commands while held.
 TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
   GameRunner g;
   g.WriteFile("input.json", R"([
@@ -155,10 +156,12 @@ TEST(RideScenario, HintZonesAlongThePathSpeakOnceEach) {
     wasShowing = showing;
   }
   ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[0].rfind("Walk with", 0), 0u) << shown[0];
-  EXPECT_EQ(shown[1].rfind("Pedal with", 0), 0u) << shown[1];
-  EXPECT_EQ(shown[2].rfind("Bunny hop", 0), 0u) << shown[2];
-  EXPECT_EQ(shown[3].rfind("Kicker ahead", 0), 0u) << shown[3];
+  const char* starts[] = {"Walk with", "Get on the bicycle", "On the bicycle", "Kickers ahead"};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].rfind(starts[i], 0), 0u) << shown[i];
+    // They answer a walker, who must get on before any riding lesson is of use.
+    EXPECT_NE(shown[i].find("{mount}"), std::string::npos) << shown[i];
+  }
   EXPECT_TRUE(At(ride, 1.0)["@HintWalk.active"] == true);
   EXPECT_TRUE(ride.frames.back()["@HintWalk.active"].is_null()) << "the zone is gone";
   EXPECT_EQ(At(ride, 9.9)["@CommandsPanel.active"], false);

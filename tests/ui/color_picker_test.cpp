@@ -176,5 +176,40 @@ TEST_F(ColorPickerTest, APresetPressedIsTheColour) {
   EXPECT_EQ(object->Find("PickerControls/PickerPreset0"), nullptr) << "none without presets";
 }
 
+// The parts follow the element's shape: keys a sixth of its width and nearly square (a picker
+// made wide on a phone has thumb-sized keys), presets as tall as the keys, the square taking the
+// height left; a change of size, as a window's or a phone's turn makes, moves them at the next
+// frame.
+TEST_F(ColorPickerTest, KeysAreASixthOfTheWidthAndTheSquareTakesTheRest) {
+  object->SetActive(false);  // the fixture's own picker, out of the way
+  Object* withPresets = AddRect("PresetPicker", {400, 300}, {300, 520});
+  withPresets->SetActive(false);
+  auto* p = withPresets->AddComponent<ColorPicker>();
+  p->presets = {{1, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {1, 1, 0, 1}};
+  withPresets->SetActive(true);
+  auto* rect = withPresets->GetComponent<RectTransform>();
+  struct Case {
+    Vec2 size;
+    float key;  // the keys' height, canvas units (the canvas is at scale 1)
+  };
+  for (const Case c : {Case{{300, 520}, 45}, Case{{620, 850}, 93}}) {
+    SCOPED_TRACE(c.size.x);
+    rect->sizeDelta = c.size;
+    Frame();
+    auto part = [&](const char* name) {
+      return withPresets->Find(std::string("PickerControls/") + name)
+          ->GetComponent<RectTransform>()
+          ->screenRect();
+    };
+    for (const char* key : {"Hex0", "HexEnter", "PickerPreset0", "PickerPreset5"}) {
+      EXPECT_NEAR(part(key).height, c.key, 0.5f) << key;
+      EXPECT_NEAR(part(key).width, c.size.x / 6 - 0.01f * c.size.x, 0.5f) << key;
+    }
+    const Rect square = part("PickerSquare");
+    EXPECT_NEAR(square.y, rect->screenRect().y, 0.5f) << "from the top";
+    EXPECT_GT(square.height, c.size.y * 0.35f);
+  }
+}
+
 }  // namespace
 }  // namespace bg::test

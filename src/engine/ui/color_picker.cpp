@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "engine/ui/color_picker_area.h"
 #include "platform/ui.h"
@@ -131,6 +132,11 @@ void ColorPicker::OnCreate() {
 }
 
 void ColorPicker::OnFrame() {
+  // The element's size changes with the window (and with the phone's layout): the parts follow.
+  if (controls_ && controlsShown) {
+    const auto* rect = GetComponent<RectTransform>();
+    if (rect && (Vec2{rect->width(), rect->height()} != laidOut_)) LayOut();
+  }
   if (lastAnnounced_ == color) return;
   lastAnnounced_ = color;
   // A handler may subscribe or unsubscribe; it works on a copy of the list.
@@ -218,12 +224,15 @@ void ColorPicker::BuildControls() {
   fill->anchorMin = {0, 0};
   fill->anchorMax = {1, 1};
   fill->sizeDelta = {0, 0};
+  // A backdrop, so that what is behind does not show between the keys.
+  auto* backdrop = controls_->AddComponent<Image>();
+  backdrop->color = {0.42f, 0.45f, 0.52f, 1};
+  backdrop->raycastTarget = false;
   controls_->SetActive(controlsShown);
   Object& root = *controls_;
-  // The presets' row takes the lower part of the square's place.
-  const float squareBottom = presets.empty() ? 0.42f : 0.52f;
-  if (!presets.empty()) BuildPresets(0.43f, 0.5f);
-  Object* square = AddPart(s, root, "PickerSquare", {{0, squareBottom}, {1, 1}}, {1, 1, 1, 1});
+  BuildPresets();
+  Object* square = AddPart(s, root, "PickerSquare", {}, {1, 1, 1, 1});
+  parts_.square = square->GetComponent<RectTransform>();
   hueFill_ = square->GetComponent<Image>();
   auto* squareArea = square->AddComponent<ColorPickerArea>();
   squareArea->picker = this;
@@ -231,7 +240,8 @@ void ColorPicker::BuildControls() {
   shade->GetComponent<Image>()->gradient = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}};
   marker_ = AddMarker(s, *square, "PickerMarker", {12, 12});
 
-  Object* bar = AddPart(s, root, "PickerHue", {{0, 0.33f}, {1, 0.4f}}, {0, 0, 0, 0});
+  Object* bar = AddPart(s, root, "PickerHue", {}, {0, 0, 0, 0});
+  parts_.hue = bar->GetComponent<RectTransform>();
   auto* barArea = bar->AddComponent<ColorPickerArea>();
   barArea->picker = this;
   barArea->part = ColorPickerArea::Part::Hue;
@@ -245,24 +255,26 @@ void ColorPicker::BuildControls() {
   hueMarker_->GetComponent<RectTransform>()->anchorMax = {0.5f, 1};
   hueMarker_->GetComponent<RectTransform>()->anchorMin = {0.5f, 0};
 
-  swatch_ = AddPart(s, root, "PickerSwatch", {{0, 0.2f}, {0.28f, 0.31f}}, color, false)
-                ->GetComponent<Image>();
-  Object* hex =
-      AddPart(s, root, "PickerHex", {{0.3f, 0.2f}, {1, 0.31f}}, {0.1f, 0.1f, 0.12f, 1}, false);
+  swatch_ = AddPart(s, root, "PickerSwatch", {}, color, false)->GetComponent<Image>();
+  parts_.swatch = swatch_->object().GetComponent<RectTransform>();
+  Object* hex = AddPart(s, root, "PickerHex", {}, {0.1f, 0.1f, 0.12f, 1}, false);
+  parts_.hex = hex->GetComponent<RectTransform>();
   hexText_ = hex->AddComponent<Text>();
   hexText_->fontSize = 22;
   hexText_->color = {1, 1, 1, 1};
   hexText_->alignment = TextAnchor::MiddleCenter;
+  BuildKeypad();
+  LayOut();
+}
 
-  // Keypad: 0-F, delete, enter in three rows of six.
+// Keypad: 0-F, delete, enter in three rows of six.
+void ColorPicker::BuildKeypad() {
   static const char* const kKeyNames[] = {"Hex0", "Hex1", "Hex2", "Hex3", "Hex4",      "Hex5",
                                           "Hex6", "Hex7", "Hex8", "Hex9", "HexA",      "HexB",
                                           "HexC", "HexD", "HexE", "HexF", "HexDelete", "HexEnter"};
-  for (int i = 0; i < 18; ++i) {
-    const int row = i / 6, col = i % 6;
-    const Layout l{{static_cast<float>(col) / 6 + 0.005f, 0.19f - 0.065f * (row + 1)},
-                   {static_cast<float>(col + 1) / 6 - 0.005f, 0.19f - 0.065f * row - 0.005f}};
-    Object* key = AddPart(s, root, kKeyNames[i], l, {0.25f, 0.27f, 0.32f, 1});
+  for (std::size_t i = 0; i < parts_.keys.size(); ++i) {
+    Object* key = AddPart(scene(), *controls_, kKeyNames[i], {}, {0.25f, 0.27f, 0.32f, 1});
+    parts_.keys[i] = key->GetComponent<RectTransform>();
     auto* label = key->AddComponent<Text>();
     label->text = i < 16 ? std::string(1, kHexDigits[i]) : (i == 16 ? "<" : "OK");
     label->fontSize = 18;
@@ -279,15 +291,50 @@ void ColorPicker::BuildControls() {
   }
 }
 
-void ColorPicker::BuildPresets(float bottom, float top) {
-  const float width = 1.0f / static_cast<float>(presets.size());
+void ColorPicker::BuildPresets() {
   for (std::size_t i = 0; i < presets.size(); ++i) {
-    const float x = width * static_cast<float>(i);
     const std::string name = "PickerPreset" + std::to_string(i);
-    Object* preset = AddPart(scene(), *controls_, name.c_str(),
-                             {{x + 0.005f, bottom}, {x + width - 0.005f, top}}, presets[i]);
+    Object* preset = AddPart(scene(), *controls_, name.c_str(), {}, presets[i]);
     preset->AddComponent<Button>()->onClick = [this, c = presets[i]] { SetColor(c); };
+    parts_.presets.push_back(preset->GetComponent<RectTransform>());
   }
+}
+
+// Rows from the bottom: the keypad's three, the swatch and the entry, the hue bar, the presets;
+// the square takes what is left. Buttons are nearly square, a sixth of the width, so a picker
+// made wide on a phone has keys as big as a thumb; never more than a ninth of the height each.
+void ColorPicker::LayOut() {
+  const auto* rect = GetComponent<RectTransform>();
+  const Vec2 size = rect ? Vec2{rect->width(), rect->height()} : Vec2{};
+  laidOut_ = size;
+  if (size.x <= 0 || size.y <= 0) return;
+  constexpr float kGap = 4;
+  const float row = std::min(size.x / 6 * 0.9f, size.y * 0.11f);
+  auto place = [&](RectTransform* part, float x0, float x1, float bottom, float height) {
+    part->anchorMin = {x0, bottom / size.y};
+    part->anchorMax = {x1, std::min(1.0f, (bottom + height) / size.y)};
+  };
+  auto placeRow = [&](const auto& buttons, std::size_t columns, float bottom) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const float col = static_cast<float>(i % columns), n = static_cast<float>(columns);
+      place(buttons[i], col / n + 0.005f, (col + 1) / n - 0.005f, bottom, row);
+    }
+  };
+  for (std::size_t r = 0; r < 3; ++r) {
+    const std::span<RectTransform* const> keys(parts_.keys.data() + 6 * r, 6);
+    placeRow(keys, 6, static_cast<float>(2 - r) * (row + kGap));
+  }
+  float y = 3 * (row + kGap);
+  place(parts_.swatch, 0, 0.28f, y, 0.8f * row);
+  place(parts_.hex, 0.3f, 1, y, 0.8f * row);
+  y += 0.8f * row + kGap;
+  place(parts_.hue, 0, 1, y, 0.6f * row);
+  y += 0.6f * row + kGap;
+  if (!parts_.presets.empty()) {
+    placeRow(parts_.presets, parts_.presets.size(), y);
+    y += row + kGap;
+  }
+  place(parts_.square, 0, 1, std::min(y, size.y), size.y - y);
 }
 
 void ColorPicker::RefreshControls() {
