@@ -1,5 +1,6 @@
 #include "rider/ragdoll_joint_imitation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -18,6 +19,11 @@ constexpr std::string_view kRiderController = "CyclistAnimController";
 constexpr float kProjectionDistance = 0.05f;
 constexpr float kProjectionAngle = 5;  // degrees
 constexpr int kSolverIterations = 4;
+// m. The rider's pose is taken whole, so a bicycle that comes down upside down throws a rider
+// whose head and arms are already in the ground. Rays look for the ground beneath each collider
+// from this far above the bicycle's origin, which lies above the ground whichever way up.
+constexpr float kGroundSearch = 1.5f;
+constexpr float kGroundClearance = 0.01f;
 
 enum class Visit { ActiveOnly, IncludeInactive };
 
@@ -40,6 +46,39 @@ void ForEachNamed(Object* root, std::string_view name, F&& f, Visit visit = Visi
         if (o.name() == name) f(o);
       },
       visit);
+}
+
+// The lowest point of `c`'s shape in the world (spheres and capsule caps round, boxes at a corner),
+// and where across the ground it lies.
+Vec3 LowestPointOf(const Collider& c) {
+  const Object& o = c.object();
+  const Vec3 s = o.lossyScale();
+  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+    const float r = sphere->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return o.TransformPoint(c.center) - Vec3::Up() * r;
+  }
+  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+    Vec3 axis{};
+    (capsule->direction == CapsuleCollider::Direction::X   ? axis.x
+     : capsule->direction == CapsuleCollider::Direction::Y ? axis.y
+                                                           : axis.z) = 1;
+    const float half = std::max(capsule->height * 0.5f - capsule->radius, 0.0f);
+    const Vec3 a = o.TransformPoint(c.center + axis * half);
+    const Vec3 b = o.TransformPoint(c.center - axis * half);
+    const float r = capsule->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return (a.y < b.y ? a : b) - Vec3::Up() * r;
+  }
+  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    Vec3 lowest{0, INFINITY, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 half{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                      corner & 4 ? 0.5f : -0.5f};
+      const Vec3 p = o.TransformPoint(c.center + Scale(half, box->size));
+      if (p.y < lowest.y) lowest = p;
+    }
+    return lowest;
+  }
+  return o.TransformPoint(c.center);
 }
 }  // namespace
 
@@ -148,6 +187,30 @@ void RagdollJointImitation::CopyInitialPositions() {
     ForEachNamed(animationToFollow, r.name(),
                  [&](Object& a) { a.setLocalRotation(r.localRotation()); });
   });
+  RiseOutOfTheGround();
+}
+
+// Lifts the ragdoll by the most any of its colliders lies under the ground beneath it: a body
+// started inside the ground is pushed out over several frames, or falls on through a surface of
+// triangles and stays under it.
+void RagdollJointImitation::RiseOutOfTheGround() {
+  if (!bicycleController) return;
+  const float searchFrom = bicycleController->object().position().y + kGroundSearch;
+  const uint32_t mask = engine().physics().defaultRaycastLayers() & ~(1u << object().layer());
+  float lift = 0;
+  object().GetComponentsInChildren<Collider>(colliders_);
+  for (const Collider* c : colliders_) {
+    if (c->isTrigger || !c->enabled()) continue;
+    const Vec3 low = LowestPointOf(*c);
+    if (low.y >= searchFrom) continue;
+    RaycastHit hit;
+    if (!engine().physics().Raycast({low.x, searchFrom, low.z}, -Vec3::Up(), searchFrom - low.y,
+                                    mask, hit))
+      continue;
+    lift = std::max(lift, hit.point.y - low.y + kGroundClearance);
+  }
+  colliders_.clear();
+  if (lift > 0) object().setPosition(object().position() + Vec3::Up() * lift);
 }
 
 }  // namespace bg

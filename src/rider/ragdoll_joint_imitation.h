@@ -27,7 +27,8 @@ class RagdollJointImitation : public Component {
 
   void OnCreate() override;
 
-  // Puts the rider's pose on the ragdoll, then the ragdoll's on the animated skeleton.
+  // Puts the rider's pose on the ragdoll, then the ragdoll's on the animated skeleton, and lifts
+  // the ragdoll out of the ground where that pose reaches into it.
   void CopyInitialPositions();
 
  private:
@@ -36,6 +37,7 @@ class RagdollJointImitation : public Component {
   void CollectLimbsAndJoints();
   void PrepareBody(RigidBody& body, Vec3 launch) const;
   void AssignJointTargets();
+  void RiseOutOfTheGround();
 
   std::string trackedLimbTag = "TrackedLimb";
   Object* riderObject = nullptr;
@@ -43,6 +45,7 @@ class RagdollJointImitation : public Component {
   BicycleController* bicycleController = nullptr;
   Object* followHips = nullptr;
   mutable std::vector<Component*> scratch_;
+  std::vector<Collider*> colliders_;
 };
 
 }  // namespace bg

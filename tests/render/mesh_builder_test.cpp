@@ -95,9 +95,14 @@ TEST(MeshBuilder, HeightFieldTilesTogetherAreTheWholeMesh) {
   field.rows = 5;
   for (int i = 0; i < field.columns * field.rows; ++i)
     field.heights.push_back(std::sin(static_cast<float>(i) * 0.7f));
+  // The surface's triangles; upright ones (all corners at one x or one z) are the strips that
+  // close the seams of smooth tiles (next test).
   auto triangles = [](const MeshData& m) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 c = m.vertices[m.indices[i + 2]].position;
+      if ((a.x == b.x && b.x == c.x) || (a.z == b.z && b.z == c.z)) continue;
       std::string t;
       for (std::size_t k = 0; k < 3; ++k) {
         const MeshVertex& v = m.vertices[m.indices[i + k]];
@@ -141,6 +146,66 @@ TEST(MeshBuilder, HeightFieldTilesTogetherAreTheWholeMesh) {
     }
     EXPECT_EQ(triangles(joined), whole);
   }
+}
+
+// Where a smooth tile meets one drawn from the field's own cells (the renderer's choice beyond
+// some distance), its edge curves and theirs runs straight: no ray across the seam between the
+// two, from either side, may pass through a gap between them.
+TEST(MeshBuilder, ASmoothTileClosesTheSeamToAPlainNeighbour) {
+  HeightField field;
+  field.size = {8, 0, 8};
+  field.columns = field.rows = 9;  // 1 m cells; tiles of 4 meet at x = 0 and z = 0
+  for (int r = 0; r < field.rows; ++r)
+    for (int c = 0; c < field.columns; ++c)
+      field.heights.push_back(0.4f * std::sin(1.3f * static_cast<float>(c + 2 * r)));
+  // Crossing the seam at an edge point between two vertices of the smooth tile, at the height
+  // halfway between the curve and the chord, the ray must meet an upright strip that faces it
+  // (the renderer culls the other side).
+  auto hits = [](const MeshData& m, Vec3 from, Vec3 dir) {
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      const Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                 c = m.vertices[m.indices[i + 2]].position;
+      const bool upright = (a.x == b.x && b.x == c.x) || (a.z == b.z && b.z == c.z);
+      const Vec3 e1 = b - a, e2 = c - a, p = Cross(dir, e2);
+      const float det = Dot(e1, p);
+      if (!upright || det < 1e-9f) continue;
+      const Vec3 t = from - a;
+      const float u = Dot(t, p) / det, v = Dot(dir, Cross(t, e1)) / det;
+      if (u >= 0 && v >= 0 && u + v <= 1 && Dot(e2, Cross(t, e1)) / det > 0) return true;
+    }
+    return false;
+  };
+  const MeshData smooth = BuildHeightFieldTile(field, 0, 0, 4, 3);
+  const MeshData chords = BuildHeightFieldTile(field, 0, 0, 4, 1);
+  auto heightAt = [](const MeshData& m, float x, float z) {  // of the vertex there, or NaN
+    for (const MeshVertex& v : m.vertices) {
+      if (std::fabs(v.position.x - x) < 1e-4f && std::fabs(v.position.z - z) < 1e-4f)
+        return v.position.y;
+    }
+    return NAN;
+  };
+  int gaps = 0;
+  for (int i = 0; i < 12; ++i) {
+    const float along = -4 + (static_cast<float>(i) + 0.5f) / 3;  // between two smooth vertices
+    // The seam at x = 0 (crossed along x) and the one at z = 0 (crossed along z).
+    for (const bool acrossX : {true, false}) {
+      const float x = acrossX ? 0 : along, z = acrossX ? along : 0;
+      const float step = 1.0f / 6;
+      const float curve =
+          0.5f * (heightAt(smooth, x - (acrossX ? 0 : step), z - (acrossX ? step : 0)) +
+                  heightAt(smooth, x + (acrossX ? 0 : step), z + (acrossX ? step : 0)));
+      const float c0 = std::floor(along), t = along - c0;
+      const float chord = Lerp(heightAt(chords, acrossX ? 0 : c0, acrossX ? c0 : 0),
+                               heightAt(chords, acrossX ? 0 : c0 + 1, acrossX ? c0 + 1 : 0), t);
+      if (std::fabs(curve - chord) < 0.01f) continue;
+      ++gaps;
+      const Vec3 at{x, 0.5f * (curve + chord), z};
+      const Vec3 dir = acrossX ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
+      EXPECT_TRUE(hits(smooth, at - dir, dir)) << "from inside, at " << along;
+      EXPECT_TRUE(hits(smooth, at + dir, dir * -1)) << "from outside, at " << along;
+    }
+  }
+  EXPECT_GT(gaps, 6) << "the field should part the curve from its chords";
 }
 
 // Splitting cells draws a smooth surface through the samples: the samples stay where the

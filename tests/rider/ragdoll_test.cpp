@@ -147,12 +147,18 @@ struct RagdollFixture : ::testing::Test {
       }
       Measure(watches, worst);
       MeasureDrawn(drawn, worst);
+      // The crash's first frame draws the template's pose; the rider's is taken at its end.
+      if (!watches.empty() && frame > crashFrame && frame <= crashFrame + 30) {
+        Measure(watches, firstHalfSecond);
+        MeasureDrawn(drawn, firstHalfSecond);
+      }
     }
     EXPECT_FALSE(watches.empty()) << "no crash";
     return worst;
   }
 
   BikeWorld world;
+  Worst firstHalfSecond;  // from the frame after the crash began
   int crashFrame = 0;
   float launchSpeed = 0;
 };
@@ -171,6 +177,25 @@ TEST_F(RagdollFixture, StaysWholeWhenThrownOffInTheAirOverTheKicker) {
   });
   EXPECT_GT(launchSpeed, 10);
   ExpectWhole(w);
+}
+
+// From ten metres into the ride on, holds the bicycle upside down with its origin 0.8 m above the
+// ground; a metre later throws the rider.
+bool UpsideDown(BicycleController& bike) {
+  Object& o = bike.object();
+  const Vec3 p = o.position();
+  if (p.z < 10) return false;
+  o.SetPositionAndRotation({p.x, 0.8f, p.z}, Quat::Euler(0, 0, 180));
+  return p.z > 11;
+}
+
+// A bicycle that comes down upside down throws a rider whose head and arms are in the ground as
+// the crash begins: started inside it, the bodies are pushed out over several frames (or, under
+// a surface of triangles, fall on through it); lifted out first, they rest on it.
+TEST_F(RagdollFixture, RisesOutOfTheGroundWhenThrownFromABicycleUpsideDown) {
+  Crash({5, 0.33f, 0}, /*sprint=*/false, &UpsideDown);
+  EXPECT_GT(firstHalfSecond.lowestY, -0.02f);
+  EXPECT_GT(firstHalfSecond.lowestSurface, -0.1f);
 }
 
 }  // namespace

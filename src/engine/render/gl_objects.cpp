@@ -172,9 +172,10 @@ void GlTextureArray::Create(int size, const std::vector<std::vector<uint8_t>>& l
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  // One mipmap level per pixel (no blend between levels): half the cost of trilinear filtering,
-  // and the detail is faint enough that the step between levels does not show.
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  // One texel of one mipmap level per pixel where the texture is shrunk (no blend between texels
+  // or levels): a quarter of the reads of bilinear filtering, and the detail is faint grain whose
+  // steps do not show. Close up, where texels grow over several pixels, they blend.
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);

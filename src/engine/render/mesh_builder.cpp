@@ -193,6 +193,64 @@ float SmoothHeight(const HeightField& field, float column, float row) {
   return CatmullRom(across[0], across[1], across[2], across[3], tr);
 }
 
+// A neighbouring tile drawn from the field's own cells runs straight between the samples along
+// the edge they share, where this smooth tile curves: between the two lies a sliver of a gap.
+// Along each edge inside the field, wherever the two part by more than a millimetre, a strip in
+// the edge's upright plane spans from the lower to the higher and a little beyond, facing both
+// ways. Between two smooth tiles the strips stay hidden inside the surface.
+void AddSeamSkirts(const HeightField& field, int column, int row, int lastColumn, int lastRow,
+                   int s, MeshData& m) {
+  constexpr float kOverlap = 0.005f, kVisibleGap = 0.001f;  // m
+  const float step = 1.0f / static_cast<float>(s);
+  const auto stride = static_cast<uint32_t>((lastColumn - column) * s + 1);
+  const auto lines = static_cast<uint32_t>((lastRow - row) * s + 1);
+  auto straight = [&](float c, float r) {  // linear between the samples of a cell's edge
+    const int c0 = std::min(static_cast<int>(c), field.columns - 2);
+    const int r0 = std::min(static_cast<int>(r), field.rows - 2);
+    const float tc = c - static_cast<float>(c0), tr = r - static_cast<float>(r0);
+    if (tr == 0) return Lerp(field.Vertex(c0, r0).y, field.Vertex(c0 + 1, r0).y, tc);
+    return Lerp(field.Vertex(c0, r0).y, field.Vertex(c0, r0 + 1).y, tr);
+  };
+  // An edge: its first vertex, the step between its vertices in the tile's grid, their count.
+  struct Edge {
+    bool inside;
+    uint32_t first, next, count;
+  };
+  const Edge edges[] = {
+      {row > 0, 0, 1, stride},
+      {lastRow < field.rows - 1, (lines - 1) * stride, 1, stride},
+      {column > 0, 0, stride, lines},
+      {lastColumn < field.columns - 1, stride - 1, stride, lines},
+  };
+  for (const Edge& e : edges) {
+    if (!e.inside) continue;
+    uint32_t lowPrev = 0, highPrev = 0;
+    bool prevOpen = false;
+    for (uint32_t i = 0; i < e.count; ++i) {
+      const MeshVertex v = m.vertices[e.first + i * e.next];
+      const float c =
+          static_cast<float>(column) + static_cast<float>((e.first + i * e.next) % stride) * step;
+      const float r =
+          static_cast<float>(row) + static_cast<float>((e.first + i * e.next) / stride) * step;
+      const float edgeY = straight(c, r);
+      const bool open = std::fabs(edgeY - v.position.y) > kVisibleGap;
+      const auto low = static_cast<uint32_t>(m.vertices.size());
+      m.vertices.push_back(
+          {{v.position.x, std::min(edgeY, v.position.y) - kOverlap, v.position.z}, v.normal});
+      m.vertices.push_back(
+          {{v.position.x, std::max(edgeY, v.position.y) + kOverlap, v.position.z}, v.normal});
+      if (i > 0 && (open || prevOpen)) {
+        for (uint32_t k : {lowPrev, low, low + 1, lowPrev, low + 1, highPrev,   // one way
+                           lowPrev, low + 1, low, lowPrev, highPrev, low + 1})  // the other
+          m.indices.push_back(k);
+      }
+      lowPrev = low;
+      highPrev = low + 1;
+      prevOpen = open;
+    }
+  }
+}
+
 }  // namespace
 
 MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells,
@@ -233,6 +291,7 @@ MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int
         m.indices.push_back(v);
     }
   }
+  if (s > 1) AddSeamSkirts(field, column, row, lastColumn, lastRow, s, m);
   return m;
 }
 

@@ -43,7 +43,9 @@ MeshData BuildHeightField(const HeightField& field);
 // The part of that surface over cells [column, column + cells) x [row, row + cells), cut at the
 // field's edge; its vertices and normals are the whole mesh's, so tiles meet without seams.
 // `subdivide` > 1 splits each cell that many times a side along a smooth (Catmull-Rom) surface
-// through the samples: curved features look round without a finer grid for the physics.
+// through the samples: curved features look round without a finer grid for the physics. Such a
+// tile also closes the seams on its edges inside the field with upright strips, so that it may
+// meet a neighbour drawn from the field's own cells without a gap.
 MeshData BuildHeightFieldTile(const HeightField& field, int column, int row, int cells,
                               int subdivide = 1);
 // Tiles of `cells` a side needed along x and z.

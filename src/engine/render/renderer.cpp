@@ -16,6 +16,8 @@ constexpr int kProportionSteps = 64;
 // Cells a side of a height field's tile: small enough that most of a park's tiles fall outside
 // the view or the shadow distance, large enough that a view needs a few dozen draws.
 constexpr int kFieldTileCells = 8;
+// Metres within which a subdivided height field's tiles are drawn subdivided.
+constexpr float kFineFieldReach = 30;
 // Meshes with a bounding radius beyond this (metres) are ground: drawn after everything above it.
 constexpr float kHuge = 50;
 // Draw order class of translucent items: after all the others, blended, far to near.
@@ -126,6 +128,21 @@ Vec3 ShapeScale(const MeshRenderer& r, float& proportion) {
       return Vec3::One();
   }
   return r.size;
+}
+
+// The cascades share their axes: each of the near one's texel coordinates is the far one's
+// scaled and shifted, which spares every pixel a second interpolated coordinate.
+void NearFromFar(const Mat4& near, const Mat4& far, Vec3& scale, Vec3& offset) {
+  float k[3], b[3];
+  for (int row = 0; row < 3; ++row) {
+    auto length = [row](const Mat4& m) {
+      return Vec3{m.m[row], m.m[4 + row], m.m[8 + row]}.Length();
+    };
+    k[row] = length(near) / length(far);
+    b[row] = near.m[12 + row] - k[row] * far.m[12 + row];
+  }
+  scale = {k[0], k[1], k[2]};
+  offset = {b[0], b[1], b[2]};
 }
 
 }  // namespace
@@ -301,9 +318,14 @@ void Renderer::AddItem(const MeshRenderer& r) {
     add(MeshIndex(shape, steps, false), MeshIndex(shape, steps, true));
     return;
   }
-  const FieldTiles& tiles = TilesOf(*r.heightField, std::clamp(r.subdivide, 1, 4));
-  for (uint32_t t = tiles.first; t < tiles.first + tiles.count; ++t)
-    add(t, t);
+  // A subdivided field is drawn smooth only near the camera; farther tiles take the field's own
+  // cells, which at that distance look the same for a ninth of the triangles.
+  const int subdivide = std::clamp(r.subdivide, 1, 4);
+  const FieldTiles tiles = TilesOf(*r.heightField, subdivide);  // copies: the list may grow
+  const FieldTiles plain = subdivide > 1 ? TilesOf(*r.heightField, 1) : tiles;
+  item.fineNear = subdivide > 1;
+  for (uint32_t t = 0; t < tiles.count; ++t)
+    add(tiles.first + t, plain.first + t);
 }
 
 void Renderer::Gather(const Scene& scene, const Object*& cameraObject, const Camera*& camera,
@@ -388,7 +410,9 @@ void Renderer::CullForView(const View& view, float shadowDistance) {
     item.receivesShadow = z - r < shadowDistance;
     item.nightLit = false;
     // Coarse below about a hundredth of the view height.
-    item.drawBucket = r > z * view.tanHalfY * 0.02f ? item.bucket : item.coarseBucket;
+    item.drawBucket = (item.fineNear ? z - r < kFineFieldReach : r > z * view.tanHalfY * 0.02f)
+                          ? item.bucket
+                          : item.coarseBucket;
     visible_.push_back(&item);
   }
 }
@@ -488,7 +512,10 @@ GLsizei Renderer::JoinTiles(const std::vector<DrawItem*>& items, std::size_t sta
   while (first.field && end < finish && items[end]->source == items[start]->source) {
     const uint32_t next = items[end]->*bucketOf;
     const GpuMesh& tile = meshes_[next / 2];
-    if (next % 2 != bucket % 2 || tile.firstIndex != first.firstIndex + indices) break;
+    if (next % 2 != bucket % 2 || tile.vao != first.vao ||
+        tile.firstIndex != first.firstIndex + indices) {
+      break;
+    }
     indices += tile.indexCount;
     ++end;
   }
@@ -511,13 +538,16 @@ void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun&
   glUniform1i(lit.Uniform("uShadowMap"), 0);
   glUniform1i(lit.Uniform("uDetailMap"), 1);
   if (!shadow) {
-    glUniform2f(lit.Uniform("uNormalOffset"), 0, 0);
+    glUniform1f(lit.Uniform("uNormalOffset"), 0);
     return;
   }
   const ShadowLayout& layout = shadow->layout;
   const ShadowFrame& near = shadow->hasNear ? shadow->near : shadow->far;
-  glUniformMatrix4fv(lit.Uniform("uShadowNear"), 1, GL_FALSE, near.sampleMatrix.m);
   glUniformMatrix4fv(lit.Uniform("uShadowFar"), 1, GL_FALSE, shadow->far.sampleMatrix.m);
+  Vec3 scale, offset;
+  NearFromFar(near.sampleMatrix, shadow->far.sampleMatrix, scale, offset);
+  SetUniform(lit.Uniform("uNearScale"), scale);
+  SetUniform(lit.Uniform("uNearOffset"), offset);
   glUniform2f(lit.Uniform("uShadowTexel"), 1.0f / static_cast<float>(layout.width()),
               1.0f / static_cast<float>(layout.height()));
   glUniform1f(lit.Uniform("uShadowBoundary"),
@@ -527,7 +557,9 @@ void Renderer::SetLitUniforms(const GlProgram& lit, const View& view, const Sun&
   auto normalOffset = [](const ShadowFrame& f) {
     return 2 * f.halfSize / static_cast<float>(f.mapSize) * 1.5f;
   };
-  glUniform2f(lit.Uniform("uNormalOffset"), normalOffset(near), normalOffset(shadow->far));
+  // The near cascade's offset serves the far one too: only faces turned from the sun are in the
+  // map, and those the sun does not light, so no acne shows where the far texels are coarser.
+  glUniform1f(lit.Uniform("uNormalOffset"), normalOffset(near));
   glUniform2f(lit.Uniform("uShadowFade"), shadow->far.distance * kShadowFadeStart,
               shadow->far.distance);
 }

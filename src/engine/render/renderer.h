@@ -107,6 +107,7 @@ class Renderer {
     bool castShadows;
     bool receivesShadow;  // may lie in a shadow: starts within the shadow distance, near a caster
     bool nightLit;        // within reach of a lamp or the spot
+    bool fineNear;        // a subdivided field's tile: its coarse bucket is the field's own cells
     uint8_t program;      // index into lit_, set after culling
     Instance instance;
   };

@@ -25,9 +25,8 @@ inline constexpr const char* kLitVertex = BG_INSTANCE_INPUTS
 layout(location = 6) in vec4 iEmission;  // rgb emission, a smoothness
 layout(location = 7) in vec4 iSurface;   // detail layer, tiles per metre, patchiness
 uniform mat4 uViewProjection;
-uniform mat4 uShadowNear;  // world to the near and the far cascade's texels
-uniform mat4 uShadowFar;
-uniform vec2 uNormalOffset;  // near, far cascade
+uniform mat4 uShadowFar;      // world to the far cascade's texels
+uniform float uNormalOffset;  // metres along the normal a shadow lookup starts
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyUp;
@@ -36,11 +35,11 @@ uniform float uAmbient;
 uniform vec3 uCameraPosition;
 out vec3 vUnshadowed;  // ambient and emission
 out vec3 vSunlit;      // what the sun adds where it is not shadowed
-out vec3 vShadowNear;
-out vec3 vShadowFar;
-// Detail texture coordinates and layer; the alpha, below 1 for translucent materials drawn
-// blended after the rest (one output for both: each costs every pixel its interpolation).
-out vec4 vDetail;
+out vec3 vShadow;  // in the far cascade; the near one's lies at a scale and an offset from it
+out vec2 vDetail;  // detail texture coordinates
+// The detail layer and the alpha, below 1 for translucent materials drawn blended after the rest:
+// the same over a whole instance, so taken from one vertex instead of interpolated for each pixel.
+flat out vec2 vLayerAlpha;
 #if NIGHT_LIGHTS
 out vec3 vWorld;
 out vec3 vNormal;
@@ -73,12 +72,12 @@ void main() {
   vec3 albedo = iColor.rgb * (1.0 + iSurface.z * (patches - 0.5));
   vUnshadowed = albedo * ambient + iEmission.rgb;
   vSunlit = (albedo * diffuse + specular) * uSunColor;
-  vShadowNear = (uShadowNear * vec4(world + n * uNormalOffset.x, 1.0)).xyz;
-  vShadowFar = (uShadowFar * vec4(world + n * uNormalOffset.y, 1.0)).xyz;
+  vShadow = (uShadowFar * vec4(world + n * uNormalOffset, 1.0)).xyz;
   // Detail lies on the object's own faces (in its metres), so planks follow a turned ramp.
   vec3 side = abs(aNormal);
   vec2 uv = side.y >= max(side.x, side.z) ? local.xz : side.x >= side.z ? local.zy : local.xy;
-  vDetail = vec4(uv * iSurface.y, iSurface.x, iColor.a);
+  vDetail = uv * iSurface.y;
+  vLayerAlpha = vec2(iSurface.x, iColor.a);
 #if NIGHT_LIGHTS
   vWorld = world;
   vNormal = n;
@@ -94,9 +93,9 @@ void main() {
 inline constexpr const char* kLitFragment = R"(
 in vec3 vUnshadowed;
 in vec3 vSunlit;
-in vec3 vShadowNear;
-in vec3 vShadowFar;
-in vec4 vDetail;
+in vec3 vShadow;
+in vec2 vDetail;
+flat in vec2 vLayerAlpha;
 #if NIGHT_LIGHTS
 in vec3 vWorld;
 in vec3 vNormal;
@@ -110,6 +109,8 @@ uniform vec4 uSpotColor;      // rgb, a: 1 / (1 - cosine of the edge)
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec2 uShadowTexel;        // one texel of the map across (u) and along (v)
+uniform vec3 uNearScale;          // the near cascade's texels from the far one's: scale, offset
+uniform vec3 uNearOffset;
 uniform float uShadowSplit;          // eye depth below which the near cascade answers
 uniform float uShadowBoundary;       // u where the near cascade's square ends and the far's begins
 uniform vec2 uShadowFade;            // eye depths where shadows start to fade and are gone
@@ -122,7 +123,7 @@ float SunVisibility(float eyeDepth) {
   return 1.0;
 #else
   float near = step(eyeDepth, uShadowSplit);
-  vec3 at = mix(vShadowFar, vShadowNear, near);
+  vec3 at = mix(vShadow, vShadow * uNearScale + uNearOffset, near);
   // The filter must not reach into the other cascade's square.
   at.x = clamp(at.x, mix(uShadowBoundary, 0.0, near) + uShadowTexel.x,
                mix(1.0, uShadowBoundary, near) - uShadowTexel.x);
@@ -166,13 +167,13 @@ vec3 NightLight() {
 void main() {
   // Fog and shadow fade by eye depth (1 / w), which costs no interpolated input.
   float eyeDepth = 1.0 / gl_FragCoord.w;
-  float detail = texture(uDetailMap, vDetail.xyz).r * (255.0 / 128.0);
+  float detail = texture(uDetailMap, vec3(vDetail, vLayerAlpha.x)).r * (255.0 / 128.0);
   vec3 color = (vUnshadowed + vSunlit * SunVisibility(eyeDepth)) * detail;
 #if NIGHT_LIGHTS
   color += NightLight() * detail;
 #endif
   float fog = smoothstep(uFogRange.x, uFogRange.y, eyeDepth);
-  fragColor = vec4(mix(color, uFogColor, fog), vDetail.w);
+  fragColor = vec4(mix(color, uFogColor, fog), vLayerAlpha.y);
 }
 )";
 
