@@ -23,6 +23,14 @@ const WalkingCharacter* Walker(const Scene& scene, Object*& player) {
   return player ? player->GetComponent<WalkingCharacter>() : nullptr;
 }
 
+// The outermost canvas above `o` (the one whose sort order places its tree), or null.
+const Canvas* RootCanvasOf(const Object& o) {
+  const Canvas* root = nullptr;
+  for (const Object* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
 }  // namespace
 
 void ControlsTutorial::Describe(Fields<ControlsTutorial>& f) {
@@ -90,12 +98,15 @@ const std::string& ControlsTutorial::shownMessage() {
   return input ? shown_.For(currentMessage, names_, *input) : currentMessage;
 }
 
+// The label is drawn in its area's layer, so that what covers the area (the loading screen, a
+// panel sorted above) covers the label too.
 void ControlsTutorial::PlaceLabel() {
   const RectTransform* area =
       labelArea && labelArea->alive() ? labelArea->GetComponent<RectTransform>() : nullptr;
   if (!area) return;
   const Rect r = area->screenRect();
   if (r.width > 0 && r.height > 0) labelRect = r;
+  if (const Canvas* canvas = RootCanvasOf(*labelArea)) labelStyle.sortOrder = canvas->sortOrder;
 }
 
 void ControlsTutorial::OnGui() {

@@ -56,9 +56,13 @@ struct TextStyle {
   int fontSize = 0;  // pixels; 0 = the interface font's own size
   bool wordWrap = false;
   Color normalTextColor{1, 1, 1, 1};
+  // An immediate-mode label is drawn over the canvases sorted at or below this and under those
+  // sorted above, so that a panel that covers the screen covers the label too.
+  int sortOrder = 0;
   static void Describe(Fields<TextStyle>& f) {
     f("alignment", &TextStyle::alignment)("fontSize", &TextStyle::fontSize);
     f("wordWrap", &TextStyle::wordWrap)("normalTextColor", &TextStyle::normalTextColor);
+    f("sortOrder", &TextStyle::sortOrder);
   }
 };
 

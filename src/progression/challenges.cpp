@@ -22,21 +22,6 @@ constexpr const char* kType = "Challenges";
 // A bicycle that moved further than this in one physics step was put somewhere, not ridden.
 constexpr float kMaxStepMetres = 3;
 
-// Whether `word` is one of the words of `name`, in any case ("backflip" in "360 Backflip").
-bool HasWord(std::string_view name, std::string_view word) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t at = 0; at + word.size() <= name.size(); ++at) {
-    if (at > 0 && name[at - 1] != ' ') continue;
-    const std::size_t end = at + word.size();
-    if (end < name.size() && name[end] != ' ') continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i)
-      same = lower(name[at + i]) == lower(word[i]);
-    if (same) return true;
-  }
-  return false;
-}
-
 bool InAny(const std::vector<ChallengeZone>& zones, Vec3 p) {
   return std::any_of(zones.begin(), zones.end(),
                      [p](const ChallengeZone& z) { return z.Contains(p); });
@@ -186,7 +171,7 @@ void Challenges::OnTrickLanded(const TrickEvent& trick) {
     const ChallengeDef& c = table->challenges[i];
     ChallengeProgress& p = progress[i];
     if (p.done) continue;
-    if (c.kind == ChallengeKind::Trick && HasWord(trick.name, c.trick)) {
+    if (c.kind == ChallengeKind::Trick && Counts(trick.name, c.trick)) {
       Complete(c, p);
     } else if (c.kind == ChallengeKind::AirTime && m.flight()) {
       RaiseFigure(c, p, std::max(p.figure, static_cast<int>(m.airTime * 10)));
@@ -196,6 +181,11 @@ void Challenges::OnTrickLanded(const TrickEvent& trick) {
       if (m.distance >= c.goal) Complete(c, p);
     }
   }
+}
+
+bool Challenges::Counts(std::string_view landed, const std::string& wanted) const {
+  const TrickTable* trickTable = tricks_ ? tricks_->tricks : nullptr;
+  return trickTable ? trickTable->Includes(landed, wanted) : HasWord(landed, wanted);
 }
 
 void Challenges::OnComboEnded(const ComboEvent& combo) {

@@ -83,6 +83,8 @@ class Challenges : public Component, public TrickListener {
   void Complete(const ChallengeDef& c, ChallengeProgress& p);
   void StartAttemptsAgain();
   void FollowTricks(Object* bike);
+  // Whether a landed trick counts for a trick challenge (by the ridden bicycle's trick table).
+  bool Counts(std::string_view landed, const std::string& wanted) const;
   void ShowBanner(const ChallengeDef& c);
 
   RiddenBicycle rider_;

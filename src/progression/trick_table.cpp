@@ -1,5 +1,6 @@
 #include "progression/trick_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,20 @@ void Append(char* name, std::size_t capacity, const std::string& part) {
 }
 
 }  // namespace
+
+bool HasWord(std::string_view name, std::string_view word) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t at = 0; at + word.size() <= name.size(); ++at) {
+    if (at > 0 && name[at - 1] != ' ') continue;
+    const std::size_t end = at + word.size();
+    if (end < name.size() && name[end] != ' ') continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = lower(name[at + i]) == lower(word[i]);
+    if (same) return true;
+  }
+  return false;
+}
 
 void TrickMeasure::Describe(Fields<TrickMeasure>& f) {
   using M = TrickMeasure;
@@ -87,6 +102,18 @@ const TrickEntry* TrickTable::FirstOf(TrickKind kind) const {
   for (const TrickEntry& e : tricks)
     if (e.kind == kind && (!first || e.from < first->from)) first = &e;
   return first;
+}
+
+bool TrickTable::Includes(std::string_view landed, std::string_view wanted) const {
+  if (HasWord(landed, wanted)) return true;
+  auto isWanted = [wanted](const TrickEntry& e) {
+    return e.name.size() == wanted.size() && HasWord(e.name, wanted);  // equal in any case
+  };
+  const auto want = std::find_if(tricks.begin(), tricks.end(), isWanted);
+  if (want == tricks.end()) return false;
+  for (const TrickEntry& e : tricks)
+    if (e.kind == want->kind && e.from > want->from && HasWord(landed, e.name)) return true;
+  return false;
 }
 
 // Turns name the trick in the order spin, flip, roll ("360 Backflip"); a flight without turns is

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -78,6 +79,9 @@ struct PayRules {
   static void Describe(Fields<PayRules>& f);
 };
 
+// Whether `word` is one of the words of `name`, in any case ("backflip" in "360 Backflip").
+bool HasWord(std::string_view name, std::string_view word);
+
 class TrickTable : public Asset {
  public:
   TrickDetection detection;
@@ -92,6 +96,9 @@ class TrickTable : public Asset {
   const TrickEntry* Best(TrickKind kind, float amount) const;
   // The entry of `kind` with the smallest `from`, or null.
   const TrickEntry* FirstOf(TrickKind kind) const;
+  // Whether a landed trick's name counts as `wanted`: it names it ("backflip" in "360 Backflip",
+  // any case), or it names a bigger trick of the same kind (a 540 is a 360 and more).
+  bool Includes(std::string_view landed, std::string_view wanted) const;
 
   // Names the trick into `name` (parts joined by spaces, cut to fit `capacity` with its
   // terminating zero) and returns its points before the landing's factor; 0 and an empty name

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -274,6 +275,29 @@ double MeanBrightness(const std::string& path) {
     sum += data[i];
   stbi_image_free(data);
   return sum / (w * h * 3);
+}
+
+// The ride opens on foot inside the first hint zone, under the loading screen: the hint fades in
+// behind it, and nothing of it shows through between the banner and "Loading...".
+TEST(RideScenario, TheLoadingScreenCoversTheWalkingHint) {
+  GameRunner g;
+  const Ride ride =
+      RunRide(g, {"--seconds", "1", "--size", "320x180", "--watch", "ControlsTutorial.showMessage",
+                  "--screenshot", g.Path("shot.png@0.9")});
+  const json& shot = At(ride, 0.9);
+  ASSERT_EQ(shot["ControlsTutorial.showMessage"], true) << "the hint is fading in";
+  ASSERT_EQ(shot["@LoadingPanel.active"], true);
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(g.Path("shot.png").c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(data, nullptr);
+  auto at = [&](int x, int y, int c) { return int{data[(y * w + x) * 3 + c]}; };
+  int showing = 0;  // pixels of the band that are not the backdrop's colour
+  for (int y = h * 13 / 100; y < h * 40 / 100; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c)
+        showing += std::abs(at(x, y, c) - at(2, h - 3, c)) > 8 ? 1 : 0;
+  stbi_image_free(data);
+  EXPECT_EQ(showing, 0);
 }
 
 TEST(RideScenario, DayAndNightScreenshotsDiffer) {

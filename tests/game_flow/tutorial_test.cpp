@@ -288,7 +288,7 @@ TEST_F(TutorialTest, HintsNameTheControlsOfTheInputModeInUse) {
        "touch": "the Pedal button"},
       {"name": "hop", "keyboard": "{hop}", "gamepad": "A", "touch": "the Hop button"}]})");
   scene.replace(scene.rfind("]}"), 2, R"(,
-  {"name": "Area", "components": [{"type": "Canvas"}], "children": [{"name": "Hint",
+  {"name": "Area", "components": [{"type": "Canvas", "sortOrder": 2}], "children": [{"name": "Hint",
     "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1],
       "pivot": [0.5, 1], "sizeDelta": [-200, 80], "anchoredPosition": [0, -60]}]}]}]})");
   world.engine.time().setFixedDeltaTime(0.02f);
@@ -309,6 +309,7 @@ TEST_F(TutorialTest, HintsNameTheControlsOfTheInputModeInUse) {
       << "capital at the start of a sentence";
   EXPECT_EQ(tutorial().currentMessage, "Pedal with {pedal}. {hop} hops, {nothing} stays");
   EXPECT_EQ(world.ui.label(0).rect, (Rect{100, 60, 600, 80})) << "the area's place on screen";
+  EXPECT_EQ(world.ui.label(0).style.sortOrder, 2) << "the area's layer: what covers it covers it";
 }
 
 // (screen width - label width) / 2 in integers, truncated toward zero.

@@ -127,7 +127,7 @@ TEST(ChallengesPanel, EachRowShowsTheStateTheStoreHolds) {
   EXPECT_EQ(w.RowText(1, "State"), "120 / 300 m");
   EXPECT_EQ(w.RowText(2, "State"), "Not started");
   EXPECT_EQ(w.RowText(3, "State"), "Best 34 / 40 km/h");
-  EXPECT_EQ(w.RowText(1, "Reward"), "+80 money, +1 diamond");
+  EXPECT_EQ(w.RowText(1, "Reward"), "+30 money");
   EXPECT_EQ(w.RowText(2, "Reward"), "+2 diamonds");
   EXPECT_EQ(w.RowText(0, "Place"), "Anywhere in the park");
 }

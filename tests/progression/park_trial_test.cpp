@@ -77,11 +77,10 @@ TEST(ParkChallenges, ThoseCompletedOnTheCourseArePaidOnceAndReadBackAfterARestar
   EXPECT_TRUE(Done(*w.challenges, "kilometre"));
   EXPECT_EQ(w.challenges->lastCompleted, "Kilometre");
   EXPECT_EQ(w.challenges->completed, 4);
-  // 60 for Flat out, 200 and a diamond against the clock, 80 and a diamond by night, 100 for
-  // the kilometre.
-  constexpr int kPaid = 60 + 200 + 80 + 100;
+  // 20 for Flat out, 60 and a diamond against the clock, 30 by night, 30 for the kilometre.
+  constexpr int kPaid = 20 + 60 + 30 + 30;
   EXPECT_EQ(w.wallet->money, kPaid + TrickMoney(w));
-  EXPECT_EQ(w.wallet->diamantes, 2);
+  EXPECT_EQ(w.wallet->diamantes, 1);
 
   w.trial->Restart();
   ASSERT_TRUE(w.RideCourse({.sprint = true}));

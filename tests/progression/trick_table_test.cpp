@@ -109,6 +109,24 @@ TEST(TrickTable, ALongNameIsCutToTheRoomGiven) {
   EXPECT_STREQ(name, "360 Bac");
 }
 
+TEST(TrickTable, ABiggerTrickOfTheWantedKindCountsAsIt) {
+  TrickTable t = SmallTable();
+  t.tricks.push_back({"540", TrickKind::Spin, 540, 700, 0});
+  struct Case {
+    const char* landed;
+    const char* wanted;
+    bool counts;
+  };
+  for (const Case c :
+       {Case{"360", "360", true}, Case{"540", "360", true}, Case{"540 Backflip", "360", true},
+        Case{"360 backflip", "Backflip", true}, Case{"Double backflip", "backflip", true},
+        Case{"180", "360", false}, Case{"360", "540", false}, Case{"Frontflip", "Backflip", false},
+        Case{"Double backflip", "360", false}, Case{"1360", "360", false},
+        Case{"540", "Unknown", false}}) {
+    EXPECT_EQ(t.Includes(c.landed, c.wanted), c.counts) << c.landed << " for " << c.wanted;
+  }
+}
+
 TEST(Combo, ItsMultiplierIsItsTrickCountUpToTheCap) {
   ComboRules rules;
   rules.maxMultiplier = 3;

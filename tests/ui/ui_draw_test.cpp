@@ -45,7 +45,8 @@ class DrawTest : public UiFixture {
     ImGui::EndFrame();
     return b;
   }
-  void DrawLabel(const Rect& r, const char* text, TextAnchor alignment, bool wrap, float alpha) {
+  void DrawLabel(const Rect& r, const char* text, TextAnchor alignment, bool wrap, float alpha,
+                 int sortOrder = 0) {
     struct Labeller : Component {
       Rect rect;
       const char* text = "";
@@ -55,7 +56,7 @@ class DrawTest : public UiFixture {
     auto* l = engine.scene().CreateObject("Labeller")->AddComponent<Labeller>();
     l->rect = r;
     l->text = text;
-    l->style = {alignment, 20, wrap, {1, 1, 1, alpha}};
+    l->style = {alignment, 20, wrap, {1, 1, 1, alpha}, sortOrder};
     Frame();
   }
 };
@@ -129,6 +130,30 @@ TEST_F(DrawTest, LabelsWaitUnderAModalLayer) {
   input.CloseModal(&owner);
   Frame();
   EXPECT_EQ(ui.labelCount(), 1u);
+}
+
+// A label takes its place among the canvases by sort order: a panel sorted above it (the
+// loading screen over the hint's layer) covers it, one at or below it does not.
+TEST_F(DrawTest, ALabelIsCoveredByTheCanvasesSortedAboveIt) {
+  const struct {
+    int label, panel;
+    bool covered;
+  } cases[] = {{2, 10, true}, {2, 2, false}, {2, -1, false}, {0, 1, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    EngineInternals::Of(engine).NewEmptyScene();
+    Object* cover = engine.scene().CreateObject("Cover");
+    cover->AddComponent<Canvas>()->sortOrder = c.panel;
+    Object* panel = AddRect("Panel", {400, 300}, {800, 600}, cover);
+    panel->AddComponent<Image>()->color = {1, 0, 0, 1};
+    DrawLabel({200, 100, 400, 200}, "Walk with WASD", TextAnchor::MiddleCenter, true, 1, c.label);
+    ImGui::NewFrame();
+    ui.Draw();
+    const ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ASSERT_GT(list->VtxBuffer.Size, 4);
+    const bool panelLast = list->VtxBuffer.back().col == IM_COL32(255, 0, 0, 255);
+    ImGui::EndFrame();
+    EXPECT_EQ(panelLast, c.covered) << "label " << c.label << ", panel " << c.panel;
+  }
 }
 
 // Text too big for its rectangle is drawn smaller until it fits, no smaller than 60% of its

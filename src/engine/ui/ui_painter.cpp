@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/ui/interface_font.h"
 #include "engine/ui/rect_layout.h"
@@ -60,16 +61,28 @@ Color OutlineFor(Color text) {
 UiPainter::UiPainter(const UiSystem& ui, ImDrawList& list)
     : ui_(ui), list_(list), font_(ImGui::GetFont()) {}
 
+// Each label goes in among the canvases by its sort order: over those at or below it, under
+// those above. The open dropdown's list belongs to a panel's canvas and stays on top.
 void UiPainter::DrawAll() {
   const auto& canvases = ui_.RootCanvasesTopFirst();
+  std::int64_t drawnBelow = std::numeric_limits<std::int64_t>::min();
   for (std::size_t i = canvases.size(); i-- > 0;) {
+    const std::int64_t order = canvases[i]->sortOrder;
+    DrawLabels(drawnBelow, order);
+    drawnBelow = std::max(drawnBelow, order);
     const Object& o = canvases[i]->object();
     CanvasSpace space;
     if (o.activeInHierarchy() && FindCanvasSpace(o, space)) DrawTree(o, space);
   }
+  DrawLabels(drawnBelow, std::numeric_limits<std::int64_t>::max());
   if (ui_.openDropdown_) DrawDropdownList(*ui_.openDropdown_);
+}
+
+// The labels whose sort order is in [from, to).
+void UiPainter::DrawLabels(std::int64_t from, std::int64_t to) {
   for (std::size_t i = 0; i < ui_.labelCount(); ++i) {
     const UiSystem::QueuedLabel& l = ui_.label(i);
+    if (l.style.sortOrder < from || l.style.sortOrder >= to) continue;
     const float size =
         l.style.fontSize > 0 ? static_cast<float>(l.style.fontSize) : font_->FontSize;
     DrawText(OnScreenWidth(l.rect, static_cast<float>(ui_.screenWidth())), l.text, size,

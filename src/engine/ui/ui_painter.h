@@ -1,7 +1,10 @@
 // Draws the interface into ImGui's background draw list: elements of every active canvas in
-// draw order (parents before children, canvases by sort order), an open dropdown's list, then
-// the immediate-mode labels. The only ImGui user of the interface library.
+// draw order (parents before children, canvases by sort order) with the immediate-mode labels
+// among them by their own sort order, then an open dropdown's list. The only ImGui user of the
+// interface library.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/ui/ui_system.h"
 
@@ -18,6 +21,7 @@ class UiPainter {
   void DrawAll();
 
  private:
+  void DrawLabels(std::int64_t from, std::int64_t to);
   void DrawTree(const Object& o, const CanvasSpace& space);
   void DrawElement(const Object& o, const CanvasSpace& space);
   void DrawImage(const Image& image, const Rect& r, bool pressed);
