@@ -174,7 +174,7 @@ TEST_F(DrawTest, TextShrinksToFitItsRectangle) {
   const Box narrow = draw({200, 100, 60, 30}, "Sound off", false);
   const Box wide = draw({200, 100, 400, 30}, "Sound off", false);
   EXPECT_EQ(narrow.vertices, 8 * 5 * 4) << "8 glyphs, each with 4 outline taps below 18 px";
-  EXPECT_EQ(wide.vertices, 8 * 9 * 4) << "8 glyphs, each with 8 outline taps";
+  EXPECT_EQ(wide.vertices, 8 * 5 * 4) << "8 glyphs, each with 4 outline taps";
   EXPECT_LE(narrow.maxX, 260 + 2);
   EXPECT_GT(wide.maxY - wide.minY, narrow.maxY - narrow.minY) << "the narrow one is smaller";
 }
@@ -203,7 +203,7 @@ TEST_F(DrawTest, TextOverTheSceneIsOutlinedAndTextOnAPanelIsNot) {
     text->color = {1, 1, 1, 1};
     const int panelVertices = c.panelAlpha >= 0 ? 4 : 0;
     const int glyphVertices = Drawn().vertices - panelVertices;
-    EXPECT_EQ(glyphVertices, c.outlined ? 2 * 4 * 9 : 2 * 4) << c.what;
+    EXPECT_EQ(glyphVertices, c.outlined ? 2 * 4 * 5 : 2 * 4) << c.what;
   }
 }
 

@@ -232,9 +232,11 @@ void UiPainter::DrawText(const Rect& r, std::string_view text, float sizePx, Tex
         std::round(y));
     const ImVec4* clipRect = wrap ? nullptr : &clip;
     if (outline) {
-      // Small text takes the four axial offsets only: eight would fill its counters.
-      const int taps = sizePx < 18 ? 4 : 8;
-      for (int i = 0; i < taps; ++i) {
+      // Four copies of the text under it: small text takes the axial offsets (the diagonal ones
+      // would fill its counters), larger text the diagonal ones, which ring its strokes as all
+      // eight would for half of what software GL spends blending copies over the picture.
+      const int first = sizePx < 18 ? 0 : 4;
+      for (int i = first; i < first + 4; ++i) {
         const ImVec2 o = kOutlineOffsets[i];
         list_.AddText(font, sizePx, ImVec2(p.x + o.x * d, p.y + o.y * d), edge, at, stop, 0,
                       clipRect);
