@@ -1,6 +1,7 @@
 #include "game_flow/pause_toggle.h"
 
 #include "platform/input.h"
+#include "platform/ui.h"
 
 namespace bg {
 
@@ -27,10 +28,14 @@ void PauseToggle::OnDestroy() {
   SetModal(false);
 }
 
-// The panel may also be shut by its own buttons' scene data: the layer follows it.
+// The panel may also be shut by its own buttons' scene data: the layer follows it. An open
+// dropdown's list is the top layer: Escape closes it and leaves the panel open.
 void PauseToggle::OnFrame() {
   const Input* input = engine().services().input;
-  if (input && input->GetKeyDownFor(this, Key::Escape)) Toggle();
+  if (input && input->GetKeyDownFor(this, Key::Escape)) {
+    Ui* ui = engine().services().ui;
+    if (!(open() && ui && ui->CloseOpenList())) Toggle();
+  }
   if (modalInput_ && !open()) SetModal(false);
 }
 

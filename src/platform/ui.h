@@ -247,6 +247,9 @@ class Ui {
   // Immediate-mode label, from OnGui; `rect` in screen pixels. Every pass may call it; only the
   // drawing pass's labels are shown.
   virtual void Label(const Rect& rect, std::string_view text, const TextStyle& style) = 0;
+  // Closes the list an open dropdown shows; false when none was open. Escape closes it before
+  // the panel under it.
+  virtual bool CloseOpenList() = 0;
   // The OnGui pass running now (0 .. Engine::kGuiPassesPerFrame - 1, the last one draws), -1
   // outside OnGui.
   virtual int guiPass() const = 0;

@@ -303,5 +303,22 @@ TEST_F(PauseTest, EscapeTogglesThePanelWithoutStoppingTime) {
   EXPECT_FALSE(world.input.claimed(Key::Escape));
 }
 
+// A dropdown's list opened with the mouse is the top layer: the first Escape closes only the
+// list (it closed the pause panel, and the game resumed under a player who meant to dismiss the
+// list), the next one the panel.
+TEST_F(PauseTest, EscapeClosesAnOpenDropdownListBeforeThePanel) {
+  Start();
+  const bg::Dropdown& sound = *At("SoundDropdown").GetComponent<bg::Dropdown>();
+  Click("SoundDropdown");
+  ASSERT_TRUE(sound.expanded());
+  world.Frame({Key::Escape});
+  EXPECT_FALSE(sound.expanded());
+  EXPECT_TRUE(world.Active("PausePanel"));
+  EXPECT_EQ(sound.value, 0) << "closing the list picks nothing";
+  world.Frame();
+  world.Frame({Key::Escape});
+  EXPECT_FALSE(world.Active("PausePanel"));
+}
+
 }  // namespace
 }  // namespace bg

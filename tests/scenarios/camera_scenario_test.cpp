@@ -120,8 +120,8 @@ TEST(CameraScenario, CrashesIntoAWallOrTheFenceLeaveTheCameraAtItsDistanceOnTheN
   const Case cases[] = {
       {"the crash wall", json::array({0.5, 0.33, 142.5}), 0, 9,
        R"([{"t": 0.3, "key": "Up", "down": true}])",
-       [](const json& c) {  // 30 x 3 x 1 m, from z = 164.5 to 165.5
-         return std::fabs(c[0].get<double>()) < 15.1 && c[1].get<double>() < 3.1 &&
+       [](const json& c) {  // 30 x 6.81 x 1 m (3 m above the rim's slope), z = 164.5 to 165.5
+         return std::fabs(c[0].get<double>()) < 15.1 && c[1].get<double>() < 6.9 &&
                 c[2].get<double>() > 164.4;
        }},
       {"the rim fence", json::array({120, 1.95, 60}), 90,

@@ -1,5 +1,5 @@
 // The ride park as a rider meets it: flat ground that rolls without knocks, a kicker that
-// launches, and a rim and fence that keep everyone in.
+// launches, a crash wall at the lane's end, and a rim and fence that keep everyone in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +35,7 @@ std::vector<json> Ride(const GameRunner& g, const std::string& scene, const char
   const RunResult r =
       g.Run({"--headless", "--scene", scene, "--seconds", seconds, "--input", g.Path("ride.json"),
              "--trace", g.Path("t.jsonl"), "--watch", "BicycleController.position", "--watch",
-             "BicycleController.isAirborne"});
+             "BicycleController.isAirborne", "--watch", "BicycleStatus.dislodged"});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::vector<json> frames;
   for (const std::string& line : g.ReadLines("t.jsonl"))
@@ -68,6 +68,21 @@ TEST(ParkScenario, TheLaneRollsWithoutKnocksAndItsFirstKickerLaunches) {
   EXPECT_LT(flatHigh, 0.34) << "knocked up at a seam of the ground";
   EXPECT_GT(kickerTop, 0.8) << "the kicker (lip at 0.5 m) did not launch";
   EXPECT_GT(Coordinate(frames.back(), 2), 35) << "rolled on after landing";
+}
+
+// The crash wall stands past the lane's end, where the rim has begun to rise: ridden straight
+// at, it throws the rider off at its face. Standing on the flat level it was buried under the
+// slope, and the rider rode over it to the fence.
+TEST(ParkScenario, RiddenAtTheCrashWallTheRiderMeetsIt) {
+  GameRunner g;
+  const std::vector<json> frames =
+      Ride(g, ParkAt(g, {0.5, 0.33, 142.5}, 0), "6", R"([{"t": 0.3, "key": "Up", "down": true}])");
+  const auto thrown = std::find_if(frames.begin(), frames.end(), [](const json& f) {
+    return f["BicycleStatus.dislodged"].get<bool>();
+  });
+  ASSERT_NE(thrown, frames.end()) << "never thrown off";
+  EXPECT_GT(Coordinate(*thrown, 2), 160);
+  EXPECT_LT(Coordinate(*thrown, 2), 164.5) << "past the wall's face";
 }
 
 // Flat out towards the north rim from the middle of the park: the rising ground and the fence

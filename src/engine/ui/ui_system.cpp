@@ -327,6 +327,12 @@ void UiSystem::PickPopupRow(Pointer& p, const Hit& hit) {
   d->SetValue(p.popupRow);
 }
 
+bool UiSystem::CloseOpenList() {
+  if (!openDropdown_) return false;
+  CollapsePopup();
+  return true;
+}
+
 void UiSystem::CollapsePopup() {
   if (openDropdown_) openDropdown_->expanded_ = false;
   openDropdown_ = nullptr;

@@ -43,6 +43,7 @@ class UiSystem final : public Ui, public EngineHook {
                                           const Object* camera, Vec2& local) const override;
   void Label(const Rect& rect, std::string_view text, const TextStyle& style) override;
   int guiPass() const override { return guiPass_; }
+  bool CloseOpenList() override;
 
   // EngineHook
   void BeginGuiPass(int pass) override;
