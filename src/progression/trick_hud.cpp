@@ -71,7 +71,9 @@ bool TrickHud::shown() const {
 void TrickHud::OnFrame() {
   subscription_.Follow(TrickTracker::InPlay(scene(), mode_));
   tracker_ = subscription_.tracker();
-  const bool visible = !cover_.up();
+  // On foot there is no ride to score: the display waits for the rider, and shows a throw.
+  const bool onFoot = mode_ && mode_->walking();
+  const bool visible = !cover_.up() && !onFoot;
   if (content && content->activeSelf() != visible) content->SetActive(visible);
   if (!tracker_) return;
   ShowCombo();

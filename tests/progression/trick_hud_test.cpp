@@ -1,5 +1,5 @@
 // The trick display in the ride scene: what a landed trick, a building combo, an ended one and a
-// bail put on screen and sound like, and that none of it shows over the pause panel or a
+// bail put on screen and sound like, and that none of it shows on foot, over the pause panel or a
 // full-screen advertisement.
 #include "progression/trick_hud.h"
 
@@ -58,10 +58,20 @@ TEST(TrickHud, ABailShowsTheComboLostWithItsSound) {
   EXPECT_EQ(park.Label("RideMoneyLabel"), "Money +0");
 }
 
-TEST(TrickHud, HidesUnderThePausePanelAndAFullScreenAdvertisement) {
+TEST(TrickHud, HidesOnFootUnderThePausePanelAndAFullScreenAdvertisement) {
   RidePark park;
-  park.StartRiding();
+  park.world.Start("Ride");
+  park.Coast(1.2);
+  EXPECT_FALSE(park.hud().shown()) << "the walker has no ride to score";
+  ASSERT_TRUE(park.mode()->Mount());
+  park.world.Frames(30);
   park.Pedal(0.5);
+  EXPECT_TRUE(park.hud().shown());
+  ASSERT_TRUE(park.mode()->Dismount());
+  park.world.Frame();
+  EXPECT_FALSE(park.hud().shown());
+  ASSERT_TRUE(park.mode()->Mount());
+  park.world.Frames(30);
   EXPECT_TRUE(park.hud().shown());
   park.pause().Open();
   park.world.Frame();
