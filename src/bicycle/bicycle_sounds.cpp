@@ -117,13 +117,10 @@ void BicycleSounds::Impacts(Audio& audio, bool riding) {
     audio.PlayOneShot(crash_, 0.55f + 0.45f * hit, 1.05f - 0.15f * hit);
   }
   wasRiding_ = riding;
-  if (bike_->isAirborne) {
-    fallSpeed_ = std::max(0.0f, -bike_->rb->velocity().y);
-  } else if (wasAirborne_ && riding && thudFullSpeed > 0) {
-    const float hard = Clamp01(fallSpeed_ / thudFullSpeed);
+  if (landing_.Landed(*bike_) && riding && thudFullSpeed > 0) {
+    const float hard = Clamp01(landing_.fallSpeed() / thudFullSpeed);
     if (hard > 0.05f) audio.PlayOneShot(thud_, 0.25f + 0.75f * hard, 1.1f - 0.35f * hard);
   }
-  wasAirborne_ = bike_->isAirborne;
 }
 
 void BicycleSounds::OnDisable() {

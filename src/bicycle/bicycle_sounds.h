@@ -5,6 +5,7 @@
 // and a crash when the rider is thrown. Silent without audio.
 #pragma once
 
+#include "bicycle/landing_watch.h"
 #include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -39,8 +40,8 @@ class BicycleSounds : public Component {
   SoundId roll_[kGrounds], wind_, thud_, freewheel_, crash_;
   LoopHandle rollLoop_[kGrounds], windLoop_, freewheelLoop_;
   float rollWeight_[kGrounds] = {1, 0, 0, 0};
-  bool wasAirborne_ = false, wasRiding_ = false;
-  float fallSpeed_ = 0;
+  LandingWatch landing_;
+  bool wasRiding_ = false;
 };
 
 }  // namespace bg

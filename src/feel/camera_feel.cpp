@@ -125,17 +125,14 @@ void CameraFeel::WatchImpacts(BicycleController* bike) {
   if (thrown && !wasThrown_) Jolt(1);
   wasThrown_ = thrown;
   if (!bike || !bike->rb || thrown) {
-    wasAirborne_ = false;
+    landing_.Forget();
     return;
   }
-  if (bike->isAirborne) {
-    fallSpeed_ = std::max(0.0f, -bike->rb->velocity().y);
-  } else if (wasAirborne_) {
+  if (landing_.Landed(*bike)) {
     const float span = std::max(fullShakeLanding - shakeFromLanding, 0.01f);
-    const float strength = Clamp01((fallSpeed_ - shakeFromLanding) / span);
+    const float strength = Clamp01((landing_.fallSpeed() - shakeFromLanding) / span);
     if (strength > 0) Jolt(0.35f + 0.5f * strength);
   }
-  wasAirborne_ = bike->isAirborne;
 }
 
 void CameraFeel::OnDisable() {

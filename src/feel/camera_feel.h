@@ -6,6 +6,7 @@
 // Camera settings panel); a change made while riding applies at once.
 #pragma once
 
+#include "bicycle/landing_watch.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 
@@ -61,8 +62,8 @@ class CameraFeel : public Component {
   float baseFov_ = 60;
   float lookHeight_ = 0, lookVelocity_ = 0;
   const Object* lastTarget_ = nullptr;
-  bool wasAirborne_ = false, wasThrown_ = false;
-  float fallSpeed_ = 0;  // downward speed in the last airborne frame
+  LandingWatch landing_;
+  bool wasThrown_ = false;
   int settingsSeen_ = -1;
 };
 

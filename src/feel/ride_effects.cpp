@@ -50,18 +50,13 @@ void RideEffects::OnFrame() {
       marks_->Lift(0);
       marks_->Lift(1);
     }
-    wasAirborne_ = false;
+    landing_.Forget();
     return;
   }
   const float dt = engine().time().deltaTime();
   Skid(0, dt);
   Skid(1, dt);
-  if (bike_->isAirborne) {
-    fallSpeed_ = std::max(0.0f, -bike_->rb->velocity().y);
-  } else if (wasAirborne_) {
-    Land();
-  }
-  wasAirborne_ = bike_->isAirborne;
+  if (landing_.Landed(*bike_)) Land();
 }
 
 // How fast a tyre slides: what the ground reports, the bicycle's slide across its own heading,
@@ -107,8 +102,9 @@ void RideEffects::Skid(int wheel, float dt) {
 
 // A ring of puffs round each wheel on dirt, by how hard the bicycle came down.
 void RideEffects::Land() {
-  const float strength = Clamp01((fallSpeed_ - landingDustFrom) / 5);
-  if (fallSpeed_ < landingDustFrom || !dust_) return;
+  const float fall = landing_.fallSpeed();
+  const float strength = Clamp01((fall - landingDustFrom) / 5);
+  if (fall < landingDustFrom || !dust_) return;
   const int puffs = 6 + static_cast<int>(std::lround(strength * static_cast<float>(landingPuffs)));
   for (const GroundSurface::Wheel* w : {&ground_->front, &ground_->rear}) {
     if (!w->touching || !Dusty(w->surface)) continue;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "bicycle/ground_surface.h"
+#include "bicycle/landing_watch.h"
 #include "platform/engine.h"
 #include "platform/fields.h"
 #include "platform/math.h"
@@ -45,8 +46,7 @@ class RideEffects : public Component {
   GroundSurface* ground_ = nullptr;
   Particles* dust_ = nullptr;
   TyreMarks* marks_ = nullptr;
-  bool wasAirborne_ = false;
-  float fallSpeed_ = 0;
+  LandingWatch landing_;
   float dustOwed_[2] = {};        // fractions of a puff carried to the next frame, per wheel
   uint32_t noise_ = 0x9E3779B9u;  // its own sequence: the engine's random numbers stay as they were
 };
