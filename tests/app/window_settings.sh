@@ -36,7 +36,7 @@ start() {
   "$game" --data-dir "$work/data" --scene "$scene" "$@" >"$work/log" 2>&1 &
   pid=$!
   wid=
-  # Up to a minute: under a full parallel test run on two cores a start took over ten seconds.
+  # Up to a minute: under the whole suite run in parallel a start once took over ten seconds.
   for _ in $(seq 600); do
     wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
     [ -n "$wid" ] && break
